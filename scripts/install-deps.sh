@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package that building, playing and testing Bus Ride needs.
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+SUDO=""
+if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends \
+  build-essential cmake ninja-build pkg-config \
+  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libbullet-dev libglm-dev nlohmann-json3-dev \
+  libsqlite3-dev libstb-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev \
+  fonts-dejavu-core xvfb xauth libgl1-mesa-dri libegl-mesa0

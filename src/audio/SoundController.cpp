@@ -1,0 +1,7 @@
+#include "audio/SoundController.h"
+
+#include "platform/Registry.h"
+
+BR_COMPONENT(SoundController) {
+    c.shared("myScript", &SoundController::myScript);
+}

@@ -1,0 +1,54 @@
+#include "platform/Audio.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+#include "platform/Registry.h"
+
+namespace br {
+
+void RecordingAudio::play(const void* voice, const std::string& clip, bool, float, float) {
+    events.push_back({"play", clip, 0});
+    if (std::find(playing_.begin(), playing_.end(), voice) == playing_.end()) playing_.push_back(voice);
+}
+
+void RecordingAudio::stop(const void* voice) {
+    events.push_back({"stop", "", 0});
+    std::erase(playing_, voice);
+}
+
+bool RecordingAudio::isPlaying(const void* voice) const {
+    return std::find(playing_.begin(), playing_.end(), voice) != playing_.end();
+}
+
+void AudioSource::awake() {
+    if (playOnAwake) play();
+}
+
+void AudioSource::onDestroy() { engine().audio().stop(this); }
+
+void AudioSource::play() {
+    engine().audio().play(this, clip, loop, volume, pitch);
+    engine().trace("sound", {{"object", gameObject().name}, {"action", "play"}});
+}
+
+void AudioSource::stop() {
+    engine().audio().stop(this);
+    engine().trace("sound", {{"object", gameObject().name}, {"action", "stop"}});
+}
+
+bool AudioSource::isPlaying() const { return engine().audio().isPlaying(this); }
+
+void AudioSource::refresh() { engine().audio().setVoice(this, volume, pitch); }
+
+BR_COMPONENT(AudioSource) {
+    c.field("clip", &AudioSource::clip)
+        .field("loop", &AudioSource::loop)
+        .field("volume", &AudioSource::volume)
+        .field("pitch", &AudioSource::pitch)
+        .field("playOnAwake", &AudioSource::playOnAwake)
+        .op("Play", &AudioSource::play)
+        .op("Stop", &AudioSource::stop);
+}
+
+}  // namespace br

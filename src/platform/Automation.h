@@ -1,0 +1,20 @@
+#pragma once
+// Hooks through which the headless runner reaches parts of the game that live outside the
+// engine (the built-in driver, the advertisement networks). A module installs its hook when it is
+// linked in; while a hook is empty the runner reports the action as not available.
+#include <functional>
+#include <string>
+
+namespace br {
+
+struct AutomationHooks {
+    // The built-in driver takes over (true) or gives back (false) the bus of the level scene.
+    // Returns false with a reason when it cannot (for example: no bus in this scene).
+    std::function<bool(bool on, std::string& reason)> autopilot;
+    // Whether an advertisement network ("A", "B", "C", "video") reports an advertisement ready.
+    std::function<void(const std::string& network, bool ready)> adsReady;
+
+    static AutomationHooks& instance();
+};
+
+}  // namespace br

@@ -1,0 +1,46 @@
+#include "platform/Component.h"
+
+#include "platform/Engine.h"
+#include "platform/Registry.h"
+
+namespace br {
+
+Transform& Component::transform() const { return owner_->transform(); }
+const std::string& Component::className() const { return info_->name; }
+
+bool Component::isActiveAndEnabled() const {
+    return enabled && !destroyed_ && owner_ && owner_->activeInHierarchy();
+}
+
+void Component::invoke(const std::string& operation, double delaySeconds) {
+    if (!info_->operation(operation)) {
+        log(className() + " has no operation \"" + operation + "\" to call later");
+        return;
+    }
+    engine().scheduler().invoke(*this, operation, engine().time() + std::max(0.0, delaySeconds));
+}
+
+void Component::cancelInvoke(const std::string& operation) { engine().scheduler().cancel(*this, operation); }
+void Component::cancelInvoke() { engine().scheduler().cancelAll(*this); }
+bool Component::isInvoking(const std::string& operation) const {
+    return engine().scheduler().pending(*this, operation);
+}
+
+void Component::startSequence(Sequence sequence) {
+    if (!owner_->activeInHierarchy()) return;  // an inactive object runs no sequences
+    engine().scheduler().start(*this, std::move(sequence), engine().time(), engine().frameCount());
+}
+
+void Component::stopSequences() { engine().scheduler().stopSequences(*this); }
+
+bool Component::call(const std::string& operation, const std::string& argument) {
+    const OperationInfo* op = info_->operation(operation);
+    if (!op) {
+        log(className() + " has no operation \"" + operation + "\"");
+        return false;
+    }
+    op->call(*this, argument);
+    return true;
+}
+
+}  // namespace br

@@ -1,0 +1,495 @@
+#include "platform/Engine.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/SceneLoader.h"
+
+namespace br {
+
+Engine* Engine::current_ = nullptr;
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)),
+      inputQueue_(config_.platform == "android" ? InputQueue::Mapping::Phone : InputQueue::Mapping::Desktop),
+      random_(config_.seed),
+      resources_(config_.assetsDir),
+      audio_(std::make_unique<RecordingAudio>()),
+      physics_(std::make_unique<NullPhysics>()),
+      screenWidth_(config_.screenWidth),
+      screenHeight_(config_.screenHeight) {
+    current_ = this;
+    prefs_ = std::make_unique<PrefsStore>(config_.prefsPath, [this](const std::string& line) { logLine(line); });
+    prefs_->onWrite = [this](const std::string& key, const PrefValue& value) {
+        nlohmann::json v;
+        if (auto* i = std::get_if<int32_t>(&value)) v = *i;
+        else v = std::get<std::string>(value);
+        trace("pref", {{"key", key}, {"value", v}});
+    };
+}
+
+Engine::~Engine() {
+    // Components see their scene end, as they would at a scene change.
+    for (auto* roots : {&sceneRoots_, &persistentRoots_})
+        for (auto& r : *roots) destroyNow(*r);
+    sceneRoots_.clear();
+    persistentRoots_.clear();
+    scheduler_.clear();
+    tweens_.clear();
+    if (current_ == this) current_ = nullptr;
+}
+
+void Engine::setAudioBackend(std::unique_ptr<AudioBackend> a) {
+    audio_ = std::move(a);
+    audio_->setListenerVolume(listenerVolume_);
+}
+
+void Engine::setPhysics(std::unique_ptr<PhysicsWorld> p) { physics_ = std::move(p); }
+
+void Engine::setTimeScale(float s) {
+    if (s < 0) s = 0;
+    if (s == timeScale_) return;
+    timeScale_ = s;
+    trace("timescale", {{"value", s}});
+}
+
+void Engine::setListenerVolume(float v) {
+    v = std::clamp(v, 0.0f, 1.0f);
+    if (v == listenerVolume_) return;
+    listenerVolume_ = v;
+    audio_->setListenerVolume(v);
+    trace("volume", {{"value", v}});
+}
+
+void Engine::setScreenSize(int w, int h) {
+    screenWidth_ = std::max(1, w);
+    screenHeight_ = std::max(1, h);
+}
+
+void Engine::trace(const std::string& event, const nlohmann::json& fields) {
+    if (traceSink) traceSink(event, fields);
+}
+
+void Engine::logLine(const std::string& text) {
+    if (config_.logToStderr) std::fprintf(stderr, "busride: %s\n", text.c_str());
+    trace("log", {{"text", text}});
+}
+
+// --- objects ---
+
+void Engine::attachRoot(const std::shared_ptr<GameObject>& obj) {
+    auto& roots = obj->persistent_ ? persistentRoots_ : sceneRoots_;
+    if (std::find(roots.begin(), roots.end(), obj) == roots.end()) roots.push_back(obj);
+}
+
+void Engine::detachRoot(const std::shared_ptr<GameObject>& obj) {
+    std::erase(sceneRoots_, obj);
+    std::erase(persistentRoots_, obj);
+}
+
+void Engine::componentAttached(Component& c) {
+    components_.push_back(&c);
+    if (!c.awoken_ && c.owner_->activeInHierarchy()) {
+        c.awoken_ = true;
+        c.awake();
+    }
+}
+
+void Engine::objectBecameLive(GameObject& root) {
+    // First every object of the subtree joins; then the creation hooks of what is active run, in
+    // tree order, so that a hook finds its active children.
+    std::vector<Component*> toWake;
+    std::function<void(GameObject&)> visit = [&](GameObject& o) {
+        if (!o.live_) {
+            o.live_ = true;
+            for (auto& c : o.components_) components_.push_back(c.get());
+        }
+        if (o.activeInHierarchy_)
+            for (auto& c : o.components_)
+                if (!c->awoken_) toWake.push_back(c.get());
+        for (auto& ch : o.children_) visit(*ch);
+    };
+    visit(root);
+    for (Component* c : toWake) {
+        if (c->awoken_ || c->destroyed_ || !c->owner_->activeInHierarchy()) continue;
+        c->awoken_ = true;
+        c->awake();
+    }
+}
+
+void Engine::objectsDeactivated() { scheduler_.stopInactiveSequences(); }
+
+GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
+    auto obj = std::make_shared<GameObject>(name);
+    if (parent) {
+        obj->setParent(parent, false);
+    } else {
+        sceneRoots_.push_back(obj);
+        obj->refreshActive(true);
+        objectBecameLive(*obj);
+    }
+    return obj.get();
+}
+
+GameObject* Engine::instantiateJson(const nlohmann::json& object, const std::string& source, GameObject* parent) {
+    std::shared_ptr<GameObject> obj;
+    try {
+        obj = SceneLoader::buildObject(object, source, resources_);
+    } catch (const LoadError& e) {
+        logLine(e.what());
+        return nullptr;
+    }
+    if (parent) {
+        obj->setParent(parent, false);
+    } else {
+        sceneRoots_.push_back(obj);
+        obj->refreshActive(true);
+        objectBecameLive(*obj);
+    }
+    return obj.get();
+}
+
+GameObject* Engine::instantiate(const std::string& prefab, const glm::vec3& position, const glm::quat& rotation,
+                                GameObject* parent) {
+    if (!resources_.prefabExists(prefab)) {
+        logLine("no prefab named \"" + prefab + "\"");
+        return nullptr;
+    }
+    std::shared_ptr<GameObject> obj;
+    try {
+        obj = SceneLoader::buildPrefab(prefab, resources_);
+    } catch (const LoadError& e) {
+        logLine(e.what());
+        return nullptr;
+    }
+    obj->transform().localPosition = position;
+    obj->transform().localRotation = rotation;
+    if (parent) {
+        obj->setParent(parent, true);
+    } else {
+        sceneRoots_.push_back(obj);
+        obj->refreshActive(true);
+        objectBecameLive(*obj);
+    }
+    return obj.get();
+}
+
+void Engine::destroy(GameObject* obj) {
+    if (obj) toDestroy_.push_back(obj);
+}
+
+void Engine::dontDestroyOnLoad(GameObject* obj) {
+    if (!obj) return;
+    while (obj->parent()) obj = obj->parent();  // only whole trees survive
+    if (obj->persistent_) return;
+    auto self = std::static_pointer_cast<GameObject>(obj->shared_from_this());
+    std::erase(sceneRoots_, self);
+    obj->persistent_ = true;
+    persistentRoots_.push_back(self);
+}
+
+void Engine::destroyNow(GameObject& obj) {
+    if (obj.destroyed_) return;
+    for (auto& ch : obj.children_) destroyNow(*ch);
+    for (auto& c : obj.components_) {
+        if (c->destroyed_) continue;
+        if (c->awoken_) c->onDestroy();
+        c->destroyed_ = true;
+        scheduler_.cancelAll(*c);
+        scheduler_.stopSequences(*c);
+    }
+    obj.destroyed_ = true;
+    needPurge_ = true;
+}
+
+void Engine::purgeDestroyed() {
+    if (!needPurge_) return;
+    needPurge_ = false;
+    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    auto prune = [](std::vector<std::shared_ptr<GameObject>>& list) {
+        std::erase_if(list, [](const std::shared_ptr<GameObject>& o) { return o->destroyed_; });
+    };
+    prune(sceneRoots_);
+    prune(persistentRoots_);
+    std::function<void(GameObject&)> pruneChildren = [&](GameObject& o) {
+        std::erase_if(o.children_, [](const std::shared_ptr<GameObject>& c) { return c->destroyed_; });
+        for (auto& c : o.children_) pruneChildren(*c);
+    };
+    for (auto* roots : {&sceneRoots_, &persistentRoots_})
+        for (auto& r : *roots) pruneChildren(*r);
+}
+
+namespace {
+GameObject* findIn(const std::vector<std::shared_ptr<GameObject>>& roots,
+                   const std::function<bool(const GameObject&)>& match, bool includeInactive) {
+    std::function<GameObject*(GameObject&)> visit = [&](GameObject& o) -> GameObject* {
+        if (o.isDestroyed() || (!includeInactive && !o.activeInHierarchy())) return nullptr;
+        if (match(o)) return &o;
+        for (auto& c : o.children())
+            if (GameObject* f = visit(*c)) return f;
+        return nullptr;
+    };
+    for (auto& r : roots)
+        if (GameObject* f = visit(*r)) return f;
+    return nullptr;
+}
+}  // namespace
+
+GameObject* Engine::find(const std::string& name) const {
+    auto m = [&](const GameObject& o) { return o.name == name; };
+    if (GameObject* f = findIn(sceneRoots_, m, false)) return f;
+    return findIn(persistentRoots_, m, false);
+}
+
+GameObject* Engine::findIncludingInactive(const std::string& name) const {
+    auto m = [&](const GameObject& o) { return o.name == name; };
+    if (GameObject* f = findIn(sceneRoots_, m, true)) return f;
+    return findIn(persistentRoots_, m, true);
+}
+
+GameObject* Engine::findWithTag(const std::string& tag) const {
+    auto m = [&](const GameObject& o) { return o.tag == tag; };
+    if (GameObject* f = findIn(sceneRoots_, m, false)) return f;
+    return findIn(persistentRoots_, m, false);
+}
+
+std::vector<GameObject*> Engine::findAllWithTag(const std::string& tag) const {
+    std::vector<GameObject*> out;
+    forEachObject(
+        [&](GameObject& o) {
+            if (o.tag == tag) out.push_back(&o);
+        },
+        false);
+    return out;
+}
+
+void Engine::forEachObject(const std::function<void(GameObject&)>& f, bool includeInactive) const {
+    std::function<void(GameObject&)> visit = [&](GameObject& o) {
+        if (o.isDestroyed() || (!includeInactive && !o.activeInHierarchy())) return;
+        f(o);
+        for (auto& c : o.children()) visit(*c);
+    };
+    for (auto* roots : {&sceneRoots_, &persistentRoots_})
+        for (auto& r : *roots) visit(*r);
+}
+
+// --- scenes ---
+
+void Engine::loadScene(const std::string& name) {
+    if (!sceneExists(name)) {
+        logLine("cannot load scene \"" + name + "\": there is no such scene; staying in \"" + sceneName_ + "\"");
+        return;
+    }
+    pendingScene_ = name;
+}
+
+bool Engine::loadSceneNow(const std::string& name) {
+    if (!sceneExists(name)) {
+        logLine("cannot load scene \"" + name + "\": there is no such scene");
+        return false;
+    }
+    return switchScene(name);
+}
+
+bool Engine::switchScene(const std::string& name) {
+    std::vector<std::shared_ptr<GameObject>> roots;
+    nlohmann::json env;
+    try {
+        const nlohmann::json& j = resources_.sceneJson(name);
+        roots = SceneLoader::buildScene(j, resources_.scenePath(name), resources_);
+        env = j.value("environment", nlohmann::json::object());
+    } catch (const LoadError& e) {
+        logLine(std::string("cannot load scene \"") + name + "\": " + e.what());
+        return false;
+    }
+    // The old scene ends: its components see their end, their calls and sequences go with them.
+    for (auto& r : sceneRoots_) destroyNow(*r);
+    sceneRoots_.clear();
+    purgeDestroyed();
+    physics_->clear();
+    pressedButton_.reset();
+
+    sceneName_ = name;
+    environment_ = std::move(env);
+    sceneRoots_ = roots;
+    trace("scene", {{"name", name}});
+    for (auto& r : roots) {
+        r->refreshActive(true);
+        objectBecameLive(*r);
+    }
+    if (onSceneLoaded) onSceneLoaded(name);
+    return true;
+}
+
+// --- the frame ---
+
+void Engine::handleUiClicks() {
+    if (input_.pointerDown(0)) {
+        // Topmost button under the pointer: the last one in drawing (scene) order.
+        UIButton* hit = nullptr;
+        for (UIButton* b : findAllComponents<UIButton>())
+            if (b->enabled && b->interactable && b->hitTest(input_.mousePosition)) hit = b;
+        if (UIButton* old = pressedButton_.get()) old->pressed = false;
+        pressedButton_ = hit;
+        if (hit) hit->pressed = true;
+    }
+    if (input_.pointerUp(0)) {
+        UIButton* b = pressedButton_.get();
+        pressedButton_.reset();
+        if (b) {
+            b->pressed = false;
+            if (b->isActiveAndEnabled() && b->interactable && b->hitTest(input_.mousePosition)) b->click();
+        }
+    }
+}
+
+void Engine::runStarts() {
+    bool ran = true;
+    while (ran) {
+        ran = false;
+        for (size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i];
+            if (c->started_ || !c->awoken_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
+            c->started_ = true;
+            c->start();
+            ran = true;
+        }
+    }
+}
+
+void Engine::frame(double dt) {
+    if (frameStarted_) ++frame_;
+    // Game time of frame n is the sum of the frame times before it.
+    if (frameStarted_) {
+        time_ += dt * timeScale_;
+        unscaledTime_ += dt;
+    }
+    frameStarted_ = true;
+    unscaledDeltaTime_ = static_cast<float>(dt);
+    deltaTime_ = static_cast<float>(dt * timeScale_);
+
+    // 1. input
+    inputQueue_.buildFrame(input_);
+    if (inputBlocked && inputBlocked()) {
+        input_.touches.clear();
+        input_.mouseDown.fill(false);
+        input_.mouseUp.fill(false);
+        input_.mouseHeld.fill(false);
+        input_.keyDown.fill(false);
+        input_.keyHeld.fill(false);
+        input_.gamepad = Gamepad{};
+    }
+    handleUiClicks();
+
+    // 2. fixed steps
+    if (timeScale_ > 0) {
+        while (fixedTime_ + kFixedStep <= time_ + 1e-9) {
+            fixedTime_ += kFixedStep;
+            inFixedStep_ = true;
+            const size_t n = components_.size();
+            for (size_t i = 0; i < n; ++i) {
+                Component* c = components_[i];
+                if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+            }
+            physics_->step(kFixedStep);
+            inFixedStep_ = false;
+        }
+    }
+
+    // 3. first frames
+    runStarts();
+
+    // 4. every frame
+    {
+        const size_t n = components_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c->started_ && c->isActiveAndEnabled()) c->update();
+        }
+    }
+
+    // 5. delayed calls and timed sequences
+    scheduler_.run(time_, frame_);
+
+    // 6. tweens
+    tweens_.update(deltaTime_);
+
+    // 7. after frame
+    {
+        const size_t n = components_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
+        }
+    }
+
+    // 8. rendering
+    if (renderHook) renderHook();
+
+    // 9. GUI pass
+    gui_.begin(input_, screenWidth_, screenHeight_);
+    {
+        const size_t n = components_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c->started_ && c->isActiveAndEnabled()) c->onGUI(gui_);
+        }
+    }
+
+    endOfFrame();
+}
+
+void Engine::endOfFrame() {
+    if (!toDestroy_.empty()) {
+        auto list = std::move(toDestroy_);
+        toDestroy_.clear();
+        for (auto& r : list)
+            if (GameObject* o = r.get()) destroyNow(*o);  // unlinked from its parent in the purge
+    }
+    purgeDestroyed();
+    if (!pendingScene_.empty()) {
+        const std::string next = std::move(pendingScene_);
+        pendingScene_.clear();
+        switchScene(next);
+    }
+}
+
+// --- physics events ---
+
+void Engine::dispatchTrigger(Collider& trigger, Collider& other, TriggerPhase phase) {
+    // The trigger's own object hears it, and so does the object owning its rigid body.
+    GameObject* own = &trigger.gameObject();
+    Rigidbody* rb = trigger.attachedRigidbody();
+    GameObject* body = rb ? &rb->gameObject() : nullptr;
+    auto deliver = [&](GameObject* o) {
+        if (!o || o->isDestroyed()) return;
+        for (size_t i = 0; i < o->components().size(); ++i) {
+            Component* c = o->components()[i].get();
+            if (!c->isActiveAndEnabled()) continue;
+            switch (phase) {
+                case TriggerPhase::Enter: c->onTriggerEnter(other); break;
+                case TriggerPhase::Stay: c->onTriggerStay(other); break;
+                case TriggerPhase::Exit: c->onTriggerExit(other); break;
+            }
+        }
+    };
+    deliver(own);
+    if (body != own) deliver(body);
+}
+
+void Engine::dispatchCollision(Collider& self, const Collision& collision) {
+    GameObject* own = &self.gameObject();
+    Rigidbody* rb = self.attachedRigidbody();
+    GameObject* body = rb ? &rb->gameObject() : nullptr;
+    auto deliver = [&](GameObject* o) {
+        if (!o || o->isDestroyed()) return;
+        for (size_t i = 0; i < o->components().size(); ++i) {
+            Component* c = o->components()[i].get();
+            if (c->isActiveAndEnabled()) c->onCollisionEnter(collision);
+        }
+    };
+    deliver(own);
+    if (body != own) deliver(body);
+}
+
+}  // namespace br

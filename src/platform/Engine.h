@@ -1,0 +1,223 @@
+#pragma once
+// The engine: owns the scene, time, input, sound, physics, the progress store and the services
+// the game's components use, and runs one frame at a time in a fixed order:
+//
+//   1. input (and clicks of UI buttons)
+//   2. fixed steps of 0.02 s of game time (none while the time scale is 0): each runs the
+//      fixed-step calls, the physics step, then trigger enter/stay/leave and collision events
+//   3. first-frame calls of components that have not had theirs (repeated until none are left)
+//   4. every-frame calls
+//   5. delayed calls and timed sequences that are due
+//   6. tweens
+//   7. after-frame calls
+//   8. rendering
+//   9. the GUI pass
+//  10. end of frame: objects destroyed during the frame go; a scene change asked for takes effect
+//      (the old scene's objects are destroyed, except those marked to survive, then the new one
+//      is loaded and its objects are created)
+//
+// Game time advances by frame time x time scale at the start of every frame but the first (frame
+// n of a headless run starts at n/60 s); unscaled time always advances.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Animator.h"
+#include "platform/Audio.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Gui.h"
+#include "platform/Input.h"
+#include "platform/Physics.h"
+#include "platform/PrefsStore.h"
+#include "platform/Random.h"
+#include "platform/Registry.h"
+#include "platform/Render.h"
+#include "platform/Resources.h"
+#include "platform/Scheduler.h"
+#include "platform/Tween.h"
+#include "platform/Ui.h"
+
+namespace br {
+
+struct EngineConfig {
+    int screenWidth = 1280;
+    int screenHeight = 800;
+    uint64_t seed = 1;
+    std::string prefsPath = ":memory:";
+    std::string assetsDir = BUSRIDE_ASSETS_DIR;
+    std::string adsPath = std::string(BUSRIDE_ASSETS_DIR) + "/ads.json";
+    std::string platform = "desktop";  // or "android"
+    bool headless = true;
+    bool logToStderr = true;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* current() { return current_; }
+    const EngineConfig& config() const { return config_; }
+    bool isAndroid() const { return config_.platform == "android"; }
+
+    // --- services ---
+    Input& input() { return input_; }
+    InputQueue& inputQueue() { return inputQueue_; }
+    Random& random() { return random_; }
+    Scheduler& scheduler() { return scheduler_; }
+    Tweens& tweens() { return tweens_; }
+    Gui& gui() { return gui_; }
+    Resources& resources() { return resources_; }
+    PrefsStore& prefs() { return *prefs_; }
+    AudioBackend& audio() { return *audio_; }
+    PhysicsWorld& physics() { return *physics_; }
+    void setAudioBackend(std::unique_ptr<AudioBackend> a);
+    void setPhysics(std::unique_ptr<PhysicsWorld> p);
+
+    // --- time ---
+    double time() const { return time_; }
+    double unscaledTime() const { return unscaledTime_; }
+    float deltaTime() const { return deltaTime_; }
+    float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+    static constexpr float kFixedStep = 0.02f;
+    double fixedTime() const { return fixedTime_; }
+    bool inFixedStep() const { return inFixedStep_; }
+    uint64_t frameCount() const { return frame_; }
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float s);
+
+    // --- sound ---
+    float listenerVolume() const { return listenerVolume_; }
+    void setListenerVolume(float v);
+
+    // --- screen ---
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    void setScreenSize(int w, int h);
+
+    // --- scenes ---
+    const std::string& sceneName() const { return sceneName_; }
+    bool sceneExists(const std::string& name) const { return resources_.sceneExists(name); }
+    // Streaming progress of a scene, 0 to 1: 1 as soon as the scene can be loaded.
+    float sceneProgress(const std::string& name) const { return sceneExists(name) ? 1.0f : 0.0f; }
+    // Asks for a scene change at the end of this frame. A name that is not a scene leaves the
+    // current scene in place, with a log line.
+    void loadScene(const std::string& name);
+    bool sceneChangePending() const { return !pendingScene_.empty(); }
+    // Loads a scene at once (outside a frame: at start-up and in tests). False, with a log line,
+    // when it cannot be loaded; the current scene then stays.
+    bool loadSceneNow(const std::string& name);
+    const nlohmann::json& sceneEnvironment() const { return environment_; }
+    // Called whenever a scene has been loaded, before its first frame.
+    std::function<void(const std::string&)> onSceneLoaded;
+
+    // --- objects ---
+    GameObject* createObject(const std::string& name, GameObject* parent = nullptr);
+    // A prefab from resources/prefabs, placed at a world pose; nullptr (with a log line) if none.
+    GameObject* instantiate(const std::string& prefab, const glm::vec3& position, const glm::quat& rotation,
+                            GameObject* parent = nullptr);
+    // Builds objects from JSON (as in a scene file) under `parent` (or at the root).
+    GameObject* instantiateJson(const nlohmann::json& object, const std::string& sourceName,
+                                GameObject* parent = nullptr);
+    // Destroyed at the end of the frame (with its children).
+    void destroy(GameObject* obj);
+    void dontDestroyOnLoad(GameObject* obj);
+
+    // Lookups find only objects active in the hierarchy, first in scene order.
+    GameObject* find(const std::string& name) const;
+    GameObject* findWithTag(const std::string& tag) const;
+    std::vector<GameObject*> findAllWithTag(const std::string& tag) const;
+    // Including inactive objects (for the snapshot and tools).
+    GameObject* findIncludingInactive(const std::string& name) const;
+    template <class T>
+    std::vector<T*> findAllComponents(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto* roots : {&sceneRoots_, &persistentRoots_})
+            for (auto& r : *roots) r->template getComponentsInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* findComponent(bool includeInactive = false) const {
+        auto all = findAllComponents<T>(includeInactive);
+        return all.empty() ? nullptr : all.front();
+    }
+    // Visits every object in scene order (scene, then objects that survive scene changes).
+    void forEachObject(const std::function<void(GameObject&)>& f, bool includeInactive = true) const;
+    const std::vector<std::shared_ptr<GameObject>>& sceneRoots() const { return sceneRoots_; }
+
+    // --- the frame ---
+    void frame(double unscaledDelta);
+    // Rendering (step 8) is done by whoever drives the engine (the window); null headless.
+    std::function<void()> renderHook;
+    // While it returns true the game gets no input this frame (a full-screen card is open).
+    std::function<bool()> inputBlocked;
+
+    // --- physics events, called by the physics backend during its step ---
+    enum class TriggerPhase { Enter, Stay, Exit };
+    void dispatchTrigger(Collider& trigger, Collider& other, TriggerPhase phase);
+    void dispatchCollision(Collider& self, const Collision& collision);
+
+    // --- diagnostics ---
+    // Trace events of the headless runner ("scene", "pref", "sound", "volume", ...).
+    std::function<void(const std::string& event, const nlohmann::json& fields)> traceSink;
+    void trace(const std::string& event, const nlohmann::json& fields);
+    void logLine(const std::string& text);
+
+    // Internal: objects joining or leaving the live scene.
+    void objectBecameLive(GameObject& obj);
+    void componentAttached(Component& c);
+    void objectsDeactivated();
+    void attachRoot(const std::shared_ptr<GameObject>& obj);
+    void detachRoot(const std::shared_ptr<GameObject>& obj);
+
+private:
+    void handleUiClicks();
+    void runStarts();
+    void endOfFrame();
+    bool switchScene(const std::string& name);
+    void destroyNow(GameObject& obj);
+    void purgeDestroyed();
+
+    static Engine* current_;
+    EngineConfig config_;
+    Input input_;
+    InputQueue inputQueue_;
+    Random random_;
+    Scheduler scheduler_;
+    Tweens tweens_;
+    Gui gui_;
+    Resources resources_;
+    std::unique_ptr<PrefsStore> prefs_;
+    std::unique_ptr<AudioBackend> audio_;
+    std::unique_ptr<PhysicsWorld> physics_;
+
+    double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0;
+    float deltaTime_ = 0, unscaledDeltaTime_ = 0;
+    float timeScale_ = 1.0f;
+    float listenerVolume_ = 1.0f;
+    bool inFixedStep_ = false;
+    uint64_t frame_ = 0;
+    bool frameStarted_ = false;
+    int screenWidth_, screenHeight_;
+
+    std::string sceneName_;
+    std::string pendingScene_;
+    nlohmann::json environment_;
+    std::vector<std::shared_ptr<GameObject>> sceneRoots_;
+    std::vector<std::shared_ptr<GameObject>> persistentRoots_;
+    std::vector<Component*> components_;  // live components in creation order
+    std::vector<Ref<GameObject>> toDestroy_;
+    bool needPurge_ = false;
+    Ref<UIButton> pressedButton_;
+};
+
+// The running engine (service locator for the game's components).
+inline Engine& engine() { return *Engine::current(); }
+
+}  // namespace br

@@ -1,0 +1,230 @@
+#pragma once
+// How a field value is read from a scene file and written to the snapshot. Each field type has a
+// FieldCodec; engine types (textures, materials, button bindings) add theirs next to their own
+// definitions. References to scene objects are paths ("/Levels/Level3/BusStop_1") resolved after
+// the whole file has been built.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include "platform/MathUtil.h"
+#include "platform/Ref.h"
+
+namespace br {
+
+class GameObject;
+class Component;
+
+// A scene or prefab file that cannot be used; the message names the file and the place in it.
+class LoadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct LoadContext {
+    std::string file;                      // file being loaded, for messages
+    std::string where;                     // place inside it, e.g. /objects/2/components/0/speed
+    std::vector<GameObject*> roots;        // tops of the tree being loaded, for paths
+    std::vector<std::function<void()>> deferred;  // reference resolutions, run after building
+
+    [[noreturn]] void fail(const std::string& message) const;
+    // "/Root/Child/Leaf" within the tree being loaded; nullptr when no such object.
+    GameObject* resolvePath(const std::string& path) const;
+};
+
+// Component lookups that FieldCodec needs without pulling in GameObject.h.
+std::vector<Component*> componentsOf(GameObject& object);
+GameObject* ownerOf(Component& component);
+const std::string& nameOf(const GameObject& object);
+
+template <class T, class Enable = void>
+struct FieldCodec;
+
+template <class T>
+struct ArithmeticCodec {
+    static void read(const nlohmann::json& j, LoadContext& ctx, T& v) {
+        if constexpr (std::is_same_v<T, bool>) {
+            if (!j.is_boolean()) ctx.fail("expected true or false");
+            v = j.get<bool>();
+        } else if constexpr (std::is_integral_v<T>) {
+            if (!j.is_number_integer()) ctx.fail("expected an integer");
+            v = j.get<T>();
+        } else {
+            if (!j.is_number()) ctx.fail("expected a number");
+            v = j.get<T>();
+        }
+    }
+    static nlohmann::json write(const T& v) { return v; }
+    static GameObject* referent(const T&) { return nullptr; }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T>>> : ArithmeticCodec<T> {};
+
+template <>
+struct FieldCodec<std::string> {
+    static void read(const nlohmann::json& j, LoadContext& ctx, std::string& v) {
+        if (!j.is_string()) ctx.fail("expected a text");
+        v = j.get<std::string>();
+    }
+    static nlohmann::json write(const std::string& v) { return v; }
+    static GameObject* referent(const std::string&) { return nullptr; }
+};
+
+// A text that may be unset: null in files and snapshots.
+template <>
+struct FieldCodec<std::optional<std::string>> {
+    static void read(const nlohmann::json& j, LoadContext& ctx, std::optional<std::string>& v) {
+        if (j.is_null()) {
+            v.reset();
+            return;
+        }
+        if (!j.is_string()) ctx.fail("expected a text or null");
+        v = j.get<std::string>();
+    }
+    static nlohmann::json write(const std::optional<std::string>& v) {
+        return v ? nlohmann::json(*v) : nlohmann::json(nullptr);
+    }
+    static GameObject* referent(const std::optional<std::string>&) { return nullptr; }
+};
+
+template <int N>
+struct VecCodec {
+    using V = glm::vec<N, float, glm::defaultp>;
+    static void read(const nlohmann::json& j, LoadContext& ctx, V& v) {
+        if (!j.is_array() || j.size() != static_cast<size_t>(N)) ctx.fail("expected an array of " + std::to_string(N) + " numbers");
+        for (int i = 0; i < N; ++i) {
+            if (!j[i].is_number()) ctx.fail("expected an array of numbers");
+            v[i] = j[i].get<float>();
+        }
+    }
+    static nlohmann::json write(const V& v) {
+        nlohmann::json a = nlohmann::json::array();
+        for (int i = 0; i < N; ++i) a.push_back(v[i]);
+        return a;
+    }
+    static GameObject* referent(const V&) { return nullptr; }
+};
+template <>
+struct FieldCodec<glm::vec2> : VecCodec<2> {};
+template <>
+struct FieldCodec<glm::vec3> : VecCodec<3> {};
+
+// Colours: [r, g, b, a] numbers 0..1, or "#RRGGBB" / "#RRGGBBAA".
+template <>
+struct FieldCodec<glm::vec4> {
+    static void read(const nlohmann::json& j, LoadContext& ctx, glm::vec4& v);
+    static nlohmann::json write(const glm::vec4& v) { return VecCodec<4>::write(v); }
+    static GameObject* referent(const glm::vec4&) { return nullptr; }
+};
+bool parseHexColor(const std::string& text, glm::vec4& out);
+
+template <>
+struct FieldCodec<Rect> {
+    static void read(const nlohmann::json& j, LoadContext& ctx, Rect& r) {
+        glm::vec4 v;
+        VecCodec<4>::read(j, ctx, v);
+        r = {v.x, v.y, v.z, v.w};
+    }
+    static nlohmann::json write(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
+    static GameObject* referent(const Rect&) { return nullptr; }
+};
+
+template <>
+struct FieldCodec<nlohmann::json> {
+    static void read(const nlohmann::json& j, LoadContext&, nlohmann::json& v) { v = j; }
+    static nlohmann::json write(const nlohmann::json& v) { return v; }
+    static GameObject* referent(const nlohmann::json&) { return nullptr; }
+};
+
+// A scene object (or its transform): a path, or null.
+template <>
+struct FieldCodec<Ref<GameObject>> {
+    static void read(const nlohmann::json& j, LoadContext& ctx, Ref<GameObject>& v);
+    static nlohmann::json write(const Ref<GameObject>& v);
+    static GameObject* referent(const Ref<GameObject>& v) { return v.get(); }
+};
+
+// A component: the path of its object; the component of that type on it.
+template <class C>
+struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
+    static void read(const nlohmann::json& j, LoadContext& ctx, Ref<C>& v) {
+        if (!j.is_null() && !j.is_string()) ctx.fail("expected an object path or null");
+        if (j.is_null()) {
+            v = nullptr;
+            return;
+        }
+        const std::string path = j.get<std::string>();
+        ctx.deferred.push_back([&v, path, &ctx, where = ctx.where] {
+            GameObject* o = ctx.resolvePath(path);
+            C* c = nullptr;
+            if (o)
+                for (Component* each : componentsOf(*o))
+                    if ((c = dynamic_cast<C*>(each))) break;
+            if (!c) {
+                LoadContext tmp = ctx;
+                tmp.where = where;
+                tmp.fail("\"" + path + "\" has no component of the field's type");
+            }
+            v = c;
+        });
+    }
+    static nlohmann::json write(const Ref<C>& v) {
+        C* c = v.get();
+        return c ? nlohmann::json(nameOf(*ownerOf(*c))) : nlohmann::json(nullptr);
+    }
+    static GameObject* referent(const Ref<C>& v) {
+        C* c = v.get();
+        return c ? ownerOf(*c) : nullptr;
+    }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static void read(const nlohmann::json& j, LoadContext& ctx, std::vector<T>& v) {
+        if (!j.is_array()) ctx.fail("expected an array");
+        v.clear();
+        v.resize(j.size());  // sized first: deferred references keep pointing at stable elements
+        const std::string base = ctx.where;
+        for (size_t i = 0; i < j.size(); ++i) {
+            ctx.where = base + "/" + std::to_string(i);
+            FieldCodec<T>::read(j[i], ctx, v[i]);
+        }
+        ctx.where = base;
+    }
+    static nlohmann::json write(const std::vector<T>& v) {
+        nlohmann::json a = nlohmann::json::array();
+        for (auto& e : v) a.push_back(FieldCodec<T>::write(e));
+        return a;
+    }
+    static GameObject* referent(const std::vector<T>&) { return nullptr; }
+};
+
+template <class T, size_t N>
+struct FieldCodec<std::array<T, N>> {
+    static void read(const nlohmann::json& j, LoadContext& ctx, std::array<T, N>& v) {
+        if (!j.is_array() || j.size() != N) ctx.fail("expected an array of " + std::to_string(N));
+        const std::string base = ctx.where;
+        for (size_t i = 0; i < N; ++i) {
+            ctx.where = base + "/" + std::to_string(i);
+            FieldCodec<T>::read(j[i], ctx, v[i]);
+        }
+        ctx.where = base;
+    }
+    static nlohmann::json write(const std::array<T, N>& v) {
+        nlohmann::json a = nlohmann::json::array();
+        for (auto& e : v) a.push_back(FieldCodec<T>::write(e));
+        return a;
+    }
+    static GameObject* referent(const std::array<T, N>&) { return nullptr; }
+};
+
+}  // namespace br

@@ -1,0 +1,206 @@
+#include "platform/GameObject.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/Engine.h"
+#include "platform/Registry.h"
+
+namespace br {
+
+// --- Transform ---
+
+Transform* Transform::parent() const {
+    GameObject* p = owner_.parent();
+    return p ? &p->transform() : nullptr;
+}
+
+glm::mat4 Transform::localToWorld() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
+                  glm::scale(glm::mat4(1.0f), localScale);
+    if (Transform* p = parent()) return p->localToWorld() * m;
+    return m;
+}
+
+glm::vec3 Transform::position() const {
+    if (Transform* p = parent()) return p->transformPoint(localPosition);
+    return localPosition;
+}
+
+void Transform::setPosition(const glm::vec3& pos) {
+    if (Transform* p = parent()) localPosition = p->inverseTransformPoint(pos);
+    else localPosition = pos;
+}
+
+glm::quat Transform::rotation() const {
+    if (Transform* p = parent()) return p->rotation() * localRotation;
+    return localRotation;
+}
+
+void Transform::setRotation(const glm::quat& q) {
+    if (Transform* p = parent()) localRotation = glm::normalize(glm::inverse(p->rotation()) * q);
+    else localRotation = glm::normalize(q);
+}
+
+glm::vec3 Transform::eulerAngles() const { return quatToEuler(rotation()); }
+void Transform::setEulerAngles(const glm::vec3& d) { setRotation(eulerToQuat(d)); }
+glm::vec3 Transform::localEulerAngles() const { return quatToEuler(localRotation); }
+void Transform::setLocalEulerAngles(const glm::vec3& d) { localRotation = eulerToQuat(d); }
+
+glm::vec3 Transform::lossyScale() const {
+    if (Transform* p = parent()) return p->lossyScale() * localScale;
+    return localScale;
+}
+
+glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
+    return glm::vec3(localToWorld() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {
+    return glm::vec3(worldToLocal() * glm::vec4(world, 1.0f));
+}
+
+void Transform::translate(const glm::vec3& delta, Space space) {
+    setPosition(position() + (space == Space::Self ? rotation() * delta : delta));
+}
+
+void Transform::rotate(const glm::vec3& euler, Space space) {
+    const glm::quat q = eulerToQuat(euler);
+    if (space == Space::Self) localRotation = glm::normalize(localRotation * q);
+    else setRotation(q * rotation());
+}
+
+void Transform::rotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
+    if (glm::length(axis) < 1e-9f) return;
+    const glm::quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+    setPosition(point + q * (position() - point));
+    setRotation(q * rotation());
+}
+
+void Transform::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
+    const glm::vec3 dir = target - position();
+    if (glm::length(dir) < 1e-6f) return;
+    const glm::vec3 f = glm::normalize(dir);
+    glm::vec3 r = glm::cross(worldUp, f);
+    if (glm::length(r) < 1e-6f) r = glm::cross(glm::vec3(0, 0, 1), f);
+    r = glm::normalize(r);
+    const glm::vec3 u = glm::cross(f, r);
+    // Columns are the object's right, up and forward axes in world space.
+    setRotation(glm::quat_cast(glm::mat3(r, u, f)));
+}
+
+// --- GameObject ---
+
+const std::string& classNameOf(const std::type_info& type) {
+    const ClassInfo* info = Registry::instance().find(std::type_index(type));
+    static const std::string none;
+    return info ? info->name : none;
+}
+
+GameObject::GameObject(std::string n) : name(std::move(n)) {}
+GameObject::~GameObject() = default;
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    if (!live_) return;
+    const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
+    const bool was = activeInHierarchy_;
+    refreshActive(parentActive);
+    if (Engine* e = Engine::current()) {
+        if (!was && activeInHierarchy_) e->objectBecameLive(*this);
+        if (was && !activeInHierarchy_) e->objectsDeactivated();
+    }
+}
+
+void GameObject::refreshActive(bool parentActive) {
+    activeInHierarchy_ = parentActive && activeSelf_;
+    for (auto& c : children_) c->refreshActive(activeInHierarchy_);
+}
+
+GameObject* GameObject::findChild(const std::string& n) const {
+    for (auto& c : children_)
+        if (c->name == n && !c->isDestroyed()) return c.get();
+    return nullptr;
+}
+
+GameObject* GameObject::findPath(const std::string& path) const {
+    const GameObject* cur = this;
+    size_t start = 0;
+    while (cur && start <= path.size()) {
+        const size_t slash = path.find('/', start);
+        const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (!part.empty()) cur = cur->findChild(part);
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return const_cast<GameObject*>(cur);
+}
+
+void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
+    if (newParent == parent_) return;
+    for (GameObject* p = newParent; p; p = p->parent_)
+        if (p == this) return;  // would make a cycle
+    const glm::vec3 pos = transform_.position();
+    const glm::quat rot = transform_.rotation();
+    const glm::vec3 scale = transform_.lossyScale();
+    std::shared_ptr<GameObject> self = std::static_pointer_cast<GameObject>(shared_from_this());
+    Engine* e = Engine::current();
+    if (parent_) {
+        std::erase(parent_->children_, self);
+    } else if (e) {
+        e->detachRoot(self);
+    }
+    parent_ = newParent;
+    if (newParent) newParent->children_.push_back(self);
+    else if (e && live_) e->attachRoot(self);
+    if (keepWorldPose) {
+        transform_.setPosition(pos);
+        transform_.setRotation(rot);
+        const glm::vec3 ps = newParent ? newParent->transform_.lossyScale() : glm::vec3(1.0f);
+        transform_.localScale = scale / glm::max(glm::abs(ps), glm::vec3(1e-6f)) * glm::sign(ps);
+    }
+    const bool was = activeInHierarchy_;
+    const bool parentLive = newParent ? newParent->live_ : live_;
+    refreshActive(newParent ? newParent->activeInHierarchy_ : true);
+    if (e && parentLive) {
+        if (!live_ || (!was && activeInHierarchy_)) e->objectBecameLive(*this);
+        else if (was && !activeInHierarchy_) e->objectsDeactivated();
+    }
+}
+
+std::string GameObject::path() const {
+    return parent_ ? parent_->path() + "/" + name : "/" + name;
+}
+
+Component* GameObject::addComponent(const std::string& className) {
+    const ClassInfo* info = Registry::instance().find(className);
+    if (!info) {
+        log("no component class named " + className);
+        return nullptr;
+    }
+    auto c = info->create();
+    Component* raw = c.get();
+    attachComponent(std::move(c), *info);
+    return raw;
+}
+
+void GameObject::attachComponent(std::shared_ptr<Component> c, const ClassInfo& info) {
+    c->owner_ = this;
+    c->info_ = &info;
+    components_.push_back(c);
+    if (live_)
+        if (Engine* e = Engine::current()) e->componentAttached(*c);
+}
+
+Component* GameObject::getComponent(const std::string& className) const {
+    const ClassInfo* info = Registry::instance().find(className);
+    if (!info) return nullptr;
+    for (auto& c : components_)
+        if (!c->isDestroyed() && c->info_ && (c->info_ == info || std::type_index(typeid(*c)) == info->type))
+            return c.get();
+    return nullptr;
+}
+
+}  // namespace br

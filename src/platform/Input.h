@@ -1,0 +1,100 @@
+#pragma once
+// The input model the game reads each frame: touches (finger id, phase, position and movement in
+// screen pixels, origin bottom left), the primary pointer (mouse, or finger 0 on a phone), keys
+// held and pressed, and a game controller. Backends (the SDL window, the headless runner) feed raw
+// events into an InputQueue; the engine turns them into one frame's Input at the start of a frame.
+#include <array>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace br {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+const char* touchPhaseName(TouchPhase p);
+bool parseTouchPhase(const std::string& name, TouchPhase& out);
+
+struct Touch {
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    glm::vec2 position{0.0f};
+    glm::vec2 deltaPosition{0.0f};  // movement since the last frame, pixels
+};
+
+enum class Key {
+    Up, Down, Left, Right, Escape, Space, Enter,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Count
+};
+// "Up", "Down", "Left", "Right", "Escape", "Space", "Enter" or a single letter (either case).
+bool parseKey(const std::string& name, Key& out);
+const char* keyName(Key k);
+
+// A game controller as the game uses it. Values are for this frame.
+struct Gamepad {
+    bool connected = false;
+    float steer = 0;     // -1 left .. 1 right (left stick)
+    float throttle = 0;  // 0 .. 1 (right trigger)
+    float brake = 0;     // 0 .. 1 (left trigger)
+    bool confirmPressed = false;  // A: press the focused on-screen button
+    bool backPressed = false;     // B or Start: the back key
+    bool nextPressed = false, prevPressed = false;  // d-pad: move the focus
+};
+
+struct Input {
+    std::vector<Touch> touches;
+    glm::vec2 mousePosition{0.0f};
+    std::array<bool, 3> mouseHeld{}, mouseDown{}, mouseUp{};
+    std::array<bool, static_cast<size_t>(Key::Count)> keyHeld{}, keyDown{}, keyUp{};
+    Gamepad gamepad;
+    bool multiTouchEnabled = true;
+
+    int touchCount() const { return static_cast<int>(touches.size()); }
+    const Touch* touch(int fingerId) const;
+    bool key(Key k) const { return keyHeld[static_cast<size_t>(k)]; }
+    bool keyPressed(Key k) const { return keyDown[static_cast<size_t>(k)]; }
+    bool keyReleased(Key k) const { return keyUp[static_cast<size_t>(k)]; }
+    bool pointerDown(int button = 0) const { return mouseDown[button]; }
+    bool pointerHeld(int button = 0) const { return mouseHeld[button]; }
+    bool pointerUp(int button = 0) const { return mouseUp[button]; }
+};
+
+// Raw events between two frames, in arrival order.
+class InputQueue {
+public:
+    // desktop: the left mouse button also acts as finger 0. phone: finger 0 also moves and presses
+    // the primary pointer.
+    enum class Mapping { Desktop, Phone };
+    explicit InputQueue(Mapping m = Mapping::Desktop) : mapping_(m) {}
+    void setMapping(Mapping m) { mapping_ = m; }
+
+    void touch(int fingerId, TouchPhase phase, glm::vec2 pos);
+    void pointerButton(int button, bool down, glm::vec2 pos);
+    void pointerMove(glm::vec2 pos);
+    void key(Key k, bool down);
+    void setGamepad(const Gamepad& g) { gamepad_ = g; }
+
+    // Builds this frame's input from the previous frame's and the queued events, then empties the
+    // queue. Touches that ended or were cancelled last frame are gone; touches with no event this
+    // frame are stationary with no movement.
+    void buildFrame(Input& io);
+
+private:
+    struct Event {
+        enum class Type { Touch, Button, Move, Key } type;
+        int id = 0;
+        TouchPhase phase = TouchPhase::Began;
+        glm::vec2 pos{0.0f};
+        bool down = false;
+        Key key = Key::Up;
+    };
+    void applyTouch(Input& io, int id, TouchPhase phase, glm::vec2 pos);
+    Mapping mapping_;
+    std::vector<Event> events_;
+    Gamepad gamepad_;
+    // Frames in which a mouse-driven finger 0 exists (desktop mapping).
+    bool mouseFinger_ = false;
+};
+
+}  // namespace br

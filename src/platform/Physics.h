@@ -1,0 +1,109 @@
+#pragma once
+// Physics as the game sees it: rigid bodies, colliders (solid or trigger), wheel colliders, ray
+// casts, and the events they raise. The simulation itself sits behind PhysicsWorld; the engine
+// runs it at a fixed step of 0.02 s of game time and delivers its events to the components of the
+// collider's own object and of the object that owns its rigid body.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/Component.h"
+#include "platform/FieldCodec.h"
+
+namespace br {
+
+class Rigidbody : public Component {
+public:
+    float mass = 1.0f;
+    // Each fixed step the velocity is multiplied by max(0, 1 - drag x step).
+    float drag = 0.0f;
+    float angularDrag = 0.05f;
+    bool isKinematic = false;
+    bool useGravity = true;
+    glm::vec3 velocity{0.0f};
+    glm::vec3 angularVelocity{0.0f};
+    glm::vec3 centerOfMass{0.0f};  // local
+    bool centerOfMassSet = false;
+
+    void setCenterOfMass(const glm::vec3& c) {
+        centerOfMass = c;
+        centerOfMassSet = true;
+    }
+    float speed() const { return glm::length(velocity); }
+    // Set by the physics backend so that it can notice writes from the game.
+    void* backendBody = nullptr;
+};
+
+class Collider : public Component {
+public:
+    bool isTrigger = false;
+    glm::vec3 center{0.0f};
+    // The rigid body this collider belongs to: on its object or the nearest parent.
+    Rigidbody* attachedRigidbody() const;
+    void* backendShape = nullptr;
+};
+
+class BoxCollider : public Collider {
+public:
+    glm::vec3 size{1.0f};
+};
+class SphereCollider : public Collider {
+public:
+    float radius = 0.5f;
+};
+class CapsuleCollider : public Collider {
+public:
+    float radius = 0.5f;
+    float height = 2.0f;
+    int direction = 1;  // 0 x, 1 y, 2 z
+};
+// A static collider shaped like the object's mesh (roads, curbs, buildings).
+class MeshCollider : public Collider {};
+
+class WheelCollider : public Component {
+public:
+    float radius = 0.5f;
+    float suspensionDistance = 0.3f;
+    float suspensionStiffness = 0.0f;  // 0: chosen from the body's mass
+    float motorTorque = 0.0f;
+    float brakeTorque = 0.0f;
+    float steerAngle = 0.0f;  // degrees
+    glm::vec3 center{0.0f};
+    // Written by the physics backend.
+    float rpm = 0.0f;
+    bool isGrounded = false;
+    glm::vec3 worldPosition{0.0f};
+    glm::quat worldRotation{1, 0, 0, 0};
+};
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    glm::vec3 point{0.0f};
+    glm::vec3 normal{0.0f, 1.0f, 0.0f};
+    float distance = 0;
+};
+
+class PhysicsWorld {
+public:
+    virtual ~PhysicsWorld() = default;
+    // One step of `dt` seconds; events are reported through the engine's dispatch functions.
+    virtual void step(float dt) = 0;
+    // First collider hit along the ray (triggers included only when asked).
+    virtual bool raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+                         bool hitTriggers = false) = 0;
+    // The scene has changed: forget everything that belonged to it.
+    virtual void clear() = 0;
+};
+
+// Nothing moves; ray casts hit nothing. Used until a scene needs real physics.
+class NullPhysics : public PhysicsWorld {
+public:
+    void step(float) override {}
+    bool raycast(const glm::vec3&, const glm::vec3&, float, RaycastHit&, bool) override { return false; }
+    void clear() override {}
+};
+
+}  // namespace br

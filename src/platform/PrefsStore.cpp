@@ -1,0 +1,378 @@
+#include "platform/PrefsStore.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+namespace br {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One row per key. Exactly one of ival / sval is set, and which one it is tells the value's type, so
+// a key can change type on overwrite. WITHOUT ROWID: the key is the only way rows are ever found.
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " ival INTEGER,"
+    " sval TEXT,"
+    " CHECK ((ival IS NULL) <> (sval IS NULL))"
+    ") WITHOUT ROWID";
+constexpr const char* kSelectAll = "SELECT key, ival, sval FROM prefs";
+constexpr const char* kUpsert =
+    "INSERT INTO prefs(key, ival, sval) VALUES(?1, ?2, ?3)"
+    " ON CONFLICT(key) DO UPDATE SET ival = excluded.ival, sval = excluded.sval";
+
+// A second game instance may hold the write lock for a moment; do not stall a frame for longer.
+constexpr int kBusyTimeoutMs = 250;
+
+constexpr const char* kMemoryPath = ":memory:";
+
+// Files SQLite keeps next to the database; they belong to it and must move with it, or a stale
+// log would be replayed into the fresh store.
+constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+
+// Errors that say the file's contents are bad, as opposed to the file being busy or out of reach.
+bool isDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+std::string oneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    return text;
+}
+
+std::string errorOf(sqlite3* db, int rc) {
+    if (db != nullptr) {
+        const char* msg = sqlite3_errmsg(db);
+        if (msg != nullptr && *msg != '\0') return oneLine(msg);
+    }
+    return sqlite3_errstr(rc);
+}
+
+bool pathExists(const fs::path& p) {
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+}
+
+// Runs a statement without parameters and returns the first column of its first row (if any).
+int queryText(sqlite3* db, const char* sql, std::string& firstRow) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return rc;
+    }
+    firstRow.clear();
+    bool first = true;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (first) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            if (text != nullptr) firstRow.assign(text, static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+            first = false;
+        }
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+}  // namespace
+
+// Preparing our statements fails with a plain error when the table does not have our columns and key.
+PrefsStore::OpenResult PrefsStore::schemaFailure(sqlite3* db, int rc, std::string& reason) {
+    if ((rc & 0xff) == SQLITE_ERROR) {
+        reason = "wrong schema: " + errorOf(db, rc);
+        return OpenResult::Damaged;
+    }
+    reason = errorOf(db, rc);
+    return isDamage(rc) ? OpenResult::Damaged : OpenResult::Unusable;
+}
+
+PrefsStore::PrefsStore(const std::string& path, LogFn log) : path_(path), log_(std::move(log)) {
+    if (path_ == kMemoryPath) return;
+    if (path_.empty()) {
+        emit("progress store has no path; keeping progress in memory only for this run");
+        return;
+    }
+
+    std::error_code ec;
+    const fs::path parent = fs::path(path_).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);  // a failure shows up when opening
+
+    std::string reason;
+    const OpenResult result = openFile(reason);
+    if (result == OpenResult::Ok) return;
+    closeFile();
+    values_.clear();
+
+    if (result == OpenResult::Unusable) {
+        emit("progress store " + path_ + " could not be opened (" + reason +
+             "); keeping progress in memory only for this run");
+        return;
+    }
+
+    const std::string damaged = "progress store " + path_ + " is damaged (" + reason + ")";
+    std::string movedTo;
+    std::string moveError;
+    if (!moveAside(movedTo, moveError)) {
+        emit(damaged + "; could not move it aside (" + moveError +
+             "); keeping progress in memory only for this run");
+        return;
+    }
+    std::string freshReason;
+    if (openFile(freshReason) == OpenResult::Ok) {
+        emit(damaged + "; moved aside to " + movedTo + ", starting a fresh store");
+        return;
+    }
+    closeFile();
+    values_.clear();
+    emit(damaged + "; moved aside to " + movedTo + ", but a fresh store could not be created (" +
+         freshReason + "); keeping progress in memory only for this run");
+}
+
+PrefsStore::~PrefsStore() { closeFile(); }
+
+PrefsStore::OpenResult PrefsStore::openFile(std::string& reason) {
+    // A leading "file:" would be taken as a URI by builds that enable them by default.
+    const std::string name = path_.rfind("file:", 0) == 0 ? "./" + path_ : path_;
+    int rc = sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        reason = errorOf(db_, rc);
+        return isDamage(rc) ? OpenResult::Damaged : OpenResult::Unusable;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // Closing would checkpoint the log into the file and delete it; a damaged file must be set aside
+    // untouched, together with its log. Turned back on once the file is known to be good.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    // Check before changing anything, so that a damaged file is set aside as it was found.
+    std::string check;
+    rc = queryText(db_, "PRAGMA quick_check", check);
+    if (rc != SQLITE_OK) {
+        reason = errorOf(db_, rc);
+        return isDamage(rc) ? OpenResult::Damaged : OpenResult::Unusable;
+    }
+    if (check != "ok") {
+        reason = "integrity check failed: " + oneLine(check);
+        return OpenResult::Damaged;
+    }
+
+    std::string objects;
+    std::string prefsTable;
+    rc = queryText(db_, "SELECT count(*) FROM sqlite_master", objects);
+    if (rc == SQLITE_OK) {
+        rc = queryText(db_, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'prefs'",
+                       prefsTable);
+    }
+    if (rc != SQLITE_OK) {
+        reason = errorOf(db_, rc);
+        return isDamage(rc) ? OpenResult::Damaged : OpenResult::Unusable;
+    }
+    const bool empty = objects == "0";
+    if (!empty && prefsTable.empty()) {
+        reason = "wrong schema: it is a database without a prefs table";
+        return OpenResult::Damaged;
+    }
+
+    // An existing table must take our statements before the file is touched: a foreign database is
+    // set aside exactly as it was found.
+    if (!empty) {
+        rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+        if (rc != SQLITE_OK) return schemaFailure(db_, rc, reason);
+    }
+
+    // Told only once the store is known to be usable, so that one event gives one line.
+    std::string notice;
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        if (empty) {
+            reason = "the file is read-only and holds no progress";
+            return OpenResult::Unusable;
+        }
+        notice = "progress store " + path_ + " is read-only; changes are kept for this run only";
+    } else {
+        std::string mode;
+        rc = queryText(db_, "PRAGMA journal_mode=WAL", mode);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK && empty) rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            reason = errorOf(db_, rc);
+            return isDamage(rc) ? OpenResult::Damaged : OpenResult::Unusable;
+        }
+        if (mode != "wal") {
+            // Still durable (synchronous=FULL applies to the rollback journal too), only slower.
+            notice = "progress store " + path_ + " cannot use write-ahead logging (journal mode " + mode +
+                     "); writes stay safe but are slower";
+        }
+    }
+    if (upsert_ == nullptr) {
+        rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+        if (rc != SQLITE_OK) return schemaFailure(db_, rc, reason);
+    }
+    const OpenResult loaded = loadAll(reason);
+    if (loaded == OpenResult::Ok) {
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        if (!notice.empty()) emit(notice);
+    }
+    return loaded;
+}
+
+PrefsStore::OpenResult PrefsStore::loadAll(std::string& reason) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, kSelectAll, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return schemaFailure(db_, rc, reason);
+    }
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* keyText = static_cast<const char*>(sqlite3_column_blob(stmt, 0));
+        std::string key(keyText != nullptr ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+        if (sqlite3_column_type(stmt, 1) == SQLITE_INTEGER) {
+            const sqlite3_int64 v = sqlite3_column_int64(stmt, 1);
+            // Only this store writes the file, so a value out of range was not written by the game.
+            if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
+                values_.insert_or_assign(std::move(key), PrefValue(static_cast<int32_t>(v)));
+            }
+        } else if (sqlite3_column_type(stmt, 2) != SQLITE_NULL) {
+            const auto* text = static_cast<const char*>(sqlite3_column_blob(stmt, 2));
+            std::string value(text != nullptr ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 2)));
+            values_.insert_or_assign(std::move(key), PrefValue(std::move(value)));
+        }
+    }
+    if (rc != SQLITE_DONE) reason = errorOf(db_, rc);
+    sqlite3_finalize(stmt);
+    if (rc == SQLITE_DONE) return OpenResult::Ok;
+    return isDamage(rc) ? OpenResult::Damaged : OpenResult::Unusable;
+}
+
+void PrefsStore::closeFile() {
+    sqlite3_finalize(upsert_);
+    upsert_ = nullptr;
+    sqlite3_close(db_);  // the last connection checkpoints the log back into the file
+    db_ = nullptr;
+}
+
+bool PrefsStore::moveAside(std::string& movedTo, std::string& error) const {
+    std::string target;
+    for (int n = 1;; ++n) {
+        if (n > 9999) {
+            error = "no free name to move it to";
+            return false;
+        }
+        target = path_ + ".damaged-" + std::to_string(n);
+        bool taken = pathExists(target);
+        for (const char* suffix : kCompanionSuffixes) taken = taken || pathExists(target + suffix);
+        if (!taken) break;
+    }
+
+    std::error_code ec;
+    fs::rename(path_, target, ec);
+    if (ec) {
+        error = ec.message();
+        return false;
+    }
+    for (const char* suffix : kCompanionSuffixes) {
+        const std::string from = path_ + suffix;
+        if (!pathExists(from)) continue;
+        fs::rename(from, target + suffix, ec);
+        if (ec) fs::remove(from, ec);
+        if (pathExists(from)) {
+            error = "could not move " + from + " aside";
+            return false;
+        }
+    }
+    movedTo = target;
+    return true;
+}
+
+bool PrefsStore::hasKey(const std::string& key) const { return values_.find(key) != values_.end(); }
+
+int32_t PrefsStore::getInt(const std::string& key) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return 0;
+    const int32_t* v = std::get_if<int32_t>(&it->second);
+    return v != nullptr ? *v : 0;
+}
+
+std::string PrefsStore::getString(const std::string& key) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return {};
+    const std::string* v = std::get_if<std::string>(&it->second);
+    return v != nullptr ? *v : std::string();
+}
+
+void PrefsStore::setInt(const std::string& key, int32_t value) { write(key, PrefValue(value)); }
+
+void PrefsStore::setString(const std::string& key, const std::string& value) { write(key, PrefValue(value)); }
+
+std::vector<std::pair<std::string, PrefValue>> PrefsStore::all() const {
+    return {values_.begin(), values_.end()};
+}
+
+const std::string& PrefsStore::path() const { return path_; }
+
+bool PrefsStore::persistent() const { return db_ != nullptr; }
+
+void PrefsStore::write(const std::string& key, PrefValue value) {
+    const PrefValue& stored = values_.insert_or_assign(key, std::move(value)).first->second;
+    if (db_ != nullptr) {
+        std::string error;
+        if (save(key, stored, error)) {
+            unsaved_.erase(key);
+            retryUnsaved();
+        } else {
+            unsaved_.insert(key);
+            emit("progress store " + path_ + " could not save \"" + key + "\" (" + error +
+                 "); the value is kept for this run and saving it is retried on the next write");
+        }
+    }
+    if (onWrite) onWrite(key, stored);
+}
+
+bool PrefsStore::save(const std::string& key, const PrefValue& value, std::string& error) {
+    sqlite3_reset(upsert_);
+    int rc = sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (rc == SQLITE_OK) {
+        if (const int32_t* i = std::get_if<int32_t>(&value)) {
+            rc = sqlite3_bind_int64(upsert_, 2, *i);
+            if (rc == SQLITE_OK) rc = sqlite3_bind_null(upsert_, 3);
+        } else {
+            const std::string& s = std::get<std::string>(value);
+            rc = sqlite3_bind_null(upsert_, 2);
+            if (rc == SQLITE_OK) rc = sqlite3_bind_text64(upsert_, 3, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
+        }
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);
+    const bool ok = rc == SQLITE_DONE;
+    if (!ok) error = errorOf(db_, rc);
+    // Drop the bound pointers (they point into the caller's strings) and end the statement.
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    return ok;
+}
+
+void PrefsStore::retryUnsaved() {
+    while (!unsaved_.empty()) {
+        const auto it = unsaved_.begin();
+        std::string error;
+        if (!save(*it, values_.at(*it), error)) return;  // still failing; keep the rest for later
+        unsaved_.erase(it);
+    }
+}
+
+void PrefsStore::emit(const std::string& line) const {
+    if (log_) {
+        log_(line);
+    } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+}
+
+}  // namespace br

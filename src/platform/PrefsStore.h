@@ -1,0 +1,77 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace br {
+
+using PrefValue = std::variant<int32_t, std::string>;
+
+// The game's progress: integers and texts by case-sensitive key, kept in one SQLite file.
+//
+// Every write is committed to the file before the call returns (WAL, synchronous=FULL), so a killed
+// process or a power cut loses nothing that was written. All values are also held in memory, so reads
+// never touch the disk and never fail, and a write whose save fails (disk full, read-only file) is still
+// seen by every later read of this run; its save is retried on the next write.
+//
+// Used from the main thread only.
+class PrefsStore {
+public:
+    using LogFn = std::function<void(const std::string&)>;
+
+    // Opens or creates the store at `path` (parent folders are created). ":memory:" gives a
+    // store that lives only in this process (for tests). A file that cannot be opened or read as a
+    // store (damaged, not a database, wrong schema) is moved aside to "<path>.damaged-<N>" (first free N)
+    // and a fresh store is started; `log` gets one line that names the file and what happened.
+    // A file that is fine but cannot be used right now (locked, unreadable, folder not writable) is left
+    // alone and the store keeps its values in memory for this run. Without `log`, lines go to stderr.
+    // Never throws on a bad file; never crashes.
+    explicit PrefsStore(const std::string& path, LogFn log = {});
+    ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    bool hasKey(const std::string& key) const;           // true whatever the value's type
+    int32_t getInt(const std::string& key) const;         // missing, or holding a text: 0
+    std::string getString(const std::string& key) const;  // missing, or holding an integer: ""
+    void setInt(const std::string& key, int32_t value);   // replaces any previous value and type
+    void setString(const std::string& key, const std::string& value);
+    std::vector<std::pair<std::string, PrefValue>> all() const;  // every key, sorted by key (bytewise)
+    const std::string& path() const;  // the path asked for, even when the store fell back to memory
+
+    // True when writes go to a file; false for ":memory:" and after a fall back to memory.
+    bool persistent() const;
+
+    // Called after every write, once the new value is readable (used by the trace of the headless
+    // runner). It fires also when saving to the file failed, so a trace depends on the game only.
+    std::function<void(const std::string& key, const PrefValue& value)> onWrite;
+
+private:
+    enum class OpenResult { Ok, Damaged, Unusable };
+
+    OpenResult openFile(std::string& reason);
+    OpenResult loadAll(std::string& reason);
+    static OpenResult schemaFailure(sqlite3* db, int rc, std::string& reason);
+    void closeFile();
+    bool moveAside(std::string& movedTo, std::string& error) const;
+    void write(const std::string& key, PrefValue value);
+    bool save(const std::string& key, const PrefValue& value, std::string& error);
+    void retryUnsaved();
+    void emit(const std::string& line) const;
+
+    std::string path_;
+    LogFn log_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    std::map<std::string, PrefValue, std::less<>> values_;
+    std::set<std::string, std::less<>> unsaved_;  // keys whose latest value is not in the file yet
+};
+
+}  // namespace br

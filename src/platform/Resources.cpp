@@ -1,0 +1,161 @@
+#include "platform/Resources.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/FieldCodec.h"
+
+namespace br {
+
+namespace fs = std::filesystem;
+
+nlohmann::json readJsonFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw LoadError(path + ": cannot read the file");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        // Turn the byte offset into a line and column, which is what a person editing the file needs.
+        size_t line = 1, col = 1;
+        for (size_t i = 0; i < std::min(text.size(), e.byte > 0 ? e.byte - 1 : 0); ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                col = 1;
+            } else {
+                ++col;
+            }
+        }
+        std::string what = e.what();
+        if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
+        throw LoadError(path + ": line " + std::to_string(line) + ", column " + std::to_string(col) +
+                        ": malformed JSON (" + what + ")");
+    }
+}
+
+Resources::Resources(std::string assetsDir) : dir_(std::move(assetsDir)) {}
+
+// Names come from scene data and scripts; they must never walk out of the assets folder.
+bool Resources::safeName(const std::string& name) {
+    if (name.empty() || name.size() > 128) return false;
+    return std::all_of(name.begin(), name.end(), [](char ch) {
+        return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-' || ch == ' ';
+    });
+}
+
+std::string Resources::scenePath(const std::string& name) const { return dir_ + "/scenes/" + name + ".json"; }
+std::string Resources::prefabPath(const std::string& name) const {
+    return dir_ + "/resources/prefabs/" + name + ".json";
+}
+
+bool Resources::sceneExists(const std::string& name) const {
+    return safeName(name) && (scenes_.count(name) || fs::is_regular_file(scenePath(name)));
+}
+
+std::vector<std::string> Resources::sceneNames() const {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(dir_ + "/scenes", ec))
+        if (e.path().extension() == ".json") out.push_back(e.path().stem().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+const nlohmann::json& Resources::sceneJson(const std::string& name) {
+    if (auto it = scenes_.find(name); it != scenes_.end()) return it->second;
+    if (!safeName(name)) throw LoadError("\"" + name + "\" is not a scene name");
+    return scenes_[name] = readJsonFile(scenePath(name));
+}
+
+bool Resources::prefabExists(const std::string& name) const {
+    return safeName(name) && (prefabs_.count(name) || fs::is_regular_file(prefabPath(name)));
+}
+
+const nlohmann::json& Resources::prefabJson(const std::string& name) {
+    if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second;
+    if (!safeName(name)) throw LoadError("\"" + name + "\" is not a prefab name");
+    return prefabs_[name] = readJsonFile(prefabPath(name));
+}
+
+// Every resources/textures*.json adds its textures, so that each area of the game keeps its own
+// list (textures_hud.json, textures_menu.json, ...). A name defined twice is an error.
+std::vector<std::string> Resources::resourceFiles(const std::string& prefix) const {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(dir_ + "/resources", ec)) {
+        const std::string f = e.path().filename().string();
+        if (e.path().extension() == ".json" && f.rfind(prefix, 0) == 0) out.push_back(e.path().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void Resources::loadTextures() {
+    texturesLoaded_ = true;
+    for (const std::string& path : resourceFiles("textures")) {
+        const nlohmann::json j = readJsonFile(path);
+        if (!j.is_object()) throw LoadError(path + ": expected an object of textures");
+        for (auto& [name, t] : j.items()) {
+            Texture tex;
+            tex.name = name;
+            if (!t.is_object() || !t.contains("size") || !t["size"].is_array() || t["size"].size() != 2 ||
+                !t["size"][0].is_number() || !t["size"][1].is_number())
+                throw LoadError(path + ": at /" + name + ": a texture needs \"size\": [width, height]");
+            if (textures_.count(name)) throw LoadError(path + ": at /" + name + ": texture defined twice");
+            tex.width = t["size"][0].get<int>();
+            tex.height = t["size"][1].get<int>();
+            tex.draw = t.value("draw", nlohmann::json::object());
+            textures_[name] = std::make_shared<const Texture>(std::move(tex));
+        }
+    }
+}
+
+void Resources::loadMaterials() {
+    materialsLoaded_ = true;
+    for (const std::string& path : resourceFiles("materials")) {
+        const nlohmann::json j = readJsonFile(path);
+        if (!j.is_object()) throw LoadError(path + ": expected an object of materials");
+        for (auto& [name, m] : j.items()) {
+            LoadContext ctx;
+            ctx.file = path;
+            ctx.where = "/" + name;
+            if (materials_.count(name)) ctx.fail("material defined twice");
+            Material mat;
+            FieldCodec<Material>::read(m, ctx, mat);
+            mat.name = name;
+            materials_[name] = std::make_shared<const Material>(std::move(mat));
+        }
+    }
+}
+
+TextureHandle Resources::texture(const std::string& name) {
+    if (!texturesLoaded_) loadTextures();
+    auto it = textures_.find(name);
+    return it == textures_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<const Material> Resources::material(const std::string& name) {
+    if (!materialsLoaded_) loadMaterials();
+    auto it = materials_.find(name);
+    return it == materials_.end() ? nullptr : it->second;
+}
+
+void Resources::addTexture(Texture t) {
+    if (!texturesLoaded_) loadTextures();
+    const std::string name = t.name;
+    textures_[name] = std::make_shared<const Texture>(std::move(t));
+}
+
+std::vector<std::string> Resources::textureNames() {
+    if (!texturesLoaded_) loadTextures();
+    std::vector<std::string> out;
+    for (auto& [k, v] : textures_) out.push_back(k);
+    return out;
+}
+
+}  // namespace br

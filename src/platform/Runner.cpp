@@ -1,0 +1,275 @@
+#include "platform/Runner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/Automation.h"
+#include "platform/Engine.h"
+#include "platform/Snapshot.h"
+
+namespace br {
+
+namespace {
+constexpr double kEps = 1e-9;
+
+// The part of `r` that lies on a W x H screen.
+Rect onScreen(const Rect& r, float W, float H) {
+    const float x0 = std::max(r.x, 0.0f), y0 = std::max(r.y, 0.0f);
+    const float x1 = std::min(r.x + r.width, W), y1 = std::min(r.y + r.height, H);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// The on-screen rectangle of an object's button, screen texture or image.
+std::optional<Rect> elementRect(GameObject& o) {
+    if (auto* b = o.getComponent<UIButton>()) return b->screenRect();
+    if (auto* st = o.getComponent<ScreenTexture>()) return st->screenRect();
+    if (auto* im = o.getComponent<UIImage>()) return im->screenRect();
+    if (auto* tx = o.getComponent<UIText>()) return tx->screenRect();
+    return std::nullopt;
+}
+}  // namespace
+
+Runner::Runner(Engine& engine, RunOptions options, std::vector<ScriptAction> script)
+    : engine_(engine), opt_(std::move(options)), script_(std::move(script)) {
+    if (opt_.trace) {
+        engine_.traceSink = [this](const std::string& event, const nlohmann::json& fields) { emit(event, fields); };
+    }
+}
+
+void Runner::emit(const std::string& event, const nlohmann::json& fields) {
+    nlohmann::ordered_json line;
+    // Run time is a sum of frame times; nine decimals hide the rounding of that sum.
+    line["t"] = std::round(runtime_ * 1e9) / 1e9;
+    line["frame"] = frameIndex_;
+    line["event"] = event;
+    for (auto& [k, v] : fields.items()) line[k] = v;
+    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+bool Runner::begin() {
+    if (!engine_.loadSceneNow(opt_.startScene)) {
+        status_ = 1;
+        error_ = "cannot start: the start scene \"" + opt_.startScene + "\" cannot be loaded";
+        return false;
+    }
+    return true;
+}
+
+std::optional<glm::vec2> Runner::locateTarget(Engine& engine, const std::string& target, std::string& reason) {
+    const float W = static_cast<float>(engine.screenWidth()), H = static_cast<float>(engine.screenHeight());
+    std::optional<Rect> rect;
+    const auto dot = target.find('.');
+    const ClassInfo* info = dot == std::string::npos ? nullptr : Registry::instance().find(target.substr(0, dot));
+    if (info) {
+        std::string member = target.substr(dot + 1), arg;
+        bool hasArg = false;
+        if (auto colon = member.find(':'); colon != std::string::npos) {
+            arg = member.substr(colon + 1);
+            member = member.substr(0, colon);
+            hasArg = true;
+        }
+        if (info->operation(member)) {
+            // The active button whose click is bound to that handler (with that argument).
+            for (UIButton* b : engine.findAllComponents<UIButton>()) {
+                const ButtonBinding& on = b->onClick;
+                if (!b->enabled || on.component != info->name || on.handler != member) continue;
+                if (hasArg && on.argument != arg) continue;
+                const Rect r = onScreen(b->screenRect(), W, H);
+                if (r.width <= 0 || r.height <= 0) continue;
+                rect = r;
+                break;
+            }
+            if (!rect) {
+                reason = "no button bound to " + target + " is on screen";
+                return std::nullopt;
+            }
+        } else if (info->field(member)) {
+            GameObject* o = findSnapshotObject(engine, target, true);
+            if (!o || !o->activeInHierarchy()) {
+                reason = "\"" + target + "\" refers to no active element";
+                return std::nullopt;
+            }
+            rect = elementRect(*o);
+            if (!rect) {
+                reason = "\"" + target + "\" refers to " + o->name + ", which is not an on-screen element";
+                return std::nullopt;
+            }
+        } else {
+            reason = info->name + " has no handler or field \"" + member + "\"";
+            return std::nullopt;
+        }
+    } else {
+        // An active object of that name that carries a button, screen texture or image.
+        engine.forEachObject(
+            [&](GameObject& o) {
+                if (rect || o.name != target) return;
+                if (o.getComponent<UIButton>() || o.getComponent<ScreenTexture>() || o.getComponent<UIImage>())
+                    rect = elementRect(o);
+            },
+            false);
+        if (!rect) {
+            reason = "no active on-screen element named \"" + target + "\"";
+            return std::nullopt;
+        }
+    }
+    const Rect visible = onScreen(*rect, W, H);
+    if (visible.width <= 0 || visible.height <= 0) {
+        reason = "\"" + target + "\" is not on screen";
+        return std::nullopt;
+    }
+    return visible.center();
+}
+
+void Runner::scriptError(const ScriptAction& a, const std::string& reason) {
+    status_ = 3;
+    error_ = formatScriptError(opt_.scriptPath, ScriptError{a.line, reason});
+    over_ = true;
+}
+
+void Runner::perform(const ScriptAction& a) {
+    InputQueue& in = engine_.inputQueue();
+    using K = ScriptAction::Kind;
+    switch (a.kind) {
+        case K::Press:
+        case K::Hold: {
+            std::string why;
+            auto at = locateTarget(engine_, a.target, why);
+            if (!at) return scriptError(a, why);
+            Gesture g{a.kind == K::Press ? Gesture::Kind::Tap : Gesture::Kind::Hold, 0, runtime_, a.seconds, *at, *at,
+                      true, frameIndex_};
+            in.touch(0, TouchPhase::Began, *at);
+            in.pointerButton(0, true, *at);
+            gestures_.push_back(g);
+            break;
+        }
+        case K::Tap: {
+            Gesture g{Gesture::Kind::Tap, 0, runtime_, 0, a.pos, a.pos, true, frameIndex_};
+            in.touch(0, TouchPhase::Began, a.pos);
+            in.pointerButton(0, true, a.pos);
+            gestures_.push_back(g);
+            break;
+        }
+        case K::Touch: {
+            TouchPhase p;
+            parseTouchPhase(a.phase, p);
+            in.touch(a.id, p, a.pos);
+            break;
+        }
+        case K::Drag: {
+            Gesture g{Gesture::Kind::Drag, a.id, runtime_, a.seconds, a.from, a.to, false, frameIndex_};
+            in.touch(a.id, TouchPhase::Began, a.from);
+            gestures_.push_back(g);
+            break;
+        }
+        case K::Pointer:
+            in.pointerButton(a.button, a.down, a.pos);
+            break;
+        case K::Key: {
+            Key k;
+            if (!parseKey(a.key, k)) return scriptError(a, "unknown key \"" + a.key + "\"");
+            in.key(k, a.down);
+            break;
+        }
+        case K::Autopilot: {
+            auto& hook = AutomationHooks::instance().autopilot;
+            if (!hook) return scriptError(a, "autopilot: the built-in driver is not available yet");
+            std::string why;
+            if (!hook(a.down, why)) return scriptError(a, "autopilot: " + why);
+            break;
+        }
+        case K::Ads: {
+            auto& hook = AutomationHooks::instance().adsReady;
+            if (!hook) return scriptError(a, "ads: the advertisement networks are not available yet");
+            for (auto& [net, ready] : a.ads) hook(net, ready);
+            break;
+        }
+        case K::Prefs:
+            for (auto& [key, value] : a.prefs) {
+                if (auto* i = std::get_if<int32_t>(&value)) engine_.prefs().setInt(key, *i);
+                else engine_.prefs().setString(key, std::get<std::string>(value));
+            }
+            break;
+        case K::Load:
+            engine_.loadScene(a.scene);
+            break;
+        case K::Dump: {
+            std::string why;
+            if (!writeSnapshot(engine_, a.path, a.objects, why)) engine_.logLine(why);
+            break;
+        }
+        case K::Exit:
+            over_ = true;
+            break;
+    }
+}
+
+void Runner::runDueActions() {
+    while (!over_ && next_ < script_.size() && script_[next_].at <= runtime_ + kEps) perform(script_[next_++]);
+}
+
+void Runner::advanceGestures() {
+    InputQueue& in = engine_.inputQueue();
+    for (auto& g : gestures_) {
+        if (frameIndex_ <= g.startFrame) continue;  // a touch ends at the earliest in the next frame
+        const double elapsed = runtime_ - g.start;
+        const bool ends = g.kind == Gesture::Kind::Tap || elapsed + kEps >= g.seconds;
+        glm::vec2 pos = g.to;
+        if (g.kind == Gesture::Kind::Drag && !ends) {
+            const float f = g.seconds > 0 ? static_cast<float>(elapsed / g.seconds) : 1.0f;
+            pos = g.from + (g.to - g.from) * f;
+        }
+        if (ends) {
+            in.touch(g.finger, TouchPhase::Ended, pos);
+            if (g.pointer) in.pointerButton(0, false, pos);
+            g.seconds = -1;  // done
+        } else if (g.kind == Gesture::Kind::Drag) {
+            in.touch(g.finger, TouchPhase::Moved, pos);
+        }
+    }
+    std::erase_if(gestures_, [](const Gesture& g) { return g.seconds < 0; });
+}
+
+bool Runner::step(double dt) {
+    if (over_) return false;
+    if (started_) {
+        runtime_ = engine_.unscaledTime() + dt;
+        ++frameIndex_;
+    }
+    if (opt_.exitAfter && runtime_ > *opt_.exitAfter + kEps) {
+        over_ = true;
+        return false;
+    }
+    if (opt_.headless && !opt_.exitAfter && opt_.exitOnScene.empty() && runtime_ > opt_.headlessLimit) {
+        engine_.logLine("headless run stopped after " + std::to_string(static_cast<int>(opt_.headlessLimit)) +
+                        " s of run time (no --exit-after, --exit-on-scene or exit action)");
+        over_ = true;
+        return false;
+    }
+    advanceGestures();
+    runDueActions();
+    if (over_) return false;
+    const std::string sceneOfFrame = engine_.sceneName();
+    engine_.frame(dt);
+    started_ = true;
+    if (!opt_.exitOnScene.empty() && sceneOfFrame == opt_.exitOnScene) over_ = true;
+    return !over_;
+}
+
+int Runner::finish() {
+    if (!opt_.dumpPath.empty()) {
+        std::string why;
+        if (!writeSnapshot(engine_, opt_.dumpPath, {}, why)) {
+            if (status_ == 0) {
+                status_ = 1;
+                error_ = why;
+            }
+        }
+    }
+    if (!error_.empty()) std::fprintf(stderr, "busride: %s\n", error_.c_str());
+    return status_;
+}
+
+}  // namespace br

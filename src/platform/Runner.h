@@ -1,0 +1,78 @@
+#pragma once
+// The runner: drives the engine frame by frame for a window or a headless run, performs the
+// actions of a script at their run times, writes the trace, and ends the run when asked.
+// The contract (options, actions, events, snapshot, exit status) is docs of its own:
+// see automation.md beside the project.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <nlohmann/json.hpp>
+
+#include "platform/RunnerScript.h"
+
+namespace br {
+
+class Engine;
+
+struct RunOptions {
+    bool headless = false;
+    std::string scriptPath;
+    bool trace = false;
+    std::string dumpPath;
+    std::optional<double> exitAfter;
+    std::string exitOnScene;
+    std::string startScene = "Launch";
+    // A headless run with no way to end stops after this much run time (an hour), with a log line.
+    double headlessLimit = 3600.0;
+};
+
+class Runner {
+public:
+    Runner(Engine& engine, RunOptions options, std::vector<ScriptAction> script);
+
+    // Loads the start scene; false (exit status 1) when it cannot be loaded.
+    bool begin();
+    // Runs one frame of `dt` seconds; false once the run is over.
+    bool step(double dt);
+    // Writes the --dump snapshot; returns the exit status of the run.
+    int finish();
+
+    int exitStatus() const { return status_; }
+    const std::string& errorMessage() const { return error_; }
+    double runtime() const { return runtime_; }
+
+    // Screen pixel (origin bottom left) at the centre of an element named by a target text, or
+    // nothing with the reason it is not on screen.
+    static std::optional<glm::vec2> locateTarget(Engine& engine, const std::string& target, std::string& reason);
+
+private:
+    struct Gesture {
+        enum class Kind { Tap, Hold, Drag } kind;
+        int finger = 0;
+        double start = 0, seconds = 0;
+        glm::vec2 from{0}, to{0};
+        bool pointer = false;  // also presses the primary pointer
+        uint64_t startFrame = 0;
+    };
+    void runDueActions();
+    void advanceGestures();
+    void perform(const ScriptAction& a);
+    void scriptError(const ScriptAction& a, const std::string& reason);
+    void emit(const std::string& event, const nlohmann::json& fields);
+
+    Engine& engine_;
+    RunOptions opt_;
+    std::vector<ScriptAction> script_;
+    size_t next_ = 0;
+    std::vector<Gesture> gestures_;
+    double runtime_ = 0;
+    uint64_t frameIndex_ = 0;
+    bool started_ = false;
+    bool over_ = false;
+    int status_ = 0;
+    std::string error_;
+};
+
+}  // namespace br

@@ -1,0 +1,155 @@
+#include "platform/SceneLoader.h"
+
+#include "platform/GameObject.h"
+#include "platform/Registry.h"
+#include "platform/Resources.h"
+
+namespace br {
+
+namespace {
+constexpr int kMaxPrefabDepth = 16;
+
+struct WhereGuard {
+    LoadContext& ctx;
+    std::string saved;
+    WhereGuard(LoadContext& c, const std::string& add) : ctx(c), saved(c.where) { ctx.where += add; }
+    ~WhereGuard() { ctx.where = saved; }
+};
+
+void applyTransformKeys(GameObject& obj, const nlohmann::json& j, LoadContext& ctx) {
+    for (auto& [k, v] : j.items()) {
+        WhereGuard g(ctx, "/" + k);
+        if (k == "name") {
+            FieldCodec<std::string>::read(v, ctx, obj.name);
+        } else if (k == "tag") {
+            FieldCodec<std::string>::read(v, ctx, obj.tag);
+        } else if (k == "active") {
+            bool a = true;
+            FieldCodec<bool>::read(v, ctx, a);
+            obj.setActive(a);
+        } else if (k == "position") {
+            FieldCodec<glm::vec3>::read(v, ctx, obj.transform().localPosition);
+        } else if (k == "rotation") {
+            glm::vec3 e;
+            FieldCodec<glm::vec3>::read(v, ctx, e);
+            obj.transform().setLocalEulerAngles(e);
+        } else if (k == "scale") {
+            FieldCodec<glm::vec3>::read(v, ctx, obj.transform().localScale);
+        } else if (k != "components" && k != "children" && k != "prefab") {
+            ctx.fail("unknown object key \"" + k + "\"");
+        }
+    }
+}
+}  // namespace
+
+void SceneLoader::runDeferred(LoadContext& ctx) {
+    // Resolutions may not add more; run them in the order the fields were read.
+    for (size_t i = 0; i < ctx.deferred.size(); ++i) ctx.deferred[i]();
+    ctx.deferred.clear();
+}
+
+void SceneLoader::addComponents(GameObject& obj, const nlohmann::json& list, LoadContext& ctx) {
+    WhereGuard g(ctx, "/components");
+    if (!list.is_array()) ctx.fail("expected an array of components");
+    for (size_t i = 0; i < list.size(); ++i) {
+        WhereGuard gi(ctx, "/" + std::to_string(i));
+        const auto& cj = list[i];
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+            ctx.fail("a component needs \"type\"");
+        const std::string type = cj["type"].get<std::string>();
+        const ClassInfo* info = Registry::instance().find(type);
+        if (!info) ctx.fail("unknown component type \"" + type + "\"");
+        std::shared_ptr<Component> comp = info->create();
+        obj.attachComponent(comp, *info);
+        for (auto& [k, v] : cj.items()) {
+            if (k == "type") continue;
+            WhereGuard gf(ctx, "/" + k);
+            if (k == "enabled") {
+                FieldCodec<bool>::read(v, ctx, comp->enabled);
+                continue;
+            }
+            const FieldInfo* f = info->field(k);
+            if (!f) ctx.fail("unknown field \"" + k + "\" of " + type);
+            f->read(*comp, v, ctx);
+        }
+    }
+}
+
+void SceneLoader::addChildren(GameObject& obj, const nlohmann::json& list, LoadContext& ctx, Resources& res,
+                              int depth) {
+    WhereGuard g(ctx, "/children");
+    if (!list.is_array()) ctx.fail("expected an array of objects");
+    for (size_t i = 0; i < list.size(); ++i) {
+        WhereGuard gi(ctx, "/" + std::to_string(i));
+        auto child = build(list[i], ctx, res, depth);
+        child->setParent(&obj, false);
+    }
+}
+
+std::shared_ptr<GameObject> SceneLoader::build(const nlohmann::json& j, LoadContext& ctx, Resources& res, int depth) {
+    if (!j.is_object()) ctx.fail("expected an object");
+    std::shared_ptr<GameObject> obj;
+    if (j.contains("prefab")) {
+        WhereGuard g(ctx, "/prefab");
+        if (!j["prefab"].is_string()) ctx.fail("expected a prefab name");
+        const std::string name = j["prefab"].get<std::string>();
+        if (depth >= kMaxPrefabDepth) ctx.fail("prefabs nest too deep (a prefab that places itself?)");
+        if (!res.prefabExists(name)) ctx.fail("no prefab named \"" + name + "\"");
+        LoadContext inner;
+        inner.file = res.prefabPath(name);
+        const nlohmann::json& pj = res.prefabJson(name);
+        if (!pj.is_object() || !pj.contains("object")) inner.fail("a prefab file holds {\"object\": ...}");
+        inner.where = "/object";
+        obj = build(pj["object"], inner, res, depth + 1);
+        inner.roots = {obj.get()};
+        runDeferred(inner);
+    } else {
+        obj = std::make_shared<GameObject>();
+    }
+    applyTransformKeys(*obj, j, ctx);
+    if (j.contains("components")) addComponents(*obj, j["components"], ctx);
+    if (j.contains("children")) addChildren(*obj, j["children"], ctx, res, depth);
+    return obj;
+}
+
+std::vector<std::shared_ptr<GameObject>> SceneLoader::buildScene(const nlohmann::json& scene, const std::string& file,
+                                                                 Resources& res) {
+    LoadContext ctx;
+    ctx.file = file;
+    if (!scene.is_object()) ctx.fail("a scene file holds {\"objects\": [...]}");
+    for (auto& [k, v] : scene.items())
+        if (k != "objects" && k != "environment") {
+            ctx.where = "/" + k;
+            ctx.fail("unknown scene key \"" + k + "\"");
+        }
+    std::vector<std::shared_ptr<GameObject>> roots;
+    if (scene.contains("objects")) {
+        const auto& list = scene["objects"];
+        ctx.where = "/objects";
+        if (!list.is_array()) ctx.fail("expected an array of objects");
+        for (size_t i = 0; i < list.size(); ++i) {
+            ctx.where = "/objects/" + std::to_string(i);
+            roots.push_back(build(list[i], ctx, res, 0));
+        }
+    }
+    ctx.where.clear();
+    for (auto& r : roots) ctx.roots.push_back(r.get());
+    runDeferred(ctx);
+    return roots;
+}
+
+std::shared_ptr<GameObject> SceneLoader::buildObject(const nlohmann::json& object, const std::string& file,
+                                                     Resources& res) {
+    LoadContext ctx;
+    ctx.file = file;
+    auto obj = build(object, ctx, res, 0);
+    ctx.roots = {obj.get()};
+    runDeferred(ctx);
+    return obj;
+}
+
+std::shared_ptr<GameObject> SceneLoader::buildPrefab(const std::string& name, Resources& res) {
+    return buildObject(nlohmann::json{{"prefab", name}}, "prefab " + name, res);
+}
+
+}  // namespace br

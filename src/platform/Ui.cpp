@@ -1,0 +1,137 @@
+#include "platform/Ui.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+#include "platform/Registry.h"
+
+namespace br {
+
+Rect ScreenTexture::screenRect() const {
+    const float W = static_cast<float>(engine().screenWidth());
+    const float H = static_cast<float>(engine().screenHeight());
+    const Transform& t = transform();
+    const glm::vec3 anchor = t.position();
+    const glm::vec3 scale = t.localScale;
+    Rect r;
+    r.width = scale.x * W + pixelInset.width;
+    r.height = scale.y * H + pixelInset.height;
+    r.x = anchor.x * W - scale.x * W * 0.5f + pixelInset.x;
+    r.y = anchor.y * H - scale.y * H * 0.5f + pixelInset.y;
+    return r;
+}
+
+float ScreenTexture::depth() const { return transform().position().z; }
+
+Rect UIElement::screenRect() const {
+    const float W = static_cast<float>(engine().screenWidth());
+    const float H = static_cast<float>(engine().screenHeight());
+    const float s = std::min(W / kPageWidth, H / kPageHeight);
+    const Transform& t = transform();
+    const glm::vec3 p = t.position();
+    const glm::vec3 scale = t.lossyScale();
+    const glm::vec2 centre{anchor.x * W + (p.x - anchor.x * kPageWidth) * s,
+                           anchor.y * H + (p.y - anchor.y * kPageHeight) * s};
+    const glm::vec2 sz{std::abs(size.x * scale.x) * s, std::abs(size.y * scale.y) * s};
+    return {centre.x - sz.x * 0.5f, centre.y - sz.y * 0.5f, sz.x, sz.y};
+}
+
+void FieldCodec<ButtonBinding>::read(const nlohmann::json& j, LoadContext& ctx, ButtonBinding& v) {
+    // "Component.Handler", "Component.Handler:ARG", or {"target": PATH, "handler": "Component.Handler", "argument": ARG}
+    std::string spec;
+    v = ButtonBinding{};
+    if (j.is_string()) {
+        spec = j.get<std::string>();
+    } else if (j.is_object()) {
+        if (!j.contains("handler") || !j["handler"].is_string()) ctx.fail("a button binding needs \"handler\"");
+        spec = j["handler"].get<std::string>();
+        for (auto& [k, val] : j.items()) {
+            if (k == "handler") continue;
+            if (k == "target") {
+                const std::string base = ctx.where;
+                ctx.where = base + "/target";
+                FieldCodec<Ref<GameObject>>::read(val, ctx, v.target);
+                ctx.where = base;
+            } else if (k == "argument") {
+                if (!val.is_string()) ctx.fail("a button argument is a text");
+                v.argument = val.get<std::string>();
+                v.hasArgument = true;
+            } else {
+                ctx.fail("unknown button binding field \"" + k + "\"");
+            }
+        }
+    } else {
+        ctx.fail("expected \"Component.Handler\" or a binding object");
+    }
+    const auto dot = spec.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == spec.size())
+        ctx.fail("button handler \"" + spec + "\" is not of the form Component.Handler");
+    v.component = spec.substr(0, dot);
+    v.handler = spec.substr(dot + 1);
+    if (const auto colon = v.handler.find(':'); colon != std::string::npos) {
+        v.argument = v.handler.substr(colon + 1);
+        v.hasArgument = true;
+        v.handler = v.handler.substr(0, colon);
+    }
+    const ClassInfo* info = Registry::instance().find(v.component);
+    if (!info) ctx.fail("button handler names an unknown component \"" + v.component + "\"");
+    if (!info->operation(v.handler))
+        ctx.fail("component " + v.component + " has no operation \"" + v.handler + "\"");
+}
+
+nlohmann::json FieldCodec<ButtonBinding>::write(const ButtonBinding& v) {
+    if (!v.bound()) return nullptr;
+    return v.component + "." + v.handler + (v.hasArgument ? ":" + v.argument : "");
+}
+
+bool UIButton::click() {
+    if (!onClick.bound()) return false;
+    GameObject* host = onClick.target.get();
+    if (!host) host = &gameObject();
+    Component* c = host->getComponent(onClick.component);
+    if (!c) {
+        log("button " + gameObject().name + ": no " + onClick.component + " on " + host->name);
+        return false;
+    }
+    return c->call(onClick.handler, onClick.argument);
+}
+
+BR_COMPONENT(ScreenTexture) {
+    c.field("texture", &ScreenTexture::texture)
+        .field("color", &ScreenTexture::color)
+        .field("pixelInset", &ScreenTexture::pixelInset)
+        .field("enabled", &Component::enabled);
+}
+
+BR_COMPONENT(UIImage) {
+    c.field("size", &UIElement::size)
+        .field("anchor", &UIElement::anchor)
+        .field("color", &UIElement::color)
+        .field("texture", &UIImage::texture)
+        .field("cornerRadius", &UIImage::cornerRadius);
+}
+
+BR_COMPONENT(UIText) {
+    c.field("size", &UIElement::size)
+        .field("anchor", &UIElement::anchor)
+        .field("color", &UIElement::color)
+        .field("text", &UIText::text)
+        .field("fontSize", &UIText::fontSize)
+        .field("bold", &UIText::bold)
+        .field("align", &UIText::align)
+        .field("outline", &UIText::outline)
+        .field("outlineColor", &UIText::outlineColor);
+}
+
+BR_COMPONENT(UIButton) {
+    c.field("size", &UIElement::size)
+        .field("anchor", &UIElement::anchor)
+        .field("color", &UIElement::color)
+        .field("onClick", &UIButton::onClick)
+        .field("texture", &UIButton::texture)
+        .field("pressedTexture", &UIButton::pressedTexture)
+        .field("interactable", &UIButton::interactable)
+        .field("icon", &UIButton::icon);
+}
+
+}  // namespace br

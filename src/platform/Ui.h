@@ -1,0 +1,95 @@
+#pragma once
+// On-screen elements as data, with hit tests in screen pixels (origin bottom left).
+//
+// Screen textures: the anchor is the object's position x, y in screen fractions (z orders them),
+// the pixel inset a rectangle placed relative to the anchor, the scale the object's x, y scale
+// (a share of the screen size added to the inset), and a tint on the classic scale where 0.5 grey
+// shows the picture unchanged.
+//
+// UI elements (images, texts, buttons) are laid out on the 1280 x 800 design page: the object's
+// world position x, y is the element's centre in page pixels and `size` its size; the page is
+// fitted to the screen by one uniform factor around the element's `anchor` (a screen fraction), so
+// corner elements stay in their corners on any aspect ratio.
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/Component.h"
+#include "platform/FieldCodec.h"
+#include "platform/MathUtil.h"
+#include "platform/Render.h"
+
+namespace br {
+
+constexpr float kPageWidth = 1280.0f;
+constexpr float kPageHeight = 800.0f;
+
+class ScreenTexture : public Component {
+public:
+    TextureHandle texture;
+    glm::vec4 color{0.5f, 0.5f, 0.5f, 0.5f};
+    Rect pixelInset;
+
+    Rect screenRect() const;
+    bool hitTest(glm::vec2 screenPoint) const { return screenRect().contains(screenPoint); }
+    float depth() const;
+};
+
+// Shared layout of UI elements.
+class UIElement : public Component {
+public:
+    glm::vec2 size{100.0f, 100.0f};
+    glm::vec2 anchor{0.5f, 0.5f};
+    glm::vec4 color{1.0f};
+    Rect screenRect() const;
+    bool hitTest(glm::vec2 screenPoint) const { return screenRect().contains(screenPoint); }
+};
+
+class UIImage : public UIElement {
+public:
+    TextureHandle texture;  // none: a plain rounded panel of `color`
+    float cornerRadius = 0.0f;  // page pixels
+};
+
+class UIText : public UIElement {
+public:
+    std::string text;
+    int fontSize = 36;
+    bool bold = false;
+    std::string align = "center";  // "left", "center", "right"
+    glm::vec4 outlineColor{0.1f, 0.1f, 0.12f, 1.0f};
+    float outline = 2.0f;  // page pixels; 0 for none
+};
+
+// A button's click: an operation of a component, with an optional text argument.
+struct ButtonBinding {
+    Ref<GameObject> target;  // object carrying the component; empty: the button's own object
+    std::string component;   // class name
+    std::string handler;     // operation name
+    std::string argument;
+    bool hasArgument = false;
+    bool bound() const { return !component.empty(); }
+};
+
+template <>
+struct FieldCodec<ButtonBinding> {
+    static void read(const nlohmann::json& j, LoadContext& ctx, ButtonBinding& v);
+    static nlohmann::json write(const ButtonBinding& v);
+    static GameObject* referent(const ButtonBinding&) { return nullptr; }
+};
+
+class UIButton : public UIElement {
+public:
+    UIButton() { color = {0.949f, 0.702f, 0.239f, 1.0f}; }
+    ButtonBinding onClick;
+    TextureHandle texture;        // icon or picture; none: a pill of `color`
+    TextureHandle pressedTexture; // shown while held
+    bool interactable = true;
+    std::string icon;             // name of a code-drawn glyph shown left of the label
+    bool pressed = false;         // held by the pointer right now (for drawing)
+
+    // Runs the bound operation; false when the binding names nothing that exists.
+    bool click();
+};
+
+}  // namespace br

@@ -1,0 +1,449 @@
+#include "platform/PrefsStore.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace br {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Pair;
+using ::testing::SizeIs;
+using ::testing::StartsWith;
+
+using namespace std::string_literals;
+
+std::string readBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Runs `body` in a forked child; returns the child's wait status.
+template <typename Body>
+int inChild(Body body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+// Builds an SQLite database that is valid but is not ours.
+void makeForeignDb(const fs::path& p, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+class PrefsStoreFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::path(::testing::TempDir()) / "prefs-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        file_ = (dir_ / "prefs.db").string();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir_, ec);
+    }
+    PrefsStore::LogFn logInto() {
+        return [this](const std::string& line) { log_.push_back(line); };
+    }
+
+    fs::path dir_;
+    std::string file_;
+    std::vector<std::string> log_;
+};
+
+struct ValueCase {
+    const char* name;
+    std::string key;
+    PrefValue value;
+};
+
+const std::vector<ValueCase>& valueCases() {
+    static const std::vector<ValueCase> cases = {
+        {"zero", "Score", int32_t{0}},
+        {"positive", "th1_83", int32_t{6}},
+        {"negative", "neg", int32_t{-25000}},
+        {"int32 min", "min", std::numeric_limits<int32_t>::min()},
+        {"int32 max", "max", std::numeric_limits<int32_t>::max()},
+        {"key differing only in case", "score", int32_t{77}},
+        {"empty text", "empty", ""s},
+        {"text", "truck2_83", "false"s},
+        {"digits stay text", "digits", "123"s},
+        {"unicode", "unicode", "Stra\xc3\x9f" "e \xe6\x9d\xb1\xe4\xba\xac \xf0\x9f\x9a\x8c"s},
+        {"embedded NUL", "nul", "a\0b"s},
+        {"not UTF-8", "bytes", "\xff\xfe\x80"s},
+        {"long text", "long", std::string(100000, 'x')},
+        {"empty key", "", int32_t{5}},
+    };
+    return cases;
+}
+
+void expectHolds(const PrefsStore& store, const ValueCase& c) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(store.hasKey(c.key));
+    if (const int32_t* i = std::get_if<int32_t>(&c.value)) {
+        EXPECT_EQ(store.getInt(c.key), *i);
+        EXPECT_EQ(store.getString(c.key), "");  // an integer reads as a missing text
+    } else {
+        EXPECT_EQ(store.getString(c.key), std::get<std::string>(c.value));
+        EXPECT_EQ(store.getInt(c.key), 0);  // a text, even "123", reads as a missing integer
+    }
+}
+
+void writeCase(PrefsStore& store, const ValueCase& c) {
+    if (const int32_t* i = std::get_if<int32_t>(&c.value)) {
+        store.setInt(c.key, *i);
+    } else {
+        store.setString(c.key, std::get<std::string>(c.value));
+    }
+}
+
+TEST(PrefsStoreTest, MissingKeysReadAsDefaults) {
+    PrefsStore store(":memory:");
+    EXPECT_FALSE(store.hasKey("Score"));
+    EXPECT_EQ(store.getInt("Score"), 0);
+    EXPECT_EQ(store.getString("Sound"), "");
+    EXPECT_THAT(store.all(), IsEmpty());
+    EXPECT_FALSE(store.persistent());
+    EXPECT_EQ(store.path(), ":memory:");
+}
+
+TEST(PrefsStoreTest, MemoryStoreRoundTripsValues) {
+    PrefsStore store(":memory:");
+    for (const ValueCase& c : valueCases()) writeCase(store, c);
+    for (const ValueCase& c : valueCases()) expectHolds(store, c);
+    EXPECT_THAT(store.all(), SizeIs(valueCases().size()));
+}
+
+TEST_F(PrefsStoreFileTest, ValuesRoundTripThroughTheFile) {
+    const std::string nested = (dir_ / "a" / "b" / "prefs.db").string();  // folders are created
+    {
+        PrefsStore store(nested, logInto());
+        ASSERT_TRUE(store.persistent());
+        for (const ValueCase& c : valueCases()) writeCase(store, c);
+        for (const ValueCase& c : valueCases()) expectHolds(store, c);
+    }
+    PrefsStore reopened(nested, logInto());
+    for (const ValueCase& c : valueCases()) expectHolds(reopened, c);
+    EXPECT_THAT(reopened.all(), SizeIs(valueCases().size()));
+    EXPECT_THAT(log_, IsEmpty());
+}
+
+TEST_F(PrefsStoreFileTest, OverwriteReplacesValueAndType) {
+    {
+        PrefsStore store(file_);
+        store.setInt("k", 5);
+        store.setString("k", "x");
+        EXPECT_EQ(store.getInt("k"), 0);
+        EXPECT_EQ(store.getString("k"), "x");
+    }
+    {
+        PrefsStore store(file_);
+        EXPECT_EQ(store.getInt("k"), 0);
+        EXPECT_EQ(store.getString("k"), "x");
+        store.setInt("k", -3);
+    }
+    PrefsStore store(file_);
+    EXPECT_EQ(store.getInt("k"), -3);
+    EXPECT_EQ(store.getString("k"), "");
+    EXPECT_THAT(store.all(), ElementsAre(Pair("k", PrefValue(int32_t{-3}))));
+}
+
+TEST_F(PrefsStoreFileTest, KeysThatLookLikeSqlAreStoredLiterally) {
+    const std::vector<std::string> keys = {
+        "a'; DROP TABLE prefs; --", "x\"); DELETE FROM prefs; --", "%", "_", "?1", ":key", "a", "a\0b"s,
+    };
+    {
+        PrefsStore store(file_);
+        for (size_t i = 0; i < keys.size(); ++i) store.setInt(keys[i], static_cast<int32_t>(i) + 1);
+    }
+    PrefsStore store(file_);
+    ASSERT_THAT(store.all(), SizeIs(keys.size()));
+    for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(store.getInt(keys[i]), static_cast<int32_t>(i) + 1) << i;
+    EXPECT_FALSE(store.hasKey("a'"));
+    EXPECT_FALSE(store.hasKey("b"));  // "_" and "%" are not patterns
+}
+
+TEST_F(PrefsStoreFileTest, AllIsSortedByKeyBytewise) {
+    const std::vector<std::string> expected = {"", "10", "9", "A", "TotalLevelsUnlocked", "a", "b", "\xc3\xa9"};
+    {
+        PrefsStore store(file_);
+        for (const char* k : {"b", "\xc3\xa9", "9", "a", "", "TotalLevelsUnlocked", "A", "10"}) store.setInt(k, 1);
+        std::vector<std::string> keys;
+        for (const auto& [k, v] : store.all()) keys.push_back(k);
+        EXPECT_EQ(keys, expected);
+    }
+    PrefsStore store(file_);
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : store.all()) keys.push_back(k);
+    EXPECT_EQ(keys, expected);
+}
+
+TEST(PrefsStoreTest, OnWriteReportsEveryWriteWithKeyAndValue) {
+    PrefsStore store(":memory:");
+    std::vector<std::pair<std::string, PrefValue>> seen;
+    store.onWrite = [&](const std::string& k, const PrefValue& v) { seen.emplace_back(k, v); };
+    store.setInt("Score", 1000);
+    store.setString("Sound", "Off");
+    store.setInt("Score", 1000);  // the same value again is still a write
+    EXPECT_THAT(seen, ElementsAre(Pair("Score", PrefValue(int32_t{1000})), Pair("Sound", PrefValue("Off"s)),
+                                  Pair("Score", PrefValue(int32_t{1000}))));
+}
+
+TEST_F(PrefsStoreFileTest, ValueWrittenByAnotherProcessIsReadByANewStore) {
+    {
+        PrefsStore store(file_);
+        store.setInt("Score", 1000);
+        store.setString("Sound", "On");
+    }
+    const int status = inChild([&] {
+        PrefsStore store(file_);
+        if (store.getInt("Score") != 1000) _exit(2);
+        store.setInt("Score", 2000);
+        store.setString("truck3_83", "true");
+    });
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    PrefsStore store(file_);
+    EXPECT_EQ(store.getInt("Score"), 2000);
+    EXPECT_EQ(store.getString("truck3_83"), "true");
+    EXPECT_EQ(store.getString("Sound"), "On");
+
+    // The file itself is in write-ahead-log mode (the mode is kept in the file).
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal");
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+TEST_F(PrefsStoreFileTest, ProcessKilledRightAfterAWriteLosesNothing) {
+    const int status = inChild([&] {
+        PrefsStore store(file_);
+        for (int i = 1; i <= 20; ++i) store.setInt("one" + std::to_string(i) + "_" + std::to_string(i), i);
+        store.setString("Sound", "Off");
+        store.setInt("Score", 1000);
+        raise(SIGKILL);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    // No clean close happened: the writes are only in the log, which the next open must recover.
+    ASSERT_TRUE(fs::exists(file_ + "-wal"));
+
+    PrefsStore store(file_, logInto());
+    EXPECT_EQ(store.getInt("Score"), 1000);
+    EXPECT_EQ(store.getString("Sound"), "Off");
+    for (int i = 1; i <= 20; ++i) EXPECT_EQ(store.getInt("one" + std::to_string(i) + "_" + std::to_string(i)), i);
+    EXPECT_THAT(log_, IsEmpty());
+}
+
+struct DamageCase {
+    const char* name;
+    std::function<void(const std::string& path)> damage;
+    const char* reason;  // part of the log line's reason
+};
+
+TEST_F(PrefsStoreFileTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
+    const std::vector<DamageCase> cases = {
+        {"random bytes",
+         [](const std::string& p) {
+             std::mt19937 rng(7);
+             std::string bytes(4096, '\0');
+             for (char& c : bytes) c = static_cast<char>(rng());
+             writeBytes(p, bytes);
+         },
+         "file is not a database"},
+        {"short text file", [](const std::string& p) { writeBytes(p, "Score=1000\n"); }, "file is not a database"},
+        {"truncated store",
+         [](const std::string& p) {
+             {
+                 PrefsStore store(p);
+                 for (int i = 0; i < 300; ++i) store.setString("key" + std::to_string(i), std::string(100, 'v'));
+             }
+             const auto size = fs::file_size(p);
+             ASSERT_GT(size, 8192u);
+             fs::resize_file(p, size / 2);
+         },
+         "malformed"},
+        {"other application's database",
+         [](const std::string& p) { makeForeignDb(p, "CREATE TABLE scores(name TEXT, points INTEGER)"); },
+         "wrong schema"},
+        {"prefs table with other columns",
+         [](const std::string& p) { makeForeignDb(p, "CREATE TABLE prefs(name TEXT, value BLOB)"); },
+         "wrong schema"},
+    };
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string p = (dir_ / (std::string(c.name) + ".db")).string();
+        c.damage(p);
+        if (HasFatalFailure()) return;
+        const std::string original = readBytes(p);
+        log_.clear();
+        {
+            PrefsStore store(p, logInto());
+            ASSERT_THAT(log_, SizeIs(1));
+            EXPECT_THAT(log_[0], StartsWith("progress store " + p + " is damaged ("));
+            EXPECT_THAT(log_[0], HasSubstr(c.reason));
+            EXPECT_THAT(log_[0], EndsWith("); moved aside to " + p + ".damaged-1, starting a fresh store"));
+            EXPECT_TRUE(readBytes(p + ".damaged-1") == original) << "the damaged file was changed";
+            EXPECT_TRUE(store.persistent());
+            EXPECT_THAT(store.all(), IsEmpty());
+            store.setInt("Score", 1000);
+        }
+        log_.clear();
+        PrefsStore reopened(p, logInto());
+        EXPECT_EQ(reopened.getInt("Score"), 1000);
+        EXPECT_THAT(log_, IsEmpty());
+    }
+}
+
+TEST_F(PrefsStoreFileTest, DamagedFileMovesToFirstFreeNameTogetherWithItsLog) {
+    writeBytes(file_ + ".damaged-1", "someone else's");
+    {
+        PrefsStore store(file_);
+        for (int i = 0; i < 300; ++i) store.setString("key" + std::to_string(i), std::string(100, 'v'));
+    }
+    // A killed process leaves its last write in the -wal file; then the main file gets damaged.
+    const int status = inChild([&] {
+        PrefsStore store(file_);
+        store.setInt("Score", 5000);
+        raise(SIGKILL);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    ASSERT_TRUE(fs::exists(file_ + "-wal"));
+    const auto size = fs::file_size(file_);
+    {
+        std::fstream f(file_, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(static_cast<std::streamoff>(size / 2));
+        f << std::string(size - size / 2, '\xaa');
+    }
+    {
+        PrefsStore store(file_, logInto());
+        ASSERT_THAT(log_, SizeIs(1));
+        EXPECT_THAT(log_[0], HasSubstr("moved aside to " + file_ + ".damaged-2,"));
+        // The old log went with its file instead of being replayed into the fresh store.
+        EXPECT_TRUE(fs::exists(file_ + ".damaged-2-wal"));
+        EXPECT_THAT(store.all(), IsEmpty());
+        EXPECT_EQ(readBytes(file_ + ".damaged-1"), "someone else's");
+        store.setInt("Score", 1);
+    }
+    writeBytes(file_, "damaged again");
+    log_.clear();
+    PrefsStore store(file_, logInto());
+    ASSERT_THAT(log_, SizeIs(1));
+    EXPECT_THAT(log_[0], HasSubstr("moved aside to " + file_ + ".damaged-3,"));
+}
+
+TEST_F(PrefsStoreFileTest, EmptyFileIsAFreshStoreNotDamage) {
+    writeBytes(file_, "");
+    {
+        PrefsStore store(file_, logInto());
+        store.setInt("isFirstTime", 1);
+    }
+    PrefsStore store(file_, logInto());
+    EXPECT_EQ(store.getInt("isFirstTime"), 1);
+    EXPECT_THAT(log_, IsEmpty());
+    EXPECT_FALSE(fs::exists(file_ + ".damaged-1"));
+}
+
+TEST_F(PrefsStoreFileTest, UnusablePathFallsBackToMemoryAndLeavesItAlone) {
+    writeBytes(dir_ / "plainfile", "x");
+    fs::create_directory(dir_ / "adir");
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"parent is a file", (dir_ / "plainfile" / "prefs.db").string()},
+        {"path is a folder", (dir_ / "adir").string()},
+    };
+    for (const auto& [name, p] : cases) {
+        SCOPED_TRACE(name);
+        log_.clear();
+        PrefsStore store(p, logInto());
+        ASSERT_THAT(log_, SizeIs(1));
+        EXPECT_THAT(log_[0], StartsWith("progress store " + p + " could not be opened ("));
+        EXPECT_THAT(log_[0], EndsWith("keeping progress in memory only for this run"));
+        EXPECT_FALSE(store.persistent());
+        EXPECT_EQ(store.path(), p);
+        store.setInt("Score", 1000);
+        EXPECT_EQ(store.getInt("Score"), 1000);
+        EXPECT_FALSE(fs::exists(p + ".damaged-1"));
+    }
+    EXPECT_TRUE(fs::is_directory(dir_ / "adir"));
+    EXPECT_EQ(readBytes(dir_ / "plainfile"), "x");
+}
+
+TEST_F(PrefsStoreFileTest, FailedWriteIsLoggedKeptForTheRunAndRetried) {
+    PrefsStore store(file_, logInto());
+    std::vector<std::string> written;
+    store.onWrite = [&](const std::string& k, const PrefValue&) { written.push_back(k); };
+    store.setInt("Score", 1);
+
+    // Another connection holds the write lock, so the save cannot go through.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.setInt("Score", 1000);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    ASSERT_THAT(log_, SizeIs(1));
+    EXPECT_THAT(log_[0], StartsWith("progress store " + file_ + " could not save \"Score\" ("));
+    EXPECT_EQ(store.getInt("Score"), 1000);  // the game sees its write for the rest of the run
+    EXPECT_THAT(written, ElementsAre("Score", "Score"));
+
+    store.setString("Sound", "On");  // the next write also saves the pending one
+    EXPECT_THAT(log_, SizeIs(1));
+    PrefsStore reopened(file_);
+    EXPECT_EQ(reopened.getInt("Score"), 1000);
+    EXPECT_EQ(reopened.getString("Sound"), "On");
+}
+
+TEST_F(PrefsStoreFileTest, ReadOnlyFileIsReadAndWritesAreKeptForTheRun) {
+    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
+    {
+        PrefsStore store(file_);
+        store.setInt("Score", 1000);
+    }
+    fs::permissions(file_, fs::perms::owner_read);
+
+    PrefsStore store(file_, logInto());
+    EXPECT_EQ(store.getInt("Score"), 1000);
+    store.setInt("Score", 2000);
+    EXPECT_EQ(store.getInt("Score"), 2000);
+    ASSERT_FALSE(log_.empty());
+    EXPECT_THAT(log_.back(), HasSubstr("could not save \"Score\""));
+}
+
+}  // namespace
+}  // namespace br
