@@ -1,10 +1,82 @@
 #include "controls/multitouch.h"
 
+#include "controls/GuiTextureSizing.h"
+#include "platform/Engine.h"
 #include "platform/Registry.h"
+
+namespace {
+constexpr glm::vec4 kRestTint{0.4f, 0.4f, 0.4f, 0.4f};
+constexpr glm::vec4 kPressedTint{0.2f, 0.2f, 0.2f, 0.2f};
+
+void show(br::ScreenTexture* t, const br::TextureHandle& picture) {
+    if (t) t->texture = picture;
+}
+void tint(br::ScreenTexture* t, const glm::vec4& c) {
+    if (t) t->color = c;
+}
+}  // namespace
+
+void multitouch::GuiTextureSizer(br::ScreenTexture& texture) const {
+    guisizing::sizeToScreen(texture, br::engine().screenWidth(), br::engine().screenHeight());
+}
+
+void multitouch::start() {
+    for (auto* t : {GDrivee.get(), Gbrake.get(), GReverse.get()})
+        if (t) GuiTextureSizer(*t);
+}
+
+void multitouch::update() {
+    br::ScreenTexture* drive = GDrivee.get();
+    br::ScreenTexture* brake = Gbrake.get();
+    br::ScreenTexture* reverse = GReverse.get();
+
+    show(reverse, ReverseUp);
+    Is_Reverse = false;
+    show(drive, AccelUp);
+    accelG = false;
+    show(brake, BreakUp);
+    deAccelG = false;
+    tint(drive, kRestTint);
+    tint(reverse, kRestTint);
+
+    br::Input& in = br::engine().input();
+    in.multiTouchEnabled = true;
+    // Every listed touch counts, whatever its phase: a finger lifted this frame still holds its pedal.
+    for (const br::Touch& touch : in.touches) {
+        if (drive && drive->hitTest(touch.position)) {
+            show(drive, AccelDown);
+            tint(drive, kPressedTint);
+            accelG = true;
+            if (!goForward) Is_Reverse = true;
+        }
+        if (reverse && reverse->hitTest(touch.position)) {
+            show(reverse, BreakDown);
+            tint(reverse, kPressedTint);
+            accelG = false;
+            Is_Reverse = false;
+            deAccelG = true;
+        }
+    }
+    if (in.key(br::Key::Up)) accelG = true;
+    if (in.key(br::Key::Down)) {
+        show(reverse, ReverseDown);
+        accelG = true;
+        Is_Reverse = true;
+    }
+}
 
 BR_COMPONENT(multitouch) {
     c.shared("accelG", &multitouch::accelG)
         .shared("deAccelG", &multitouch::deAccelG)
         .shared("Is_Reverse", &multitouch::Is_Reverse)
-        .shared("goForward", &multitouch::goForward);
+        .shared("goForward", &multitouch::goForward)
+        .field("GDrivee", &multitouch::GDrivee)
+        .field("Gbrake", &multitouch::Gbrake)
+        .field("GReverse", &multitouch::GReverse)
+        .field("AccelUp", &multitouch::AccelUp)
+        .field("AccelDown", &multitouch::AccelDown)
+        .field("BreakUp", &multitouch::BreakUp)
+        .field("BreakDown", &multitouch::BreakDown)
+        .field("ReverseUp", &multitouch::ReverseUp)
+        .field("ReverseDown", &multitouch::ReverseDown);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The pedal screen textures: accelerator, brake and reverse, hit-tested against every touch.
 #include "platform/Component.h"
+#include "platform/Render.h"
+#include "platform/Ui.h"
 
 class multitouch : public br::Component {
 public:
@@ -10,4 +12,18 @@ public:
     static inline bool Is_Reverse = false;
     // While false the accelerator also asks for reverse.
     static inline bool goForward = true;
+
+    br::Ref<br::ScreenTexture> GDrivee;
+    br::Ref<br::ScreenTexture> Gbrake;  // a picture only: touching it does nothing
+    br::Ref<br::ScreenTexture> GReverse;  // touching it brakes
+    br::TextureHandle AccelUp, AccelDown;
+    br::TextureHandle BreakUp, BreakDown;
+    br::TextureHandle ReverseUp, ReverseDown;
+
+    static constexpr int GUIPageWidth = 1280;
+    static constexpr int GUIPageHeight = 800;
+
+    void start() override;
+    void update() override;
+    void GuiTextureSizer(br::ScreenTexture& texture) const;
 };

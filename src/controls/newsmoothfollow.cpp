@@ -1,6 +1,92 @@
 #include "controls/newsmoothfollow.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "level/JControlledCar.h"
+#include "platform/Engine.h"
 #include "platform/Registry.h"
+
+namespace {
+constexpr float kBehindRate = 4.0f;
+
+br::GameObject* anchorFor(int view) {
+    switch (view) {
+        case 1: return JControlledCar::CubeCamara.get();
+        case 2: return JControlledCar::BackViewCamara.get();
+        case 4: return JControlledCar::levelCompleteCamera.get();
+        default: return JControlledCar::topviewcamera.get();
+    }
+}
+}  // namespace
+
+void newsmoothfollow::ResetTimer() { startTime = static_cast<float>(br::engine().time()); }
+
+std::string newsmoothfollow::clockText(int minutes, int seconds) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d", minutes, seconds);
+    return buf;
+}
+
+void newsmoothfollow::start() {
+    camviewvalue = 1;
+    JControlledCar::started = false;
+    ResetTimer();
+    playerpos = br::engine().find("Playerpos");
+    selectedtruck = JControlledCar::selectedbike ? *JControlledCar::selectedbike : std::string("truck5");
+    br::GameObject* spawn = playerpos.get();
+    if (!spawn) {
+        br::log("newsmoothfollow: no spawn point \"Playerpos\"");
+        return;
+    }
+    br::GameObject* bus =
+        br::engine().instantiate(*selectedtruck, spawn->transform().position(), spawn->transform().rotation());
+    truck = bus;
+    Player1 = bus;
+}
+
+void newsmoothfollow::update() {
+    camviewvalue = JControlledCar::camview;
+    br::GameObject* bus = Player1.get();
+    if (!bus || !bus->activeInHierarchy()) return;
+    br::GameObject* anchor = anchorFor(camviewvalue);
+    if (!anchor) return;
+    br::Transform& cam = transform();
+    const glm::vec3 target = anchor->transform().position();
+    if (camviewvalue == 4) {
+        cam.setPosition(target);
+    } else {
+        const float rate = camviewvalue == 1 ? kBehindRate : camFoll;
+        const float t = std::min(rate * br::engine().deltaTime(), 1.0f);
+        const glm::vec3 p = cam.position();
+        cam.setPosition(p + t * (target - p));
+    }
+    cam.lookAt(bus->transform().position());
+}
+
+void newsmoothfollow::onGUI(br::Gui&) {
+    if (!JControlledCar::started) return;
+    if (gamestarted) {
+        gamestarted = false;
+        ResetTimer();
+    }
+    restSeconds = static_cast<float>(countDownSeconds) - (static_cast<float>(br::engine().time()) - startTime);
+    roundedRestSeconds = static_cast<int>(std::ceil(restSeconds));
+    const int a = std::abs(roundedRestSeconds);
+    displayMinutes = a / 60;
+    displaySeconds = a % 60;
+    if (br::UIText* text = timertext.get()) text->text = clockText(displayMinutes, displaySeconds);
+}
+
+void newsmoothfollow::setCam() {
+    br::GameObject* bus = Player1.get();
+    br::GameObject* anchor = JControlledCar::CubeCamara.get();
+    if (!bus || !anchor) return;
+    transform().setPosition(anchor->transform().position());
+    transform().lookAt(bus->transform().position());
+}
 
 BR_COMPONENT(newsmoothfollow) {
     c.shared("myScript", &newsmoothfollow::myScript)
@@ -9,5 +95,8 @@ BR_COMPONENT(newsmoothfollow) {
         .shared("restSeconds", &newsmoothfollow::restSeconds)
         .shared("roundedRestSeconds", &newsmoothfollow::roundedRestSeconds)
         .shared("displayMinutes", &newsmoothfollow::displayMinutes)
-        .shared("displaySeconds", &newsmoothfollow::displaySeconds);
+        .shared("displaySeconds", &newsmoothfollow::displaySeconds)
+        .field("timertext", &newsmoothfollow::timertext)
+        .field("camFoll", &newsmoothfollow::camFoll)
+        .op("setCam", &newsmoothfollow::setCam);
 }

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Ui.h"
 
 class newsmoothfollow : public br::Component {
 public:
@@ -14,4 +16,23 @@ public:
     static inline int roundedRestSeconds = 0;
     static inline int displayMinutes = 0;
     static inline int displaySeconds = 0;
+
+    br::Ref<br::GameObject> Player1;    // the follow target: the spawned bus
+    br::Ref<br::GameObject> playerpos;  // spawn point "Playerpos"
+    br::Ref<br::GameObject> truck;      // the spawned bus
+    int camviewvalue = 1;
+    float camFoll = 4.0f;      // follow rate of views 2 and 3, per second
+    int countDownSeconds = 0;  // the clock counts up from 00:00
+    br::Ref<br::UIText> timertext;
+    bool gamestarted = true;
+
+    static void ResetTimer();
+    // "MM:SS" with at least two digits each.
+    static std::string clockText(int minutes, int seconds);
+
+    void awake() override { myScript = this; }
+    void start() override;
+    void update() override;
+    void onGUI(br::Gui& gui) override;
+    void setCam();
 };

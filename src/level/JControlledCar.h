@@ -6,6 +6,9 @@
 
 #include "platform/Component.h"
 #include "platform/GameObject.h"
+#include "platform/Render.h"
+#include "platform/Sequence.h"
+#include "platform/Ui.h"
 
 class JControlledCar : public br::Component {
 public:
@@ -33,4 +36,33 @@ public:
     static inline bool disableLoadDrag = false;
     static inline int StopsReached = 0;
     static inline int crashPointsNum = 0;
+
+    br::Ref<br::GameObject> CharactersInBus;  // seated passengers, shown only at a stop
+    br::TextureHandle camsymbol;              // picture of the camera button
+    bool isbrake = false;
+    float steeringangle = 0.0f;
+    br::Ref<br::GameObject> BGSound;  // "Main Camera", which plays the background sound
+
+    void awake() override;
+    void start() override;
+    void update() override;
+    void onCollisionEnter(const br::Collision& collision) override;
+    void onTriggerEnter(br::Collider& other) override;
+    void onGUI(br::Gui& gui) override;
+
+    void LevelFail();
+    void stopTrainSound();
+    void CallLevelComplete();
+    // The bus-stop sequence: reached, begins, released.
+    void BreakButtonFun();
+    void callMeNow();
+    void StopMove1();
+    void pauseAnimFun();
+    void clickAnim(br::ScreenTexture& guiTxt, float XX, float YY);
+    br::Sequence wait(float sec);
+
+    // The camera button's step: 1 -> 3 -> 1, and 4 -> 1.
+    static int nextCameraView(int view);
+    // Sideways offset that follows the steering: the angle limited to +-130 degrees, over -150.
+    static float moveCamPosFor(float steeringDegrees);
 };

@@ -357,9 +357,10 @@ void Engine::runStarts() {
     }
 }
 
-void Engine::frame(double dt) {
+void Engine::advanceTime(double dt) {
     if (frameStarted_) ++frame_;
     // Game time of frame n is the sum of the frame times before it.
+    timeBefore_ = time_;
     if (frameStarted_) {
         time_ += dt * timeScale_;
         unscaledTime_ += dt;
@@ -367,6 +368,18 @@ void Engine::frame(double dt) {
     frameStarted_ = true;
     unscaledDeltaTime_ = static_cast<float>(dt);
     deltaTime_ = static_cast<float>(dt * timeScale_);
+    timeAdvanced_ = true;
+}
+
+void Engine::frame(double dt) {
+    advanceTime(dt);
+    runFrame();
+}
+
+void Engine::runFrame() {
+    if (!timeAdvanced_) advanceTime(unscaledDeltaTime_ > 0 ? unscaledDeltaTime_ : 1.0 / 60.0);
+    timeAdvanced_ = false;
+    const double timeBefore = timeBefore_;
 
     // 1. input
     inputQueue_.buildFrame(input_);
@@ -412,7 +425,7 @@ void Engine::frame(double dt) {
     scheduler_.run(time_, frame_);
 
     // 6. tweens
-    tweens_.update(deltaTime_);
+    tweens_.update(time_ - timeBefore);  // tweens follow game time, as delayed calls do
 
     // 7. after frame
     {

@@ -153,6 +153,9 @@ public:
 
     // --- the frame ---
     void frame(double unscaledDelta);
+    // frame() in two halves, so that a driver can act at the new frame's time before it runs.
+    void advanceTime(double unscaledDelta);
+    void runFrame();
     // Rendering (step 8) is done by whoever drives the engine (the window); null headless.
     std::function<void()> renderHook;
     // While it returns true the game gets no input this frame (a full-screen card is open).
@@ -204,6 +207,8 @@ private:
     bool inFixedStep_ = false;
     uint64_t frame_ = 0;
     bool frameStarted_ = false;
+    bool timeAdvanced_ = false;
+    double timeBefore_ = 0;
     int screenWidth_, screenHeight_;
 
     std::string sceneName_;

@@ -248,11 +248,12 @@ bool Runner::step(double dt) {
         over_ = true;
         return false;
     }
+    engine_.advanceTime(dt);
     advanceGestures();
     runDueActions();
     if (over_) return false;
     const std::string sceneOfFrame = engine_.sceneName();
-    engine_.frame(dt);
+    engine_.runFrame();
     started_ = true;
     if (!opt_.exitOnScene.empty() && sceneOfFrame == opt_.exitOnScene) over_ = true;
     return !over_;

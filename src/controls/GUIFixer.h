@@ -1,0 +1,19 @@
+#pragma once
+// Fits the listed screen textures and texts to the real screen once, on the scene's first frame.
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Ui.h"
+
+class GUIFixer : public br::Component {
+public:
+    std::vector<br::Ref<br::ScreenTexture>> MyGUITextures;
+    std::vector<br::Ref<br::UIText>> Texts;
+    std::vector<br::Ref<br::ScreenTexture>> FullScreenTex;
+
+    static constexpr int GUIPageWidth = 1280;
+    static constexpr int GUIPageHeight = 800;
+
+    void start() override;
+    void GuiTextureSizer(br::ScreenTexture& texture) const;
+};

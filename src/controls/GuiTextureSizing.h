@@ -1,0 +1,18 @@
+#pragma once
+// The one rule that fits a screen texture drawn for the 1280 x 800 design page to the real screen:
+// it covers the same share of the screen as of the page, width and height scaled independently.
+#include "platform/Ui.h"
+
+namespace guisizing {
+
+inline constexpr float kPageWidth = 1280.0f;
+inline constexpr float kPageHeight = 800.0f;
+
+// Inset becomes (0, 0, tw / 1280 x W, th / 800 x H); the anchor is left alone. No texture: no change.
+void sizeToScreen(br::ScreenTexture& texture, int screenWidth, int screenHeight);
+// Font size for on-screen texts: W div 35.
+int fontSizeFor(int screenWidth);
+// Covers the whole screen from the lower left corner, keeping the object's depth.
+void stretchToScreen(br::ScreenTexture& texture, int screenWidth, int screenHeight);
+
+}  // namespace guisizing

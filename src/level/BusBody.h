@@ -1,0 +1,14 @@
+#pragma once
+// The few things the game does to a bus's rigid body: the drag that holds or releases it and the
+// kinematic flag. Every writer goes through here, so an absent bus or body simply does nothing.
+#include "platform/GameObject.h"
+#include "platform/Physics.h"
+
+namespace busbody {
+
+// The rigid body on the object or, failing that, the nearest one above it.
+br::Rigidbody* rigidbodyOf(br::GameObject* object);
+void setDrag(br::GameObject* bus, float drag);
+void setKinematic(br::GameObject* bus, bool kinematic);
+
+}  // namespace busbody
