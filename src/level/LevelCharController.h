@@ -1,7 +1,9 @@
 #pragma once
 // The passengers of the level being played, and how many board and leave at each stop.
 #include <array>
+#include <vector>
 
+#include "platform/Animator.h"
 #include "platform/Component.h"
 
 class LevelCharController : public br::Component {
@@ -13,4 +15,20 @@ public:
     // Entry n - 1 belongs to level n.
     static inline std::array<int, 20> NumberOfBusStops = {2, 3, 4, 4, 4, 2, 3, 4, 4, 4,
                                                           3, 3, 3, 2, 4, 3, 3, 4, 3, 4};
+
+    using Group = std::vector<br::Ref<br::Animator>>;
+    // Boarding groups: the people waiting at stop 1 to 4.
+    Group CharacterAnimU1, CharacterAnimU2, CharacterAnimU3, CharacterAnimU4;
+    // Leaving groups: the people who get off at stop 1 to 4.
+    Group CharacterAnimD1, CharacterAnimD2, CharacterAnimD3, CharacterAnimD4;
+
+    void start() override { mee = this; }
+
+    // Group of stop n (1 to 4); nullptr outside that range.
+    Group* boarding(int n);
+    Group* leaving(int n);
+    // Shows or hides every passenger object of a group.
+    static void setGroupActive(const Group* group, bool active);
+    // Member i switches to walking and sets off along its path.
+    static void sendWalking(const Group* group, int count, bool activateFirst);
 };

@@ -8,10 +8,6 @@ namespace br {
 Transform& Component::transform() const { return owner_->transform(); }
 const std::string& Component::className() const { return info_->name; }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled && !destroyed_ && owner_ && owner_->activeInHierarchy();
-}
-
 void Component::invoke(const std::string& operation, double delaySeconds) {
     if (!info_->operation(operation)) {
         log(className() + " has no operation \"" + operation + "\" to call later");

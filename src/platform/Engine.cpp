@@ -15,7 +15,7 @@ Engine::Engine(EngineConfig config)
       random_(config_.seed),
       resources_(config_.assetsDir),
       audio_(std::make_unique<RecordingAudio>()),
-      physics_(std::make_unique<NullPhysics>()),
+      physics_(physicsFactory ? physicsFactory() : std::make_unique<NullPhysics>()),
       screenWidth_(config_.screenWidth),
       screenHeight_(config_.screenHeight) {
     current_ = this;
@@ -91,6 +91,7 @@ void Engine::componentAttached(Component& c) {
     components_.push_back(&c);
     if (!c.awoken_ && c.owner_->activeInHierarchy()) {
         c.awoken_ = true;
+        ++unstarted_;
         c.awake();
     }
 }
@@ -113,6 +114,7 @@ void Engine::objectBecameLive(GameObject& root) {
     for (Component* c : toWake) {
         if (c->awoken_ || c->destroyed_ || !c->owner_->activeInHierarchy()) continue;
         c->awoken_ = true;
+        ++unstarted_;
         c->awake();
     }
 }
@@ -344,16 +346,23 @@ void Engine::handleUiClicks() {
 }
 
 void Engine::runStarts() {
-    bool ran = true;
+    // Only walk the components while some have been created and not yet had their first frame.
+    bool ran = unstarted_ > 0;
     while (ran) {
         ran = false;
+        size_t waiting = 0;
         for (size_t i = 0; i < components_.size(); ++i) {
             Component* c = components_[i];
-            if (c->started_ || !c->awoken_ || c->destroyed_ || !c->isActiveAndEnabled()) continue;
+            if (c->started_ || !c->awoken_ || c->destroyed_) continue;
+            if (!c->isActiveAndEnabled()) {
+                ++waiting;  // disabled or deactivated before its first frame
+                continue;
+            }
             c->started_ = true;
             c->start();
             ran = true;
         }
+        unstarted_ = waiting;
     }
 }
 

@@ -79,6 +79,9 @@ public:
     PhysicsWorld& physics() { return *physics_; }
     void setAudioBackend(std::unique_ptr<AudioBackend> a);
     void setPhysics(std::unique_ptr<PhysicsWorld> p);
+    // Makes the physics world of every engine created from now on (the Bullet backend installs
+    // itself here when it is linked in); empty: NullPhysics.
+    static inline std::function<std::unique_ptr<PhysicsWorld>()> physicsFactory;
 
     // --- time ---
     double time() const { return time_; }
@@ -219,6 +222,7 @@ private:
     std::vector<Component*> components_;  // live components in creation order
     std::vector<Ref<GameObject>> toDestroy_;
     bool needPurge_ = false;
+    size_t unstarted_ = 0;  // components created that may still need their first frame
     Ref<UIButton> pressedButton_;
 };
 

@@ -10,8 +10,19 @@ void log(const std::string& text) {
     if (Engine* e = Engine::current()) e->logLine(text);
 }
 
-void LoadContext::fail(const std::string& message) const {
-    throw LoadError(file + ": at " + (where.empty() ? std::string("/") : where) + ": " + message);
+std::string LoadContext::where() const {
+    std::string w;
+    for (auto& p : place) w += "/" + p;
+    return w.empty() ? "/" : w;
+}
+
+void LoadContext::fail(const std::string& message) const { throw LoadError(file + ": at " + where() + ": " + message); }
+
+void LoadContext::failAt(const std::vector<std::string>& at, const std::string& message) const {
+    LoadContext tmp;
+    tmp.file = file;
+    tmp.place = at;
+    tmp.fail(message);
 }
 
 GameObject* LoadContext::resolvePath(const std::string& path) const {
@@ -82,13 +93,9 @@ void FieldCodec<Ref<GameObject>>::read(const nlohmann::json& j, LoadContext& ctx
     if (!j.is_string()) ctx.fail("expected an object path or null");
     const std::string path = j.get<std::string>();
     if (path.empty() || path[0] != '/') ctx.fail("object paths start with '/': \"" + path + "\"");
-    ctx.deferred.push_back([&v, path, &ctx, where = ctx.where] {
+    ctx.deferred.push_back([&v, path, &ctx, at = ctx.place] {
         GameObject* o = ctx.resolvePath(path);
-        if (!o) {
-            LoadContext tmp = ctx;
-            tmp.where = where;
-            tmp.fail("no object at \"" + path + "\"");
-        }
+        if (!o) ctx.failAt(at, "no object at \"" + path + "\"");
         v = o;
     });
 }

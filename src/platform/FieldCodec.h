@@ -31,11 +31,20 @@ public:
 
 struct LoadContext {
     std::string file;                      // file being loaded, for messages
-    std::string where;                     // place inside it, e.g. /objects/2/components/0/speed
+    std::vector<std::string> place;        // place inside it, e.g. objects 2 components 0 speed
     std::vector<GameObject*> roots;        // tops of the tree being loaded, for paths
     std::vector<std::function<void()>> deferred;  // reference resolutions, run after building
 
+    // The place as a path, e.g. /objects/2/components/0/speed (only built for messages).
+    std::string where() const;
+    // Enters a part of the place for as long as it lives.
+    struct Scope {
+        LoadContext& ctx;
+        Scope(LoadContext& c, std::string part) : ctx(c) { ctx.place.push_back(std::move(part)); }
+        ~Scope() { ctx.place.pop_back(); }
+    };
     [[noreturn]] void fail(const std::string& message) const;
+    [[noreturn]] void failAt(const std::vector<std::string>& at, const std::string& message) const;
     // "/Root/Child/Leaf" within the tree being loaded; nullptr when no such object.
     GameObject* resolvePath(const std::string& path) const;
 };
@@ -163,17 +172,13 @@ struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
             return;
         }
         const std::string path = j.get<std::string>();
-        ctx.deferred.push_back([&v, path, &ctx, where = ctx.where] {
+        ctx.deferred.push_back([&v, path, &ctx, at = ctx.place] {
             GameObject* o = ctx.resolvePath(path);
             C* c = nullptr;
             if (o)
                 for (Component* each : componentsOf(*o))
                     if ((c = dynamic_cast<C*>(each))) break;
-            if (!c) {
-                LoadContext tmp = ctx;
-                tmp.where = where;
-                tmp.fail("\"" + path + "\" has no component of the field's type");
-            }
+            if (!c) ctx.failAt(at, "\"" + path + "\" has no component of the field's type");
             v = c;
         });
     }
@@ -193,12 +198,10 @@ struct FieldCodec<std::vector<T>> {
         if (!j.is_array()) ctx.fail("expected an array");
         v.clear();
         v.resize(j.size());  // sized first: deferred references keep pointing at stable elements
-        const std::string base = ctx.where;
         for (size_t i = 0; i < j.size(); ++i) {
-            ctx.where = base + "/" + std::to_string(i);
+            LoadContext::Scope s(ctx, std::to_string(i));
             FieldCodec<T>::read(j[i], ctx, v[i]);
         }
-        ctx.where = base;
     }
     static nlohmann::json write(const std::vector<T>& v) {
         nlohmann::json a = nlohmann::json::array();
@@ -212,12 +215,10 @@ template <class T, size_t N>
 struct FieldCodec<std::array<T, N>> {
     static void read(const nlohmann::json& j, LoadContext& ctx, std::array<T, N>& v) {
         if (!j.is_array() || j.size() != N) ctx.fail("expected an array of " + std::to_string(N));
-        const std::string base = ctx.where;
         for (size_t i = 0; i < N; ++i) {
-            ctx.where = base + "/" + std::to_string(i);
+            LoadContext::Scope s(ctx, std::to_string(i));
             FieldCodec<T>::read(j[i], ctx, v[i]);
         }
-        ctx.where = base;
     }
     static nlohmann::json write(const std::array<T, N>& v) {
         nlohmann::json a = nlohmann::json::array();

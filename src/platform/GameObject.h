@@ -132,6 +132,9 @@ template <class T>
 T* GameObject::addComponent() {
     return static_cast<T*>(addComponent(classNameOf(typeid(T))));
 }
+inline bool Component::isActiveAndEnabled() const {
+    return enabled && !destroyed_ && owner_ && owner_->activeInHierarchy();
+}
 template <class T>
 T* GameObject::getComponent() const {
     for (auto& c : components_)

@@ -24,9 +24,8 @@ void FieldCodec<Material>::read(const nlohmann::json& j, LoadContext& ctx, Mater
     }
     if (!j.is_object()) ctx.fail("expected a material name or {\"color\": ..., \"texture\": ...}");
     v = Material{};
-    const std::string base = ctx.where;
     for (auto& [k, val] : j.items()) {
-        ctx.where = base + "/" + k;
+        LoadContext::Scope s(ctx, k);
         if (k == "color") FieldCodec<glm::vec4>::read(val, ctx, v.color);
         else if (k == "texture") FieldCodec<TextureHandle>::read(val, ctx, v.mainTexture);
         else if (k == "unlit") FieldCodec<bool>::read(val, ctx, v.unlit);
@@ -34,7 +33,6 @@ void FieldCodec<Material>::read(const nlohmann::json& j, LoadContext& ctx, Mater
         else if (k == "name") FieldCodec<std::string>::read(val, ctx, v.name);
         else ctx.fail("unknown material field \"" + k + "\"");
     }
-    ctx.where = base;
 }
 
 Camera* Camera::main() {

@@ -123,7 +123,7 @@ void Resources::loadMaterials() {
         for (auto& [name, m] : j.items()) {
             LoadContext ctx;
             ctx.file = path;
-            ctx.where = "/" + name;
+            ctx.place = {name};
             if (materials_.count(name)) ctx.fail("material defined twice");
             Material mat;
             FieldCodec<Material>::read(m, ctx, mat);

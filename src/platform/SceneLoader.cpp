@@ -9,16 +9,11 @@ namespace br {
 namespace {
 constexpr int kMaxPrefabDepth = 16;
 
-struct WhereGuard {
-    LoadContext& ctx;
-    std::string saved;
-    WhereGuard(LoadContext& c, const std::string& add) : ctx(c), saved(c.where) { ctx.where += add; }
-    ~WhereGuard() { ctx.where = saved; }
-};
+using Scope = LoadContext::Scope;
 
 void applyTransformKeys(GameObject& obj, const nlohmann::json& j, LoadContext& ctx) {
     for (auto& [k, v] : j.items()) {
-        WhereGuard g(ctx, "/" + k);
+        Scope g(ctx, k);
         if (k == "name") {
             FieldCodec<std::string>::read(v, ctx, obj.name);
         } else if (k == "tag") {
@@ -49,10 +44,10 @@ void SceneLoader::runDeferred(LoadContext& ctx) {
 }
 
 void SceneLoader::addComponents(GameObject& obj, const nlohmann::json& list, LoadContext& ctx) {
-    WhereGuard g(ctx, "/components");
+    Scope g(ctx, "components");
     if (!list.is_array()) ctx.fail("expected an array of components");
     for (size_t i = 0; i < list.size(); ++i) {
-        WhereGuard gi(ctx, "/" + std::to_string(i));
+        Scope gi(ctx, std::to_string(i));
         const auto& cj = list[i];
         if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
             ctx.fail("a component needs \"type\"");
@@ -63,7 +58,7 @@ void SceneLoader::addComponents(GameObject& obj, const nlohmann::json& list, Loa
         obj.attachComponent(comp, *info);
         for (auto& [k, v] : cj.items()) {
             if (k == "type") continue;
-            WhereGuard gf(ctx, "/" + k);
+            Scope gf(ctx, k);
             if (k == "enabled") {
                 FieldCodec<bool>::read(v, ctx, comp->enabled);
                 continue;
@@ -77,10 +72,10 @@ void SceneLoader::addComponents(GameObject& obj, const nlohmann::json& list, Loa
 
 void SceneLoader::addChildren(GameObject& obj, const nlohmann::json& list, LoadContext& ctx, Resources& res,
                               int depth) {
-    WhereGuard g(ctx, "/children");
+    Scope g(ctx, "children");
     if (!list.is_array()) ctx.fail("expected an array of objects");
     for (size_t i = 0; i < list.size(); ++i) {
-        WhereGuard gi(ctx, "/" + std::to_string(i));
+        Scope gi(ctx, std::to_string(i));
         auto child = build(list[i], ctx, res, depth);
         child->setParent(&obj, false);
     }
@@ -90,7 +85,7 @@ std::shared_ptr<GameObject> SceneLoader::build(const nlohmann::json& j, LoadCont
     if (!j.is_object()) ctx.fail("expected an object");
     std::shared_ptr<GameObject> obj;
     if (j.contains("prefab")) {
-        WhereGuard g(ctx, "/prefab");
+        Scope g(ctx, "prefab");
         if (!j["prefab"].is_string()) ctx.fail("expected a prefab name");
         const std::string name = j["prefab"].get<std::string>();
         if (depth >= kMaxPrefabDepth) ctx.fail("prefabs nest too deep (a prefab that places itself?)");
@@ -99,7 +94,7 @@ std::shared_ptr<GameObject> SceneLoader::build(const nlohmann::json& j, LoadCont
         inner.file = res.prefabPath(name);
         const nlohmann::json& pj = res.prefabJson(name);
         if (!pj.is_object() || !pj.contains("object")) inner.fail("a prefab file holds {\"object\": ...}");
-        inner.where = "/object";
+        inner.place = {"object"};
         obj = build(pj["object"], inner, res, depth + 1);
         inner.roots = {obj.get()};
         runDeferred(inner);
@@ -119,20 +114,20 @@ std::vector<std::shared_ptr<GameObject>> SceneLoader::buildScene(const nlohmann:
     if (!scene.is_object()) ctx.fail("a scene file holds {\"objects\": [...]}");
     for (auto& [k, v] : scene.items())
         if (k != "objects" && k != "environment") {
-            ctx.where = "/" + k;
+            ctx.place = {k};
             ctx.fail("unknown scene key \"" + k + "\"");
         }
     std::vector<std::shared_ptr<GameObject>> roots;
     if (scene.contains("objects")) {
         const auto& list = scene["objects"];
-        ctx.where = "/objects";
+        ctx.place = {"objects"};
         if (!list.is_array()) ctx.fail("expected an array of objects");
         for (size_t i = 0; i < list.size(); ++i) {
-            ctx.where = "/objects/" + std::to_string(i);
+            Scope g(ctx, std::to_string(i));
             roots.push_back(build(list[i], ctx, res, 0));
         }
     }
-    ctx.where.clear();
+    ctx.place.clear();
     for (auto& r : roots) ctx.roots.push_back(r.get());
     runDeferred(ctx);
     return roots;

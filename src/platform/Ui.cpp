@@ -48,10 +48,8 @@ void FieldCodec<ButtonBinding>::read(const nlohmann::json& j, LoadContext& ctx, 
         for (auto& [k, val] : j.items()) {
             if (k == "handler") continue;
             if (k == "target") {
-                const std::string base = ctx.where;
-                ctx.where = base + "/target";
+                LoadContext::Scope s(ctx, "target");
                 FieldCodec<Ref<GameObject>>::read(val, ctx, v.target);
-                ctx.where = base;
             } else if (k == "argument") {
                 if (!val.is_string()) ctx.fail("a button argument is a text");
                 v.argument = val.get<std::string>();

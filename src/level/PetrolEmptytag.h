@@ -1,0 +1,11 @@
+#pragma once
+// The empty-tank barrier across the road beyond a fuel station: a bus that hits it is out of fuel.
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+
+class PetrolEmptytag : public br::Component {
+public:
+    br::Ref<br::GameObject> levelfail;  // the fail page
+
+    void onCollisionEnter(const br::Collision& collision) override;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// A direction arrow that blinks between a white and a red picture.
+#include "platform/Component.h"
+
+class arrowBlink : public br::Component {
+public:
+    float blinkTime = 0.5f;  // seconds each picture stays
+
+    void start() override { invoke("blinkMe", blinkTime); }
+    void blinkMe();
+    void blinkMe1();
+
+private:
+    void showPicture(const char* textureName);
+};

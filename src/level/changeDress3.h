@@ -1,0 +1,13 @@
+#pragma once
+// A variant of the clothing choice with 9 materials. It draws its number like its siblings but,
+// as the characters that carry it were dressed by hand, leaves their material as it is.
+#include "platform/Component.h"
+#include "platform/Render.h"
+
+class changeDress3 : public br::Component {
+public:
+    br::Material newMater1, newMater2, newMater3, newMater4, newMater5, newMater6, newMater7, newMater8, newMater9;
+    int drawn = 0;  // 1 to 7
+
+    void start() override;
+};

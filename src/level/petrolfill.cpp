@@ -1,0 +1,44 @@
+#include "level/petrolfill.h"
+
+#include "controls/ControlsActivate.h"
+#include "level/BusBody.h"
+#include "platform/Engine.h"
+#include "platform/Registry.h"
+
+void petrolfill::Calltoplayer() {
+    if (br::GameObject* bus = br::engine().findWithTag("Player")) player = bus;
+}
+
+void petrolfill::setStatus(const char* text) {
+    if (br::UIText* t = Statustext.get()) t->text = text;
+}
+
+void petrolfill::onTriggerEnter(br::Collider& other) {
+    if (other.gameObject().tag != "Player") return;
+    if (br::GameObject* barrier = failcollider.get()) barrier->setActive(false);
+    busbody::setDrag(player.get(), 10.0f);
+    if (br::GameObject* page = petrolfullhelp.get()) page->setActive(true);
+    ControlsActivate::setPanelActive(false);
+    invoke("Calltoplayerexit", 1.5);
+    setStatus("Please Wait To fill The Petrol");
+}
+
+void petrolfill::Calltoplayerexit() {
+    setStatus("Tnakq tank full please go");
+    invoke("CalltoplayerGo", 0.5);
+}
+
+void petrolfill::CalltoplayerGo() {
+    busbody::setDrag(player.get(), 0.05f);
+    ControlsActivate::setPanelActive(true);
+    if (br::GameObject* page = petrolfullhelp.get()) page->setActive(false);
+}
+
+BR_COMPONENT(petrolfill) {
+    c.field("failcollider", &petrolfill::failcollider)
+        .field("petrolfullhelp", &petrolfill::petrolfullhelp)
+        .field("Statustext", &petrolfill::Statustext)
+        .op("Calltoplayer", &petrolfill::Calltoplayer)
+        .op("Calltoplayerexit", &petrolfill::Calltoplayerexit)
+        .op("CalltoplayerGo", &petrolfill::CalltoplayerGo);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// A fuel station: the bus that drives in is held 2 s while it refuels, which removes the level's
+// empty-tank barrier, then it is let go.
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Ui.h"
+
+class petrolfill : public br::Component {
+public:
+    br::Ref<br::GameObject> failcollider;    // the empty-tank barrier this station removes
+    br::Ref<br::GameObject> petrolfullhelp;  // the refuelling page
+    br::Ref<br::UIText> Statustext;
+    br::Ref<br::GameObject> player;  // the bus, found by its tag
+
+    void start() override { invoke("Calltoplayer", 0.5); }
+    void onTriggerEnter(br::Collider& other) override;
+    void Calltoplayer();
+    void Calltoplayerexit();
+    void CalltoplayerGo();
+
+private:
+    void setStatus(const char* text);
+};

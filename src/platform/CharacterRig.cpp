@@ -1,0 +1,118 @@
+#include "platform/CharacterRig.h"
+
+#include <cmath>
+
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/MathUtil.h"
+#include "platform/Registry.h"
+
+namespace br {
+
+namespace {
+float wave(float seconds, float hz) { return std::sin(seconds * hz * 2.0f * kPi); }
+bool isOneOf(const std::string& s, std::initializer_list<const char*> names) {
+    for (const char* n : names)
+        if (s == n) return true;
+    return false;
+}
+}  // namespace
+
+CharacterRig::Pose CharacterRig::poseFor(const std::string& state, float t, float stride) {
+    Pose p;
+    if (isOneOf(state, {"Walk"})) {
+        const float s = 28.0f * stride * wave(t, 1.6f);
+        p.legL = s, p.legR = -s, p.armL = -0.8f * s, p.armR = 0.8f * s;
+        p.headBob = 0.02f * std::abs(wave(t, 1.6f));
+    } else if (isOneOf(state, {"Run", "SlowRun", "PsycoRun"})) {
+        const float hz = state == "SlowRun" ? 1.8f : 2.6f;
+        const float s = 45.0f * stride * wave(t, hz);
+        p.legL = s, p.legR = -s, p.armL = -s - 20.0f, p.armR = s - 20.0f;
+        p.headBob = 0.04f * std::abs(wave(t, hz));
+        if (state == "PsycoRun") p.armSpreadL = p.armSpreadR = 60.0f;
+    } else if (isOneOf(state, {"Sit", "Sitting", "JustSit", "SittingIdle", "SittingOnRoad", "Drive"})) {
+        p.legL = p.legR = -90.0f;
+        p.armL = p.armR = state == "Drive" ? -60.0f : -25.0f;
+        p.headBob = 0.006f * wave(t, 0.25f);
+        if (state == "SittingOnRoad") p.bodyDrop = 0.85f;
+    } else if (isOneOf(state, {"Dead", "Sleeping"})) {
+        p.bodyPitch = -90.0f;
+        p.armSpreadL = p.armSpreadR = state == "Dead" ? 40.0f : 5.0f;
+    } else if (state == "Crouch") {
+        p.legL = p.legR = -70.0f;
+        p.bodyDrop = 0.4f;
+        p.armL = p.armR = -40.0f;
+    } else if (state == "Dancing") {
+        p.armSpreadL = 100.0f + 30.0f * wave(t, 1.0f);
+        p.armSpreadR = 100.0f - 30.0f * wave(t, 1.0f);
+        p.legL = 15.0f * wave(t, 2.0f), p.legR = -p.legL;
+        p.headBob = 0.05f * std::abs(wave(t, 2.0f));
+    } else if (isOneOf(state, {"TalkingOnPhone"})) {
+        p.armR = -150.0f;  // hand at the ear
+        p.headBob = 0.006f * wave(t, 0.25f);
+    } else if (isOneOf(state, {"GirlTalking", "TellingSecret"})) {
+        p.armL = -40.0f + 15.0f * wave(t, 0.7f);
+        p.armR = -20.0f - 15.0f * wave(t, 0.9f);
+    } else if (state == "Yelling") {
+        p.armSpreadL = p.armSpreadR = 150.0f + 10.0f * wave(t, 3.0f);
+    } else if (isOneOf(state, {"Hanging", "ClimbingRope"})) {
+        p.armL = p.armR = -175.0f;
+        const float s = state == "ClimbingRope" ? 15.0f * wave(t, 1.0f) : 0.0f;
+        p.legL = s, p.legR = -s;
+    } else if (isOneOf(state, {"WithGun", "Shoot"})) {
+        p.armL = p.armR = -85.0f;
+        if (state == "Shoot") p.armR += 8.0f * std::abs(wave(t, 3.0f));
+    } else {  // Idle, JustIdle and anything unknown: a slow breath
+        p.headBob = 0.01f * wave(t, 0.3f);
+        p.armSpreadL = p.armSpreadR = 4.0f + 2.0f * wave(t, 0.3f);
+    }
+    return p;
+}
+
+void CharacterRig::start() {
+    GameObject& self = gameObject();
+    animator_ = self.getComponent<Animator>();
+    legL_ = self.findChild("LegL");
+    legR_ = self.findChild("LegR");
+    armL_ = self.findChild("ArmL");
+    armR_ = self.findChild("ArmR");
+    head_ = self.findChild("Head");
+    if (GameObject* h = head_.get()) headRest_ = h->transform().localPosition;
+}
+
+void CharacterRig::update() {
+    const Animator* a = animator_.get();
+    const std::string state = a ? a->current() : std::string();
+    if (state != state_) {
+        state_ = state;
+        clock_ = 0;
+    }
+    clock_ += engine().deltaTime();
+    apply(poseFor(state_, clock_, stride));
+}
+
+void CharacterRig::apply(const Pose& p) {
+    auto limb = [](const Ref<GameObject>& ref, float swing, float spread) {
+        if (GameObject* o = ref.get()) o->transform().localRotation = eulerToQuat({swing, 0.0f, spread});
+    };
+    limb(legL_, p.legL, 0.0f);
+    limb(legR_, p.legR, 0.0f);
+    limb(armL_, p.armL, -p.armSpreadL);
+    limb(armR_, p.armR, p.armSpreadR);
+    if (GameObject* h = head_.get()) h->transform().localPosition = headRest_ + glm::vec3(0, p.headBob, 0);
+    // Whole-body poses change the root only by the difference to what was applied before, so a
+    // walk tween or a turn set by another component is kept.
+    Transform& t = transform();
+    if (p.bodyPitch != appliedPitch_) {
+        t.localRotation = t.localRotation * eulerToQuat({p.bodyPitch - appliedPitch_, 0.0f, 0.0f});
+        appliedPitch_ = p.bodyPitch;
+    }
+    if (p.bodyDrop != appliedDrop_) {
+        t.localPosition.y -= p.bodyDrop - appliedDrop_;
+        appliedDrop_ = p.bodyDrop;
+    }
+}
+
+BR_COMPONENT(CharacterRig) { c.field("stride", &CharacterRig::stride); }
+
+}  // namespace br

@@ -1,0 +1,84 @@
+#include "platform/ads/AdSettings.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+namespace br::ads {
+
+namespace {
+
+bool knownNetwork(const std::string& n) { return n == "A" || n == "B" || n == "C" || n == "video"; }
+
+// Throws std::runtime_error with a short reason when `j` is not a network entry.
+void readNetwork(const std::string& name, const nlohmann::json& j, NetworkSettings& out) {
+    if (!j.is_object()) throw std::runtime_error("network \"" + name + "\" is not an object");
+    for (auto& [key, v] : j.items()) {
+        if (key == "ready") {
+            if (!v.is_boolean()) throw std::runtime_error(name + ".ready is not true or false");
+            out.ready = v.get<bool>();
+        } else if (key == "loadSeconds" || key == "showSeconds") {
+            if (!v.is_number()) throw std::runtime_error(name + "." + key + " is not a number");
+            (key == "loadSeconds" ? out.loadSeconds : out.showSeconds) = v.get<double>();
+        } else if (v.is_string()) {
+            out.accounts[key] = v.get<std::string>();
+        } else {
+            throw std::runtime_error(name + "." + key + " is not a text");
+        }
+    }
+}
+
+}  // namespace
+
+const NetworkSettings& AdSettings::network(const std::string& name) const {
+    static const NetworkSettings kNone;
+    auto it = networks.find(name);
+    return it == networks.end() ? kNone : it->second;
+}
+
+AdSettings defaultAdSettings() {
+    AdSettings s;
+    s.moreGamesUrl = "https://busride.example.org/more-games";
+    s.networks["A"] = {false, 2.0, 3.0, {{"interstitialUnitId", "busride-android-interstitial"}}};
+    s.networks["B"] = {false, 2.0, 3.0, {{"placementId", "busride-interstitial"}}};
+    s.networks["C"] = {false, 3.0, 3.0, {{"appKey", "busride-house"}}};
+    s.networks["video"] = {false, 6.0, 5.0, {}};
+    return s;
+}
+
+AdSettings loadAdSettings(const std::string& path, const std::function<void(const std::string&)>& log) {
+    AdSettings s = defaultAdSettings();
+    auto fail = [&](const std::string& why) {
+        if (log) log("ads settings " + path + ": " + why + "; using the shipped settings");
+        return defaultAdSettings();
+    };
+    std::ifstream in(path);
+    if (!in) return fail("cannot be read");
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return fail("is not a JSON object");
+    try {
+        for (auto& [key, v] : j.items()) {
+            if (key == "moreGamesUrl") {
+                if (!v.is_string()) throw std::runtime_error("moreGamesUrl is not a text");
+                s.moreGamesUrl = v.get<std::string>();
+            } else if (key == "networks") {
+                if (!v.is_object()) throw std::runtime_error("networks is not an object");
+                for (auto& [name, entry] : v.items()) {
+                    if (!knownNetwork(name)) throw std::runtime_error("unknown network \"" + name + "\"");
+                    readNetwork(name, entry, s.networks[name]);
+                }
+            } else {
+                throw std::runtime_error("unknown setting \"" + key + "\"");
+            }
+        }
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+    return s;
+}
+
+}  // namespace br::ads

@@ -1,0 +1,93 @@
+#include "platform/window/GpuMeshCache.h"
+
+#include <cstddef>
+
+#include "platform/Ref.h"
+#include "platform/Render.h"
+#include "platform/window/MeshData.h"
+#include "platform/window/MeshFactory.h"
+#include "platform/window/Shaders.h"
+
+namespace br {
+
+GpuMeshCache::~GpuMeshCache() {
+    for (auto& [k, m] : meshes_) {
+        glDeleteVertexArrays(1, &m->vao);
+        glDeleteBuffers(1, &m->vbo);
+        glDeleteBuffers(1, &m->ebo);
+    }
+}
+
+void GpuMeshCache::bindInstances(GLintptr offset) {
+    using namespace shaders;
+    for (unsigned i = 0; i < 4; ++i)
+        glVertexAttribPointer(kModel0 + i, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                              reinterpret_cast<const void*>(offset + static_cast<GLintptr>(sizeof(float) * 4 * i)));
+    for (unsigned i = 0; i < 3; ++i)
+        glVertexAttribPointer(kNormal0 + i, 3, GL_FLOAT, GL_FALSE, kInstanceStride,
+                              reinterpret_cast<const void*>(offset + static_cast<GLintptr>(sizeof(float) * (16 + 4 * i))));
+    glVertexAttribPointer(kMaterialColour, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                          reinterpret_cast<const void*>(offset + static_cast<GLintptr>(sizeof(float) * 28)));
+    glVertexAttribPointer(kParams, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                          reinterpret_cast<const void*>(offset + static_cast<GLintptr>(sizeof(float) * 32)));
+}
+
+std::unique_ptr<GpuMesh> GpuMeshCache::upload(const MeshData& data) {
+    using namespace shaders;
+    auto m = std::make_unique<GpuMesh>();
+    const glm::vec3 lo = data.boundsMin(), hi = data.boundsMax();
+    m->centre = (lo + hi) * 0.5f;
+    for (const auto& v : data.vertices) m->radius = std::max(m->radius, glm::length(v.position - m->centre));
+    m->indexCount = static_cast<GLsizei>(data.indices.size());
+    glGenVertexArrays(1, &m->vao);
+    glBindVertexArray(m->vao);
+    glGenBuffers(1, &m->vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m->vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(kPosition);
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(kNormal);
+    glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(kUv);
+    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(kVertexColour);
+    glVertexAttribPointer(kVertexColour, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, colour)));
+    for (unsigned i = kModel0; i <= kParams; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribDivisor(i, 1);
+    }
+    glGenBuffers(1, &m->ebo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m->ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    return m;
+}
+
+const GpuMesh* GpuMeshCache::meshFor(const nlohmann::json& recipe) {
+    const std::string key = recipe.dump();
+    auto it = meshes_.find(key);
+    if (it != meshes_.end()) return it->second.get();
+    std::string error;
+    const MeshData data = buildMesh(recipe, error);
+    if (!error.empty()) log("mesh " + (key.size() > 80 ? key.substr(0, 80) + "..." : key) + ": " + error);
+    auto& slot = meshes_[key];
+    slot = upload(data);
+    return slot.get();
+}
+
+const GpuMesh* GpuMeshCache::meshFor(const MeshRenderer& r) {
+    // Forget renderers that are gone now and then, so new ones at the same address start fresh.
+    if (++sweepCounter_ % 4096 == 0)
+        std::erase_if(renderers_, [](const auto& kv) { return kv.second.owner.expired(); });
+    auto it = renderers_.find(&r);
+    if (it != renderers_.end() && !it->second.owner.expired() && it->second.version == r.meshVersion)
+        return it->second.mesh;
+    const GpuMesh* m = meshFor(r.mesh);
+    renderers_[&r] = {std::const_pointer_cast<const Object>(r.shared_from_this()), r.meshVersion, m};
+    return m;
+}
+
+}  // namespace br

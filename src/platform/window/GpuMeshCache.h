@@ -1,0 +1,54 @@
+#pragma once
+// Meshes on the GPU, built once per distinct recipe (keyed by the recipe's JSON text) and shared
+// by every renderer that names the same recipe.
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+namespace br {
+
+class MeshRenderer;
+struct MeshData;
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei indexCount = 0;
+    glm::vec3 centre{0.0f};  // bounding sphere in mesh space
+    float radius = 0.0f;
+};
+
+class GpuMeshCache {
+public:
+    GpuMeshCache() = default;
+    ~GpuMeshCache();
+    GpuMeshCache(const GpuMeshCache&) = delete;
+    GpuMeshCache& operator=(const GpuMeshCache&) = delete;
+
+    // The mesh of a renderer; the recipe is read again only when the renderer's meshVersion
+    // changes (or the renderer is new).
+    const GpuMesh* meshFor(const MeshRenderer& renderer);
+    const GpuMesh* meshFor(const nlohmann::json& recipe);
+    size_t size() const { return meshes_.size(); }
+    // Sets the instance attribute pointers of a mesh's VAO to `offset` in the bound instance buffer.
+    static void bindInstances(GLintptr offset);
+
+private:
+    std::unique_ptr<GpuMesh> upload(const MeshData& data);
+    std::unordered_map<std::string, std::unique_ptr<GpuMesh>> meshes_;
+    struct Seen {
+        std::weak_ptr<const void> owner;
+        int version = 0;
+        const GpuMesh* mesh = nullptr;
+    };
+    std::unordered_map<const MeshRenderer*, Seen> renderers_;
+    size_t sweepCounter_ = 0;
+};
+
+// Bytes of one instance record: model matrix, normal matrix (3 padded columns), colour, params.
+constexpr GLsizei kInstanceStride = sizeof(float) * (16 + 12 + 4 + 4);
+
+}  // namespace br
