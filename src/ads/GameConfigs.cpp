@@ -245,6 +245,14 @@ void GameConfigs::ShowAd(std::string placement) {
     }
 }
 
+void GameConfigs::requestAd(const std::string& placement) {
+    if (auto* g = mee.use("GameConfigs.mee")) g->ShowAd(placement);
+}
+
+void GameConfigs::openMoreGames() {
+    if (auto* g = mee.use("GameConfigs.mee")) g->ShowMoreGames();
+}
+
 void GameConfigs::ShowMoreGames() {
     if (networks_) br::ads::openMoreGames(br::engine(), networks_->settings().moreGamesUrl);
 }

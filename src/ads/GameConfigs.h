@@ -26,6 +26,9 @@ public:
 
     void ShowAd(std::string placement);
     void ShowMoreGames();
+    // What the screens call: through `mee`, doing nothing (with a log line) when there is no wrapper.
+    static void requestAd(const std::string& placement);
+    static void openMoreGames();
 
     void RequestAd();
     void LoadMenu();

@@ -32,6 +32,7 @@ Engine::~Engine() {
     // Components see their scene end, as they would at a scene change.
     for (auto* roots : {&sceneRoots_, &persistentRoots_})
         for (auto& r : *roots) destroyNow(*r);
+    components_.clear();
     sceneRoots_.clear();
     persistentRoots_.clear();
     scheduler_.clear();
@@ -121,10 +122,10 @@ void Engine::objectBecameLive(GameObject& root) {
 
 void Engine::objectsDeactivated() { scheduler_.stopInactiveSequences(); }
 
-GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
-    auto obj = std::make_shared<GameObject>(name);
+// Puts a freshly built object into the live scene, under `parent` or as a root.
+GameObject* Engine::placeNew(const std::shared_ptr<GameObject>& obj, GameObject* parent, bool keepWorldPose) {
     if (parent) {
-        obj->setParent(parent, false);
+        obj->setParent(parent, keepWorldPose);
     } else {
         sceneRoots_.push_back(obj);
         obj->refreshActive(true);
@@ -133,22 +134,17 @@ GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
     return obj.get();
 }
 
+GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
+    return placeNew(std::make_shared<GameObject>(name), parent, false);
+}
+
 GameObject* Engine::instantiateJson(const nlohmann::json& object, const std::string& source, GameObject* parent) {
-    std::shared_ptr<GameObject> obj;
     try {
-        obj = SceneLoader::buildObject(object, source, resources_);
+        return placeNew(SceneLoader::buildObject(object, source, resources_), parent, false);
     } catch (const LoadError& e) {
         logLine(e.what());
         return nullptr;
     }
-    if (parent) {
-        obj->setParent(parent, false);
-    } else {
-        sceneRoots_.push_back(obj);
-        obj->refreshActive(true);
-        objectBecameLive(*obj);
-    }
-    return obj.get();
 }
 
 GameObject* Engine::instantiate(const std::string& prefab, const glm::vec3& position, const glm::quat& rotation,
@@ -166,14 +162,7 @@ GameObject* Engine::instantiate(const std::string& prefab, const glm::vec3& posi
     }
     obj->transform().localPosition = position;
     obj->transform().localRotation = rotation;
-    if (parent) {
-        obj->setParent(parent, true);
-    } else {
-        sceneRoots_.push_back(obj);
-        obj->refreshActive(true);
-        objectBecameLive(*obj);
-    }
-    return obj.get();
+    return placeNew(obj, parent, true);
 }
 
 void Engine::destroy(GameObject* obj) {
@@ -306,8 +295,7 @@ bool Engine::switchScene(const std::string& name) {
     }
     // The old scene ends: its components see their end, their calls and sequences go with them.
     for (auto& r : sceneRoots_) destroyNow(*r);
-    sceneRoots_.clear();
-    purgeDestroyed();
+    purgeDestroyed();  // drops the component list's pointers before the objects go
     physics_->clear();
     pressedButton_.reset();
 
@@ -478,28 +466,9 @@ void Engine::endOfFrame() {
 
 // --- physics events ---
 
-void Engine::dispatchTrigger(Collider& trigger, Collider& other, TriggerPhase phase) {
-    // The trigger's own object hears it, and so does the object owning its rigid body.
-    GameObject* own = &trigger.gameObject();
-    Rigidbody* rb = trigger.attachedRigidbody();
-    GameObject* body = rb ? &rb->gameObject() : nullptr;
-    auto deliver = [&](GameObject* o) {
-        if (!o || o->isDestroyed()) return;
-        for (size_t i = 0; i < o->components().size(); ++i) {
-            Component* c = o->components()[i].get();
-            if (!c->isActiveAndEnabled()) continue;
-            switch (phase) {
-                case TriggerPhase::Enter: c->onTriggerEnter(other); break;
-                case TriggerPhase::Stay: c->onTriggerStay(other); break;
-                case TriggerPhase::Exit: c->onTriggerExit(other); break;
-            }
-        }
-    };
-    deliver(own);
-    if (body != own) deliver(body);
-}
-
-void Engine::dispatchCollision(Collider& self, const Collision& collision) {
+// Physics events reach the components of the collider's own object and of the object that owns
+// its rigid body (once, when they are the same object).
+void Engine::deliverPhysicsEvent(Collider& self, const std::function<void(Component&)>& call) {
     GameObject* own = &self.gameObject();
     Rigidbody* rb = self.attachedRigidbody();
     GameObject* body = rb ? &rb->gameObject() : nullptr;
@@ -507,11 +476,25 @@ void Engine::dispatchCollision(Collider& self, const Collision& collision) {
         if (!o || o->isDestroyed()) return;
         for (size_t i = 0; i < o->components().size(); ++i) {
             Component* c = o->components()[i].get();
-            if (c->isActiveAndEnabled()) c->onCollisionEnter(collision);
+            if (c->isActiveAndEnabled()) call(*c);
         }
     };
     deliver(own);
     if (body != own) deliver(body);
+}
+
+void Engine::dispatchTrigger(Collider& trigger, Collider& other, TriggerPhase phase) {
+    deliverPhysicsEvent(trigger, [&](Component& c) {
+        switch (phase) {
+            case TriggerPhase::Enter: c.onTriggerEnter(other); break;
+            case TriggerPhase::Stay: c.onTriggerStay(other); break;
+            case TriggerPhase::Exit: c.onTriggerExit(other); break;
+        }
+    });
+}
+
+void Engine::dispatchCollision(Collider& self, const Collision& collision) {
+    deliverPhysicsEvent(self, [&](Component& c) { c.onCollisionEnter(collision); });
 }
 
 }  // namespace br

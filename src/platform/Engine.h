@@ -184,6 +184,8 @@ public:
 
 private:
     void handleUiClicks();
+    GameObject* placeNew(const std::shared_ptr<GameObject>& obj, GameObject* parent, bool keepWorldPose);
+    void deliverPhysicsEvent(Collider& self, const std::function<void(Component&)>& call);
     void runStarts();
     void endOfFrame();
     bool switchScene(const std::string& name);

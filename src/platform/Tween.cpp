@@ -45,19 +45,12 @@ void Tweens::write(GameObject& obj, TweenKind kind, bool local, const glm::vec3&
 }
 
 void Tweens::to(GameObject& obj, TweenKind kind, const TweenAxes& target, const TweenArgs& args) {
-    Active a;
-    a.object = &obj;
-    a.kind = kind;
-    a.target = target;
-    a.args = args;
+    Active a{&obj, kind, target, args};
     tweens_.push_back(std::move(a));
 }
 
 void Tweens::from(GameObject& obj, TweenKind kind, const TweenAxes& start, const TweenArgs& args) {
-    Active a;
-    a.object = &obj;
-    a.kind = kind;
-    a.args = args;
+    Active a{&obj, kind, {}, args};
     a.fromTween = true;
     const glm::vec3 current = read(obj, kind, args.local);
     a.endValue = current;

@@ -120,6 +120,15 @@ bool CompoundShape::add(const Collider& collider, const glm::vec3& rawScale, con
     return true;
 }
 
+void CompoundShape::shift(const btVector3& delta) {
+    for (int i = 0; i < compound_->getNumChildShapes(); ++i) {
+        btTransform t = compound_->getChildTransform(i);
+        t.setOrigin(t.getOrigin() + delta);
+        compound_->updateChildTransform(i, t, false);
+    }
+    compound_->recalculateLocalAabb();
+}
+
 glm::vec3 CompoundShape::boundsCentre() const {
     if (compound_->getNumChildShapes() == 0) return glm::vec3(0.0f);
     btVector3 lo, hi;

@@ -30,6 +30,8 @@ public:
     // `forDynamicBody`: mesh colliders become convex hulls, as moving triangle meshes are not
     // supported. False when the collider has no shape that can be built (nothing is added).
     bool add(const Collider& collider, const glm::vec3& scale, const btTransform& pose, bool forDynamicBody);
+    // Moves every child by `delta` in the body frame (the body's origin moved to a new centre of mass).
+    void shift(const btVector3& delta);
     btCompoundShape* shape() { return compound_.get(); }
     int childCount() const { return compound_->getNumChildShapes(); }
     // The centre of the children's bounds in the body frame (the default centre of mass).

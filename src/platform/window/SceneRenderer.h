@@ -44,6 +44,7 @@ private:
         GLuint texture;
         bool mirrored;
         std::vector<Instance> instances;
+        GLintptr offset = 0;  // of the first instance in the instance buffer
     };
     using GroupKey = std::tuple<const GpuMesh*, GLuint, bool>;
 
@@ -68,7 +69,6 @@ private:
     GLuint emptyVao_ = 0;
     std::map<GroupKey, size_t> opaqueIndex_, transparentIndex_, shadowIndex_;
     std::vector<Group> opaque_, transparent_, casters_;
-    std::vector<GLintptr> offsets_;  // per group, into the instance buffer, in draw order
 };
 
 }  // namespace br

@@ -1,0 +1,588 @@
+#include "platform/physics/BulletPhysics.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/Engine.h"
+#include "platform/physics/ColliderShapes.h"
+#include "platform/physics/WheelVehicle.h"
+
+namespace br {
+
+using namespace physics;
+
+namespace {
+
+constexpr float kGravity = 9.81f;
+// Solid bodies closer than this count as touching (Bullet keeps contact points a little apart).
+constexpr float kTouchDistance = 0.02f;
+
+enum class Kind { Rigid, Static, Sensor };
+
+// Broadphase groups. Like common engines, two objects only meet when at least one has a rigid
+// body: static colliders and static triggers never test against each other.
+enum Group : int {
+    kDynamicGroup = btBroadphaseProxy::DefaultFilter,
+    kStaticGroup = btBroadphaseProxy::StaticFilter,
+    kKinematicGroup = btBroadphaseProxy::KinematicFilter,
+    kStaticSensorGroup = 1 << 6,
+    kMovingSensorGroup = 1 << 7,
+};
+int maskOf(int group) {
+    switch (group) {
+        case kDynamicGroup: return btBroadphaseProxy::AllFilter;
+        case kKinematicGroup: return kDynamicGroup | kStaticSensorGroup | kMovingSensorGroup;
+        case kStaticGroup: return kDynamicGroup | kMovingSensorGroup;
+        case kStaticSensorGroup: return kDynamicGroup | kKinematicGroup | kMovingSensorGroup;
+        default: return btBroadphaseProxy::AllFilter;
+    }
+}
+
+bool samePose(const glm::vec3& p0, const glm::quat& q0, const glm::vec3& p1, const glm::quat& q1) {
+    return glm::all(glm::lessThanEqual(glm::abs(p0 - p1), glm::vec3(1e-6f))) &&
+           glm::all(glm::lessThanEqual(glm::abs(glm::vec4(q0.x - q1.x, q0.y - q1.y, q0.z - q1.z, q0.w - q1.w)),
+                                       glm::vec4(1e-7f)));
+}
+
+struct Body {
+    Kind kind = Kind::Static;
+    uint64_t serial = 0;  // creation order: keeps event order and Bullet's order repeatable
+    uint64_t stamp = 0;   // last sync that saw it
+    Ref<GameObject> object;
+    Ref<Rigidbody> rigidbody;
+    std::vector<Ref<Collider>> colliders;  // by compound child index
+    std::vector<Collider*> keys;           // what the shape was built from
+    glm::vec3 scale{1.0f};
+    std::unique_ptr<CompoundShape> shape;
+    std::unique_ptr<btRigidBody> body;         // rigid and static
+    std::unique_ptr<btCollisionObject> sensor;  // triggers
+    std::unique_ptr<WheelVehicle> vehicle;
+    int group = kStaticGroup;
+    glm::vec3 com{0.0f};  // chassis origin in the object's frame
+    // What the backend last wrote or took over, to notice the game's own writes.
+    glm::vec3 lastPos{0.0f};
+    glm::quat lastRot{1, 0, 0, 0};
+    glm::vec3 lastVel{0.0f}, lastAngVel{0.0f}, lastCom{0.0f};
+    bool lastKinematic = false;
+    float lastMass = 0.0f;
+
+    btCollisionObject* object_() const {
+        return body ? static_cast<btCollisionObject*>(body.get()) : sensor.get();
+    }
+    Collider* colliderAt(int index) const {
+        if (colliders.empty()) return nullptr;
+        if (index < 0 || index >= static_cast<int>(colliders.size())) index = 0;
+        return colliders[static_cast<size_t>(index)].get();
+    }
+    btTransform objectToBody() const { return btTransform(btQuaternion::getIdentity(), toBt(com)); }
+};
+
+using PairKey = std::tuple<uint64_t, int, uint64_t, int>;
+struct Pair {
+    Ref<Collider> a, b;
+};
+
+}  // namespace
+
+struct BulletPhysics::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    std::vector<std::unique_ptr<Body>> bodies;  // creation order
+    std::unordered_map<const Rigidbody*, Body*> byRigidbody;
+    std::unordered_map<const Collider*, Body*> byCollider;  // static and trigger colliders
+    std::map<PairKey, Pair> triggerPairs, contactPairs;
+    uint64_t stamp = 0, serial = 0;
+    uint64_t syncedFrame = ~0ull;
+    bool inStep = false;
+
+    Impl() {
+        world.setGravity(btVector3(0, -kGravity, 0));
+        // Exactly one solver pass per step of the caller's dt; no interpolation.
+        world.getSolverInfo().m_numIterations = 10;
+    }
+    ~Impl() { clear(); }
+
+    void clear() {
+        for (auto& b : bodies) detach(*b);
+        bodies.clear();
+        byRigidbody.clear();
+        byCollider.clear();
+        triggerPairs.clear();
+        contactPairs.clear();
+    }
+
+    void detach(Body& b) {
+        b.vehicle.reset();
+        if (b.body) world.removeRigidBody(b.body.get());
+        if (b.sensor) world.removeCollisionObject(b.sensor.get());
+        b.body.reset();
+        b.sensor.reset();
+        b.shape.reset();
+    }
+
+    Body& newBody(Kind kind) {
+        auto b = std::make_unique<Body>();
+        b->kind = kind;
+        b->serial = ++serial;
+        bodies.push_back(std::move(b));
+        return *bodies.back();
+    }
+
+    // --- building ---
+
+    // The compound of `colliders` in the frame of `frameObject`; the colliders that made it in.
+    std::unique_ptr<CompoundShape> buildShape(const Transform& frame, const std::vector<Collider*>& colliders,
+                                              bool dynamic, std::vector<Ref<Collider>>& used) {
+        auto shape = std::make_unique<CompoundShape>();
+        const btTransform inv = toBt(frame.position(), frame.rotation()).inverse();
+        used.clear();
+        for (Collider* c : colliders) {
+            const Transform& t = c->gameObject().transform();
+            if (shape->add(*c, t.lossyScale(), inv * toBt(t.position(), t.rotation()), dynamic)) used.emplace_back(c);
+        }
+        return shape;
+    }
+
+    void placeRigid(Body& b, Rigidbody& rb, const std::vector<Collider*>& colliders) {
+        GameObject& obj = rb.gameObject();
+        Transform& t = obj.transform();
+        b.vehicle.reset();
+        if (b.body) world.removeRigidBody(b.body.get());
+        b.body.reset();
+        b.shape = buildShape(t, colliders, true, b.colliders);
+        b.keys = colliders;
+        b.scale = t.lossyScale();
+        if (b.shape->childCount() == 0) return;
+        b.com = rb.centerOfMassSet ? rb.centerOfMass : b.shape->boundsCentre();
+        if (!rb.centerOfMassSet) rb.centerOfMass = b.com;  // the game reads the centre it got
+        b.shape->shift(toBt(-b.com));
+        b.lastCom = rb.centerOfMass;
+
+        const bool kinematic = rb.isKinematic;
+        const float mass = kinematic ? 0.0f : std::max(rb.mass, 1e-3f);
+        btVector3 inertia(0, 0, 0);
+        if (!kinematic) b.shape->shape()->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, b.shape->shape(), inertia);
+        ci.m_startWorldTransform = toBt(t.position(), t.rotation()) * b.objectToBody();
+        ci.m_friction = 0.6f;
+        ci.m_restitution = 0.05f;
+        b.body = std::make_unique<btRigidBody>(ci);
+        b.body->setUserPointer(&b);
+        if (kinematic) b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        if (!rb.useGravity) b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        b.body->setActivationState(DISABLE_DEACTIVATION);
+        b.group = kinematic ? kKinematicGroup : kDynamicGroup;
+        world.addRigidBody(b.body.get(), b.group, maskOf(b.group));
+        if (!rb.useGravity) b.body->setGravity(btVector3(0, 0, 0));
+        if (!kinematic) {
+            b.body->setLinearVelocity(toBt(rb.velocity));
+            b.body->setAngularVelocity(toBt(rb.angularVelocity));
+        }
+        b.lastPos = t.position();
+        b.lastRot = t.rotation();
+        b.lastVel = rb.velocity;
+        b.lastAngVel = rb.angularVelocity;
+        b.lastKinematic = kinematic;
+        b.lastMass = rb.mass;
+    }
+
+    void placeStatic(Body& b, Collider& c) {
+        Transform& t = c.gameObject().transform();
+        detach(b);
+        b.shape = buildShape(t, {&c}, false, b.colliders);
+        b.keys = {&c};
+        b.scale = t.lossyScale();
+        if (b.shape->childCount() == 0) return;
+        const btTransform pose = toBt(t.position(), t.rotation());
+        if (b.kind == Kind::Sensor) {
+            b.sensor = std::make_unique<btCollisionObject>();
+            b.sensor->setCollisionShape(b.shape->shape());
+            b.sensor->setWorldTransform(pose);
+            b.sensor->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            b.sensor->setActivationState(DISABLE_DEACTIVATION);
+            b.sensor->setUserPointer(&b);
+            b.group = c.attachedRigidbody() ? kMovingSensorGroup : kStaticSensorGroup;
+            world.addCollisionObject(b.sensor.get(), b.group, maskOf(b.group));
+        } else {
+            btRigidBody::btRigidBodyConstructionInfo ci(0.0f, nullptr, b.shape->shape());
+            ci.m_startWorldTransform = pose;
+            ci.m_friction = 0.8f;
+            ci.m_restitution = 0.05f;
+            b.body = std::make_unique<btRigidBody>(ci);
+            b.body->setUserPointer(&b);
+            b.group = kStaticGroup;
+            world.addRigidBody(b.body.get(), b.group, maskOf(b.group));
+        }
+        b.lastPos = t.position();
+        b.lastRot = t.rotation();
+    }
+
+    // --- keeping up with the scene ---
+
+    void syncRigid(Rigidbody& rb, const std::vector<Collider*>& colliders) {
+        auto it = byRigidbody.find(&rb);
+        Body* b = it != byRigidbody.end() ? it->second : nullptr;
+        if (b && b->rigidbody.get() != &rb) b = nullptr;  // a stale entry for a reused address
+        Transform& t = rb.gameObject().transform();
+        if (!b) {
+            b = &newBody(Kind::Rigid);
+            b->object = &rb.gameObject();
+            b->rigidbody = &rb;
+            byRigidbody[&rb] = b;
+            placeRigid(*b, rb, colliders);
+        } else if (b->keys != colliders || b->scale != t.lossyScale() || !b->body) {
+            placeRigid(*b, rb, colliders);
+        }
+        b->stamp = stamp;
+        if (!b->body) return;
+        btRigidBody& body = *b->body;
+
+        if (rb.centerOfMass != b->lastCom) {
+            // The game moved the centre of mass: the chassis origin moves, the object stays put.
+            const glm::vec3 newCom = rb.centerOfMass;
+            b->shape->shift(toBt(b->com - newCom));
+            b->com = newCom;
+            b->lastCom = newCom;
+            const btTransform pose = toBt(t.position(), t.rotation()) * b->objectToBody();
+            body.setWorldTransform(pose);
+            body.setInterpolationWorldTransform(pose);
+            if (!rb.isKinematic) {
+                btVector3 inertia;
+                b->shape->shape()->calculateLocalInertia(std::max(rb.mass, 1e-3f), inertia);
+                body.setMassProps(std::max(rb.mass, 1e-3f), inertia);
+                body.updateInertiaTensor();
+            }
+            b->vehicle.reset();  // wheel mounts are in the chassis frame: rebuilt below
+        }
+        if (rb.isKinematic != b->lastKinematic) setKinematic(*b, rb);
+        if (!rb.isKinematic && rb.mass != b->lastMass) {
+            const float mass = std::max(rb.mass, 1e-3f);
+            btVector3 inertia;
+            b->shape->shape()->calculateLocalInertia(mass, inertia);
+            body.setMassProps(mass, inertia);
+            body.updateInertiaTensor();
+            b->lastMass = rb.mass;
+        }
+        const glm::vec3 pos = t.position();
+        const glm::quat rot = t.rotation();
+        const btTransform pose = toBt(pos, rot) * b->objectToBody();
+        if (rb.isKinematic) {
+            // Bullet derives the kinematic body's velocity from this move.
+            if (!samePose(pos, rot, b->lastPos, b->lastRot)) body.setWorldTransform(pose);
+        } else {
+            if (!samePose(pos, rot, b->lastPos, b->lastRot)) {
+                body.setWorldTransform(pose);
+                body.setInterpolationWorldTransform(pose);
+            }
+            if (rb.velocity != b->lastVel) body.setLinearVelocity(toBt(rb.velocity));
+            if (rb.angularVelocity != b->lastAngVel) body.setAngularVelocity(toBt(rb.angularVelocity));
+            const bool gravityOff = (body.getFlags() & BT_DISABLE_WORLD_GRAVITY) != 0;
+            if (gravityOff == rb.useGravity) {
+                body.setFlags(rb.useGravity ? body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY
+                                            : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+                body.setGravity(rb.useGravity ? world.getGravity() : btVector3(0, 0, 0));
+            }
+        }
+        b->lastPos = pos;
+        b->lastRot = rot;
+        b->lastVel = rb.velocity;
+        b->lastAngVel = rb.angularVelocity;
+    }
+
+    void setKinematic(Body& b, Rigidbody& rb) {
+        btRigidBody& body = *b.body;
+        world.removeRigidBody(&body);
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        rb.velocity = glm::vec3(0.0f);
+        rb.angularVelocity = glm::vec3(0.0f);
+        if (rb.isKinematic) {
+            body.setMassProps(0, btVector3(0, 0, 0));
+            body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            b.group = kKinematicGroup;
+        } else {
+            const float mass = std::max(rb.mass, 1e-3f);
+            btVector3 inertia;
+            b.shape->shape()->calculateLocalInertia(mass, inertia);
+            body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.setMassProps(mass, inertia);
+            b.group = kDynamicGroup;
+            b.lastMass = rb.mass;
+        }
+        body.updateInertiaTensor();
+        body.setInterpolationWorldTransform(body.getWorldTransform());
+        world.addRigidBody(&body, b.group, maskOf(b.group));
+        body.setActivationState(DISABLE_DEACTIVATION);
+        if (!rb.isKinematic && !rb.useGravity) body.setGravity(btVector3(0, 0, 0));
+        b.lastKinematic = rb.isKinematic;
+    }
+
+    void syncCollider(Collider& c, Kind kind) {
+        auto it = byCollider.find(&c);
+        Body* b = it != byCollider.end() ? it->second : nullptr;
+        if (b && (b->colliders.empty() ? b->keys.front() != &c || !b->object : b->colliders.front().get() != &c))
+            b = nullptr;
+        if (b && b->kind != kind) {
+            detach(*b);
+            b->stamp = 0;  // swept below
+            b = nullptr;
+        }
+        Transform& t = c.gameObject().transform();
+        if (!b) {
+            b = &newBody(kind);
+            b->object = &c.gameObject();
+            byCollider[&c] = b;
+            placeStatic(*b, c);
+        } else if (b->scale != t.lossyScale()) {
+            placeStatic(*b, c);
+        }
+        b->stamp = stamp;
+        btCollisionObject* o = b->object_();
+        if (!o) return;
+        const glm::vec3 pos = t.position();
+        const glm::quat rot = t.rotation();
+        if (!samePose(pos, rot, b->lastPos, b->lastRot)) {
+            o->setWorldTransform(toBt(pos, rot));
+            if (b->body) b->body->setInterpolationWorldTransform(toBt(pos, rot));
+            world.updateSingleAabb(o);
+            b->lastPos = pos;
+            b->lastRot = rot;
+        }
+    }
+
+    static Rigidbody* rigidbodyAbove(GameObject& o) {
+        for (GameObject* p = &o; p; p = p->parent())
+            if (auto* rb = p->getComponent<Rigidbody>()) return rb;
+        return nullptr;
+    }
+
+    void sync() {
+        ++stamp;
+        Engine& e = engine();
+        std::vector<std::pair<Rigidbody*, std::vector<Collider*>>> groups;
+        std::unordered_map<Rigidbody*, size_t> groupIndex;
+        for (Collider* c : e.findAllComponents<Collider>()) {
+            if (!c->enabled) continue;
+            Rigidbody* rb = c->attachedRigidbody();
+            if (c->isTrigger) {
+                syncCollider(*c, Kind::Sensor);
+            } else if (rb) {
+                auto [it, fresh] = groupIndex.try_emplace(rb, groups.size());
+                if (fresh) groups.push_back({rb, {}});
+                groups[it->second].second.push_back(c);
+            } else {
+                syncCollider(*c, Kind::Static);
+            }
+        }
+        for (auto& [rb, colliders] : groups) syncRigid(*rb, colliders);
+
+        // Wheels belong to the nearest rigid body above them.
+        std::unordered_map<Rigidbody*, std::vector<WheelCollider*>> wheels;
+        for (WheelCollider* w : e.findAllComponents<WheelCollider>())
+            if (w->enabled)
+                if (Rigidbody* rb = rigidbodyAbove(w->gameObject())) wheels[rb].push_back(w);
+
+        for (size_t i = 0; i < bodies.size();) {
+            Body& b = *bodies[i];
+            if (b.stamp != stamp) {
+                detach(b);
+                if (Rigidbody* rb = b.rigidbody.get(); rb && byRigidbody.count(rb) && byRigidbody[rb] == &b)
+                    byRigidbody.erase(rb);
+                std::erase_if(byRigidbody, [&](auto& kv) { return kv.second == &b; });
+                std::erase_if(byCollider, [&](auto& kv) { return kv.second == &b; });
+                bodies.erase(bodies.begin() + static_cast<long>(i));
+                continue;
+            }
+            if (b.kind == Kind::Rigid && b.body) {
+                Rigidbody* rb = b.rigidbody.get();
+                auto wit = rb ? wheels.find(rb) : wheels.end();
+                if (wit == wheels.end()) {
+                    b.vehicle.reset();
+                } else if (!b.vehicle || !b.vehicle->sameWheels(wit->second)) {
+                    b.vehicle.reset();
+                    b.vehicle = std::make_unique<WheelVehicle>(world, *b.body, wit->second, std::max(rb->mass, 1.0f));
+                }
+            }
+            ++i;
+        }
+        syncedFrame = e.frameCount();
+    }
+
+    // --- after the step ---
+
+    void writeBack(float dt) {
+        for (auto& bp : bodies) {
+            Body& b = *bp;
+            if (b.kind != Kind::Rigid || !b.body) continue;
+            Rigidbody* rb = b.rigidbody.get();
+            if (!rb) continue;
+            if (b.vehicle) b.vehicle->writeBack(dt);
+            if (rb->isKinematic) continue;
+            btRigidBody& body = *b.body;
+            // The drag rule of the game: each step the velocity loses drag x step of itself.
+            const btVector3 v = body.getLinearVelocity() * std::max(0.0f, 1.0f - rb->drag * dt);
+            const btVector3 w = body.getAngularVelocity() * std::max(0.0f, 1.0f - rb->angularDrag * dt);
+            body.setLinearVelocity(v);
+            body.setAngularVelocity(w);
+            const btTransform pose = body.getWorldTransform() * b.objectToBody().inverse();
+            Transform& t = rb->gameObject().transform();
+            t.setPosition(toGlm(pose.getOrigin()));
+            t.setRotation(toGlm(pose.getRotation()));
+            b.lastPos = t.position();
+            b.lastRot = t.rotation();
+            rb->velocity = toGlm(v);
+            rb->angularVelocity = toGlm(w);
+            b.lastVel = rb->velocity;
+            b.lastAngVel = rb->angularVelocity;
+        }
+    }
+
+    static PairKey keyOf(const Body& b0, int i0, const Body& b1, int i1) {
+        if (std::tie(b0.serial, i0) <= std::tie(b1.serial, i1)) return {b0.serial, i0, b1.serial, i1};
+        return {b1.serial, i1, b0.serial, i0};
+    }
+
+    void report() {
+        std::map<PairKey, Pair> triggersNow, contactsNow;
+        std::map<PairKey, glm::vec3> contactPoint;
+        const int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            auto* b0 = static_cast<Body*>(m->getBody0()->getUserPointer());
+            auto* b1 = static_cast<Body*>(m->getBody1()->getUserPointer());
+            if (!b0 || !b1) continue;
+            const bool sensor = b0->kind == Kind::Sensor || b1->kind == Kind::Sensor;
+            for (int p = 0; p < m->getNumContacts(); ++p) {
+                const btManifoldPoint& pt = m->getContactPoint(p);
+                if (pt.getDistance() >= (sensor ? 0.0f : kTouchDistance)) continue;
+                const int i0 = b0->colliders.size() > 1 ? pt.m_index0 : 0;
+                const int i1 = b1->colliders.size() > 1 ? pt.m_index1 : 0;
+                Collider* c0 = b0->colliderAt(i0);
+                Collider* c1 = b1->colliderAt(i1);
+                if (!c0 || !c1) continue;
+                Rigidbody* r0 = c0->attachedRigidbody();
+                if (r0 && r0 == c1->attachedRigidbody()) continue;  // parts of one body never meet
+                const PairKey key = keyOf(*b0, i0, *b1, i1);
+                const bool forward = key == PairKey{b0->serial, i0, b1->serial, i1};
+                Pair pair{forward ? c0 : c1, forward ? c1 : c0};
+                if (sensor) {
+                    triggersNow.emplace(key, pair);
+                } else if (contactsNow.emplace(key, pair).second) {
+                    contactPoint[key] = toGlm(pt.getPositionWorldOnA());
+                }
+            }
+        }
+
+        Engine& e = engine();
+        using Phase = Engine::TriggerPhase;
+        auto both = [&](const Pair& p, Phase phase) {
+            Collider* a = p.a.get();
+            Collider* b = p.b.get();
+            if (!a || !b) return;
+            e.dispatchTrigger(*a, *b, phase);
+            if ((a = p.a.get()) && (b = p.b.get())) e.dispatchTrigger(*b, *a, phase);
+        };
+        const auto before = std::move(triggerPairs);
+        triggerPairs = triggersNow;
+        for (auto& [key, pair] : before)
+            if (!triggersNow.count(key)) both(pair, Phase::Exit);
+        for (auto& [key, pair] : triggersNow)
+            if (!before.count(key)) both(pair, Phase::Enter);
+        for (auto& [key, pair] : triggersNow) both(pair, Phase::Stay);
+
+        const auto touching = std::move(contactPairs);
+        contactPairs = contactsNow;
+        for (auto& [key, pair] : contactsNow) {
+            if (touching.count(key)) continue;
+            auto deliver = [&](const Ref<Collider>& selfRef, const Ref<Collider>& otherRef) {
+                Collider* self = selfRef.get();
+                Collider* other = otherRef.get();
+                if (!self || !other) return;
+                Collision c;
+                c.other = &other->gameObject();
+                c.otherName = c.other->name;
+                c.otherTag = c.other->tag;
+                Rigidbody* orb = other->attachedRigidbody();
+                Rigidbody* srb = self->attachedRigidbody();
+                c.otherBody = orb ? &orb->gameObject() : nullptr;
+                c.point = contactPoint[key];
+                c.relativeVelocity = (srb ? srb->velocity : glm::vec3(0)) - (orb ? orb->velocity : glm::vec3(0));
+                e.dispatchCollision(*self, c);
+            };
+            deliver(pair.a, pair.b);
+            deliver(pair.b, pair.a);
+        }
+    }
+
+    void step(float dt) {
+        inStep = true;
+        sync();
+        for (auto& b : bodies)
+            if (b->vehicle) b->vehicle->applyInputs(dt);
+        world.stepSimulation(dt, 0, dt);
+        writeBack(dt);
+        report();
+        inStep = false;
+    }
+};
+
+BulletPhysics::BulletPhysics() : impl_(std::make_unique<Impl>()) {}
+BulletPhysics::~BulletPhysics() = default;
+
+void BulletPhysics::step(float dt) { impl_->step(dt); }
+
+void BulletPhysics::clear() { impl_->clear(); }
+
+size_t BulletPhysics::bodyCount() const { return impl_->bodies.size(); }
+
+size_t BulletPhysics::vehicleCount() const {
+    return static_cast<size_t>(std::count_if(impl_->bodies.begin(), impl_->bodies.end(),
+                                             [](const auto& b) { return b->vehicle != nullptr; }));
+}
+
+bool BulletPhysics::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+                            bool hitTriggers) {
+    if (maxDistance <= 0 || glm::length(direction) < 1e-9f) return false;
+    Impl& im = *impl_;
+    // Objects placed or moved since the last step are found too.
+    if (!im.inStep && Engine::current() && im.syncedFrame != engine().frameCount()) {
+        im.sync();
+        im.world.updateAabbs();
+    }
+    const glm::vec3 dir = glm::normalize(direction);
+    const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
+    struct Callback : btCollisionWorld::ClosestRayResultCallback {
+        Callback(const btVector3& a, const btVector3& b, bool t) : ClosestRayResultCallback(a, b), triggers(t) {}
+        bool triggers;
+        int child = 0;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (!triggers && !o->hasContactResponse()) return false;
+            return ClosestRayResultCallback::needsCollision(proxy);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+            child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
+            return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+        }
+    } cb(from, to, hitTriggers);
+    im.world.rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    auto* b = static_cast<Body*>(cb.m_collisionObject->getUserPointer());
+    Collider* c = b ? b->colliderAt(b->colliders.size() > 1 ? cb.child : 0) : nullptr;
+    if (!c) return false;
+    hit.collider = c;
+    hit.point = toGlm(cb.m_hitPointWorld);
+    hit.normal = toGlm(cb.m_hitNormalWorld.normalized());
+    hit.distance = cb.m_closestHitFraction * maxDistance;
+    return true;
+}
+
+}  // namespace br

@@ -1,0 +1,33 @@
+#pragma once
+// The physics world on Bullet. Each fixed step it brings Bullet up to date with the scene (bodies
+// for the active colliders: a Rigidbody and the colliders of its object and children form one
+// body, colliders with no Rigidbody above them are static, trigger colliders are sensors), takes
+// over what the game wrote (velocity, kinematic flag, drag, mass, centre of mass, moved objects),
+// steps Bullet once by dt, applies the drag rule and writes poses and velocities back. Then it
+// reports trigger enter/stay/exit and collision-begin events through the engine.
+#include <memory>
+
+#include "platform/Physics.h"
+
+namespace br {
+
+class BulletPhysics : public PhysicsWorld {
+public:
+    BulletPhysics();
+    ~BulletPhysics() override;
+
+    void step(float dt) override;
+    bool raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+                 bool hitTriggers = false) override;
+    void clear() override;
+
+    // What Bullet holds now (for tests and benchmarks).
+    size_t bodyCount() const;
+    size_t vehicleCount() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace br

@@ -1,0 +1,131 @@
+#include "platform/physics/WheelVehicle.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/GameObject.h"
+#include "platform/physics/ColliderShapes.h"
+
+namespace br::physics {
+
+namespace {
+constexpr float kGravity = 9.81f;
+constexpr float kTwoPi = 6.28318530718f;
+}  // namespace
+
+// Wheel rays find the first solid surface: trigger volumes (parking zones, fuel stations) and the
+// vehicle's own chassis are passed through, or the wheels would take them for the ground.
+class WheelVehicle::Raycaster : public btVehicleRaycaster {
+public:
+    Raycaster(btCollisionWorld& world, const btCollisionObject& self) : world_(world), self_(self) {}
+
+    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
+        struct Callback : btCollisionWorld::ClosestRayResultCallback {
+            Callback(const btVector3& a, const btVector3& b, const btCollisionObject* s)
+                : ClosestRayResultCallback(a, b), self(s) {}
+            const btCollisionObject* self;
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                if (o == self || !o->hasContactResponse()) return false;
+                return ClosestRayResultCallback::needsCollision(proxy);
+            }
+        } cb(from, to, &self_);
+        world_.rayTest(from, to, cb);
+        if (!cb.hasHit()) return nullptr;
+        result.m_hitPointInWorld = cb.m_hitPointWorld;
+        result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
+        result.m_distFraction = cb.m_closestHitFraction;
+        return const_cast<btCollisionObject*>(cb.m_collisionObject);
+    }
+
+private:
+    btCollisionWorld& world_;
+    const btCollisionObject& self_;
+};
+
+WheelVehicle::WheelVehicle(btDiscreteDynamicsWorld& world, btRigidBody& chassis,
+                           const std::vector<WheelCollider*>& wheels, float mass)
+    : world_(world), chassis_(chassis), keys_(wheels) {
+    raycaster_ = std::make_unique<Raycaster>(world, chassis);
+    btRaycastVehicle::btVehicleTuning tuning;
+    vehicle_ = std::make_unique<btRaycastVehicle>(tuning, &chassis, raycaster_.get());
+    vehicle_->setCoordinateSystem(0, 1, 2);
+
+    const btTransform chassisInv = chassis.getWorldTransform().inverse();
+    const int n = std::max<int>(1, static_cast<int>(wheels.size()));
+    for (WheelCollider* w : wheels) {
+        Transform& t = w->gameObject().transform();
+        const btVector3 centreWS = toBt(t.transformPoint(w->center));
+        const btVector3 downWS = toBt(-t.up());
+        const btVector3 connection = chassisInv * centreWS;
+        const btVector3 down = (chassisInv.getBasis() * downWS).normalized();
+        const btVector3 axle(-1, 0, 0);
+        const float travel = std::max(w->suspensionDistance, 0.02f);
+
+        // Bullet scales the spring and the dampers by the chassis mass, so these are per kilogram.
+        // Chosen so that the body sags about 40% of the travel at rest (a soft ~1.4 Hz ride).
+        float k = w->suspensionStiffness > 0 ? w->suspensionStiffness / std::max(mass, 1.0f)
+                                             : kGravity / (n * 0.4f * travel);
+        k = std::clamp(k, 5.0f, 400.0f);
+        const float critical = 2.0f * std::sqrt(k / n);
+        tuning.m_suspensionStiffness = k;
+        tuning.m_suspensionCompression = 0.45f * critical;
+        tuning.m_suspensionDamping = 0.65f * critical;
+        tuning.m_maxSuspensionTravelCm = travel * 100.0f;
+        tuning.m_frictionSlip = 1.6f;
+        // The default limit (6000 N) cannot carry a bus: allow three times the static load.
+        tuning.m_maxSuspensionForce = 3.0f * mass * kGravity / n;
+        btWheelInfo& info = vehicle_->addWheel(connection, down, axle, travel, w->radius, tuning, false);
+        info.m_rollInfluence = 0.1f;
+        wheels_.emplace_back(w);
+    }
+    for (int i = 0; i < vehicle_->getNumWheels(); ++i) vehicle_->updateWheelTransform(i, false);
+    world_.addVehicle(vehicle_.get());
+}
+
+WheelVehicle::~WheelVehicle() { world_.removeVehicle(vehicle_.get()); }
+
+bool WheelVehicle::sameWheels(const std::vector<WheelCollider*>& wheels) const { return wheels == keys_; }
+
+void WheelVehicle::applyInputs(float dt) {
+    for (size_t i = 0; i < wheels_.size(); ++i) {
+        WheelCollider* w = wheels_[i].get();
+        if (!w) continue;
+        btWheelInfo& info = vehicle_->getWheelInfo(static_cast<int>(i));
+        const float radius = std::max(w->radius, 0.05f);
+        info.m_engineForce = w->motorTorque / radius;
+        // Bullet's brake is the largest impulse per step that the wheel's rolling resistance may take.
+        info.m_brake = std::max(0.0f, w->brakeTorque) / radius * dt;
+        if (info.m_brake > 0 && info.m_engineForce != 0) info.m_engineForce = 0;  // braking wins
+        info.m_steering = glm::radians(w->steerAngle);
+    }
+}
+
+void WheelVehicle::writeBack(float dt) {
+    const btTransform& chassisT = chassis_.getWorldTransform();
+    for (size_t i = 0; i < wheels_.size(); ++i) {
+        WheelCollider* w = wheels_[i].get();
+        if (!w) continue;
+        const int wi = static_cast<int>(i);
+        vehicle_->updateWheelTransform(wi, false);
+        const btWheelInfo& info = vehicle_->getWheelInfo(wi);
+        w->isGrounded = info.m_raycastInfo.m_isInContact;
+        const btVector3 pos = vehicle_->getWheelTransformWS(wi).getOrigin();
+        w->worldPosition = toGlm(pos);
+        const btQuaternion steer(btVector3(0, 1, 0), info.m_steering);
+        const btQuaternion rot = chassisT.getRotation() * steer;
+        w->worldRotation = toGlm(rot);
+        const float radius = std::max(w->radius, 0.05f);
+        if (w->isGrounded) {
+            const btVector3 fwd = quatRotate(rot, btVector3(0, 0, 1));
+            const btVector3 v = chassis_.getVelocityInLocalPoint(pos - chassis_.getCenterOfMassPosition());
+            w->rpm = v.dot(fwd) / radius * 60.0f / kTwoPi;
+        } else {
+            // A wheel in the air keeps spinning and slowly runs down.
+            w->rpm *= std::max(0.0f, 1.0f - 0.5f * dt);
+            if (w->motorTorque != 0) w->rpm += w->motorTorque * dt * 0.1f;
+        }
+    }
+}
+
+}  // namespace br::physics

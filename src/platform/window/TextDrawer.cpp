@@ -1,0 +1,57 @@
+#include "platform/window/TextDrawer.h"
+
+#include <cmath>
+
+#include "platform/window/FontFace.h"
+#include "platform/window/SpriteBatch.h"
+
+namespace br {
+
+void TextDrawer::line(SpriteBatch& batch, GlyphAtlas& atlas, const std::string& text, float x, float baseline,
+                      glm::vec4 colour) {
+    const FontFace& f = atlas.face();
+    const float px = static_cast<float>(atlas.pixelSize());
+    float pen = x;
+    uint32_t prev = 0;
+    for (uint32_t cp : decodeUtf8(text)) {
+        if (prev) pen += f.kerning(prev, cp, px);
+        const AtlasGlyph* g = atlas.glyph(cp);
+        prev = cp;
+        if (!g) continue;
+        if (g->width > 0) {
+            const Rect r{std::round(pen) + static_cast<float>(g->xoff), std::round(baseline) + static_cast<float>(g->yoff),
+                         static_cast<float>(g->width), static_cast<float>(g->height)};
+            batch.image(atlas.texture(), r, colour, {g->u0, g->v0, g->u1, g->v1});
+        }
+        pen += g->advance;
+    }
+}
+
+void TextDrawer::draw(SpriteBatch& batch, const std::string& text, const Rect& box, const ScreenTextStyle& s) {
+    if (text.empty() || s.size < 1.0f) return;
+    const FontFace& f = font(s.bold);
+    if (!f.valid()) return;
+    GlyphAtlas& atlas = atlases_.get(s.bold, static_cast<int>(std::lround(s.size)));
+    const float px = static_cast<float>(atlas.pixelSize());
+    const auto lines = s.wrap ? wrapText(f, text, px, std::max(box.width, px)) : std::vector<std::string>{text};
+    const float lh = f.lineHeight(px);
+    const float total = lh * static_cast<float>(lines.size());
+    float baseline = box.y + (box.height - total) * 0.5f + f.ascent(px);
+    for (const std::string& l : lines) {
+        const float w = f.textWidth(l, px);
+        float x = box.x;
+        if (s.align == TextAlign::Center) x = box.x + (box.width - w) * 0.5f;
+        else if (s.align == TextAlign::Right) x = box.x + box.width - w;
+        if (s.outline > 0 && s.outlineColour.a > 0) {
+            const int n = s.outline > 2.5f ? 12 : 8;
+            for (int i = 0; i < n; ++i) {
+                const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+                line(batch, atlas, l, x + std::cos(a) * s.outline, baseline + std::sin(a) * s.outline, s.outlineColour);
+            }
+        }
+        line(batch, atlas, l, x, baseline, s.colour);
+        baseline += lh;
+    }
+}
+
+}  // namespace br

@@ -1,0 +1,29 @@
+#include "screens/menubtns.h"
+
+#include "ads/GameConfigs.h"
+#include "platform/Registry.h"
+#include "state/SceneNames.h"
+
+void menubtns::Play() {
+    GameConfigs::requestAd("menu");
+    scenes::loadThroughLoading(scenes::kBusSelection);
+}
+
+void menubtns::Carrermode() { scenes::loadThroughLoading(scenes::kLevelSelection); }
+
+void menubtns::Distructionmode() { scenes::loadThroughLoading(scenes::kRacing); }
+
+void menubtns::Home() {
+    GameConfigs::requestAd("menu");
+    scenes::loadThroughLoading(scenes::kMenu);
+}
+
+void menubtns::More() { GameConfigs::openMoreGames(); }
+
+BR_COMPONENT(menubtns) {
+    c.op("Play", &menubtns::Play)
+        .op("Carrermode", &menubtns::Carrermode)
+        .op("Distructionmode", &menubtns::Distructionmode)
+        .op("Home", &menubtns::Home)
+        .op("More", &menubtns::More);
+}
