@@ -8,6 +8,7 @@
 #include "state/Loading.h"
 #include "state/SceneNames.h"
 #include "state/gameEnum.h"
+#include "support/RunGame.h"
 #include "support/TestAssets.h"
 
 using brtest::frames;
@@ -38,11 +39,15 @@ TEST(GameEnumTest, HoldsTheFiftyKeyNames) {
     EXPECT_EQ(gameEnum::themeKey(5), "");
 }
 
+// The values the app starts with, seen from a fresh process (tests in this one change them).
 TEST(SharedStateTest, SnapshotListsEveryValueWithItsInitialValue) {
-    br::EngineConfig cfg;
-    cfg.logToStderr = false;
-    br::Engine e(cfg);
-    const nlohmann::json state = br::makeSnapshot(e, {})["state"];
+    TestAssets assets;
+    assets.scene("Launch", {{"objects", nlohmann::json::array()}});
+    const std::string dump = assets.dir() + "/start.json";
+    const auto r = brtest::runGame({"--headless", "--assets", assets.dir(), "--prefs", ":memory:", "--exit-after",
+                                    "0", "--dump", dump});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const nlohmann::json state = brtest::readJson(dump)["state"];
     const std::pair<const char*, nlohmann::json> expected[] = {
         {"JControlledCar.camview", 0},          {"JControlledCar.timeseconds", 0.0},
         {"JControlledCar.myLevelname", nullptr}, {"JControlledCar.CurrentLevelNew", 100},
