@@ -1,7 +1,145 @@
 #include "screens/Levelcomplete.h"
 
-#include "platform/Registry.h"
+#include <cstdio>
+
+#include "ads/GameConfigs.h"
+#include "controls/newsmoothfollow.h"
+#include "level/JControlledCar.h"
+#include "platform/Engine.h"
+#include "screens/MenuGUI_FT.h"
+#include "state/SceneNames.h"
+#include "state/gameEnum.h"
+
+namespace {
+void setTextActive(const br::Ref<br::UIText>& t, bool on) {
+    if (auto* text = t.get()) text->gameObject().setActive(on);
+}
+}  // namespace
+
+std::string Levelcomplete::clock(int minutes, int seconds) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d", minutes, seconds);
+    return buf;
+}
+
+void Levelcomplete::recordBestTime(int n, int m, int s) {
+    auto& prefs = br::engine().prefs();
+    const std::string& minKey = gameEnum::bestMinKey(n);
+    const std::string& secKey = gameEnum::bestSecKey(n);
+    if (minKey.empty()) return;
+    if (m == prefs.getInt(minKey) && prefs.getInt(secKey) >= s) {
+        prefs.setInt(minKey, m);
+        prefs.setInt(secKey, s);
+    }
+    if (m < prefs.getInt(minKey)) {
+        prefs.setInt(minKey, m);
+        prefs.setInt(secKey, s);
+    }
+}
+
+void Levelcomplete::start() {
+    auto& prefs = br::engine().prefs();
+    if (!prefs.hasKey("TotalLevelsUnlocked")) prefs.setInt("TotalLevelsUnlocked", 1);
+    if (auto* next = Btn_Next.use("Levelcomplete.Btn_Next"))
+        next->setActive(JControlledCar::CurrentThemeLevel < 5 && !MenuGUI_FT::freeModeActivated);
+    setTextActive(yourTime, false);
+    setTextActive(bestTime, false);
+    setTextActive(totalMoneyGUI, false);
+    invoke("showTime", 1.0);
+    JControlledCar::crashPointsNum = 0;
+    for (int k = 1; k <= 20; ++k)
+        if (!prefs.hasKey(gameEnum::bestMinKey(k))) prefs.setInt(gameEnum::bestMinKey(k), 100);
+    for (int k = 1; k <= 20; ++k)
+        if (!prefs.hasKey(gameEnum::bestSecKey(k))) prefs.setInt(gameEnum::bestSecKey(k), 600);
+    levelcomplete = true;
+    const int n = JControlledCar::CurrentLevelNew;
+    nextlevel = n;
+    unlocklevel = n + 1;
+    if (prefs.getInt(gameEnum::LevelsUnlocked) < n + 1) prefs.setInt(gameEnum::LevelsUnlocked, n + 1);
+    bestTimeAndTexts(n);
+    introTweens();
+    const int fontSize = br::engine().screenHeight() / 25;
+    for (auto* t : {&bestTime, &yourTime, &totalMoneyGUI})
+        if (auto* text = t->get()) text->fontSize = fontSize;
+    const int theme = JControlledCar::CurrentTheme;
+    if (theme >= 1 && theme <= 4) {
+        ++JControlledCar::CurrentThemeLevel;
+        ++JControlledCar::CurrentLevelNew;
+        if (prefs.getInt(gameEnum::themeKey(theme)) < JControlledCar::CurrentThemeLevel)
+            prefs.setInt(gameEnum::themeKey(theme), JControlledCar::CurrentThemeLevel);
+    }
+}
+
+void Levelcomplete::bestTimeAndTexts(int n) {
+    auto& prefs = br::engine().prefs();
+    if (auto* money = totalMoneyGUI.use("Levelcomplete.totalMoneyGUI"))
+        money->text = std::to_string(prefs.getInt(gameEnum::myTotalDollars));
+    if (n < 1 || n > 20) return;
+    const int m = newsmoothfollow::displayMinutes, s = newsmoothfollow::displaySeconds;
+    recordBestTime(n, m, s);
+    if (auto* t = yourTime.use("Levelcomplete.yourTime")) t->text = clock(m, s);
+    if (auto* t = bestTime.use("Levelcomplete.bestTime"))
+        t->text = clock(prefs.getInt(gameEnum::bestMinKey(n)), prefs.getInt(gameEnum::bestSecKey(n)));
+}
+
+void Levelcomplete::introTweens() {
+    struct Step {
+        const br::Ref<br::GameObject>* object;
+        double delay;
+        br::Ease ease;
+    };
+    const Step steps[] = {{&board, 0.01, br::Ease::Spring},    {&Ttle_LvlCmplt, 0.05, br::Ease::Spring},
+                          {&Btn_Home, 0.2, br::Ease::Spring},  {&Btn_Next, 0.35, br::Ease::Spring},
+                          {&Btn_Mg, 0.5, br::Ease::Spring},    {&Star1, 1.4, br::Ease::OutElastic},
+                          {&Star2, 1.6, br::Ease::OutElastic}, {&Star3, 1.8, br::Ease::OutElastic}};
+    for (const Step& st : steps) {
+        if (auto* o = st.object->use("Levelcomplete intro object")) {
+            br::TweenArgs args;
+            args.delay = st.delay;
+            args.ease = st.ease;
+            br::engine().tweens().scaleFrom(*o, 0.0f, args);
+        }
+    }
+}
+
+void Levelcomplete::showTime() {
+    setTextActive(yourTime, true);
+    setTextActive(bestTime, true);
+    setTextActive(totalMoneyGUI, true);
+}
+
+void Levelcomplete::nextLevel() {
+    GameConfigs::requestAd("levelcomplete");
+    auto& prefs = br::engine().prefs();
+    const int c = prefs.getInt("CurrentLevel");
+    if (c >= prefs.getInt("TotalLevelsUnlocked")) prefs.setInt("TotalLevelsUnlocked", c + 1);
+    scenes::loadThroughLoading(scenes::kLevelSelection);
+}
+
+void Levelcomplete::homeFun() {
+    GameConfigs::requestAd("levelcomplete");
+    scenes::loadThroughLoading(scenes::kMenu);
+}
+
+void Levelcomplete::More() { GameConfigs::openMoreGames(); }
 
 BR_COMPONENT(Levelcomplete) {
-    c.shared("unlocklevel", &Levelcomplete::unlocklevel).shared("levelcomplete", &Levelcomplete::levelcomplete);
+    c.field("board", &Levelcomplete::board)
+        .field("Ttle_LvlCmplt", &Levelcomplete::Ttle_LvlCmplt)
+        .field("Btn_Home", &Levelcomplete::Btn_Home)
+        .field("Btn_Next", &Levelcomplete::Btn_Next)
+        .field("Btn_Mg", &Levelcomplete::Btn_Mg)
+        .field("Star1", &Levelcomplete::Star1)
+        .field("Star2", &Levelcomplete::Star2)
+        .field("Star3", &Levelcomplete::Star3)
+        .field("yourTime", &Levelcomplete::yourTime)
+        .field("bestTime", &Levelcomplete::bestTime)
+        .field("totalMoneyGUI", &Levelcomplete::totalMoneyGUI)
+        .field("nextlevel", &Levelcomplete::nextlevel)
+        .shared("unlocklevel", &Levelcomplete::unlocklevel)
+        .shared("levelcomplete", &Levelcomplete::levelcomplete)
+        .op("showTime", &Levelcomplete::showTime)
+        .op("nextLevel", &Levelcomplete::nextLevel)
+        .op("homeFun", &Levelcomplete::homeFun)
+        .op("More", &Levelcomplete::More);
 }

@@ -1,9 +1,36 @@
 #pragma once
-// The level-complete screen.
+// The level-complete screen: records the level's best time and the raise-only level counters,
+// shows the time, the best time and the balance, and leads on to the next level, home or more
+// games.
+#include <string>
+
 #include "platform/Component.h"
+
+namespace br {
+class UIText;
+}
 
 class Levelcomplete : public br::Component {
 public:
     static inline int unlocklevel = 0;
     static inline bool levelcomplete = false;
+
+    br::Ref<br::GameObject> board, Ttle_LvlCmplt, Btn_Home, Btn_Next, Btn_Mg, Star1, Star2, Star3;
+    br::Ref<br::UIText> yourTime, bestTime, totalMoneyGUI;
+    int nextlevel = 0;
+
+    void start() override;
+    void showTime();
+    void nextLevel();
+    void homeFun();
+    void More();
+
+    // "{0:00}:{1:00}": at least two digits each.
+    static std::string clock(int minutes, int seconds);
+    // Stores (m, s) as level n's record when it is not slower than the stored one.
+    static void recordBestTime(int level, int minutes, int seconds);
+
+private:
+    void bestTimeAndTexts(int level);
+    void introTweens();
 };

@@ -1,7 +1,183 @@
 #include "screens/MenuGUI_FT.h"
 
-#include "platform/Registry.h"
+#include "level/JControlledCar.h"
+#include "platform/Engine.h"
+#include "state/SceneNames.h"
+#include "state/gameEnum.h"
+
+namespace {
+void setActive(const br::Ref<br::GameObject>& r, bool on, const char* what) {
+    if (auto* o = r.use(what)) o->setActive(on);
+}
+}  // namespace
+
+int MenuGUI_FT::price(int bus) {
+    static constexpr std::array<int, 5> kPrices = {0, 10000, 15000, 20000, 25000};
+    return bus >= 1 && bus <= 5 ? kPrices[bus - 1] : 0;
+}
+
+bool MenuGUI_FT::owned(int bus) {
+    if (bus == 1) return true;
+    return bus >= 2 && bus <= 5 && br::engine().prefs().getString(gameEnum::truckKey(bus)) == "true";
+}
+
+br::GameObject* MenuGUI_FT::buyButton(int bus) const {
+    const std::array<const br::Ref<br::GameObject>*, 4> buy = {&Buybtn1, &Buybtn2, &Buybtn3, &Buybtn4};
+    return bus >= 2 && bus <= 5 ? buy[bus - 2]->get() : nullptr;
+}
+
+void MenuGUI_FT::start() {
+    setActive(areYouSureObj, false, "MenuGUI_FT.areYouSureObj");
+    JControlledCar::crashPointsNum = 0;
+    writeDollars();
+    if (auto* t = myTotalDoll.use("MenuGUI_FT.myTotalDoll")) t->gameObject().setActive(false);
+    Sound = true;
+    TruckCount = 1;
+    auto& prefs = br::engine().prefs();
+    if (!prefs.hasKey(gameEnum::myTotalDollars)) prefs.setInt(gameEnum::myTotalDollars, 0);
+    for (int t = 1; t <= 4; ++t)
+        if (!prefs.hasKey(gameEnum::themeKey(t))) prefs.setInt(gameEnum::themeKey(t), 1);
+    for (int k = 2; k <= 5; ++k)
+        if (!prefs.hasKey(gameEnum::truckKey(k))) prefs.setString(gameEnum::truckKey(k), "false");
+    introTween();
+}
+
+void MenuGUI_FT::introTween() {
+    invoke("showTotalDollars", 0.05);
+    const std::array<std::pair<const br::Ref<br::GameObject>*, double>, 5> slides = {
+        {{&Ttl_Ts, 0.05}, {&Btn_Next_Ts, 0.2}, {&Btn_Home_Ts, 0.35}, {&Btn_Back_Ts, 0.5}, {&TruckPlayBtn, 0.65}}};
+    for (auto& [ref, delay] : slides) {
+        if (auto* o = ref->use("MenuGUI_FT intro object")) {
+            br::TweenArgs args;
+            args.delay = delay;
+            args.ease = br::Ease::Spring;
+            br::engine().tweens().from(*o, br::TweenKind::Position, {0.0f, std::nullopt, std::nullopt}, args);
+        }
+    }
+}
+
+void MenuGUI_FT::writeDollars() {
+    if (auto* t = myTotalDoll.use("MenuGUI_FT.myTotalDoll"))
+        t->text = std::to_string(br::engine().prefs().getInt(gameEnum::myTotalDollars));
+}
+
+void MenuGUI_FT::showTotalDollars() {
+    if (auto* t = myTotalDoll.use("MenuGUI_FT.myTotalDoll")) t->gameObject().setActive(true);
+}
+
+void MenuGUI_FT::Carrermodebtn() { freeModeActivated = false; }
+
+void MenuGUI_FT::Freemodebtn() {
+    JControlledCar::CurrentLevelNew = 100;
+    const int r = br::engine().random().rangeInclusive(1, 4);
+    freeModeActivated = true;
+    introTween();
+    JControlledCar::myLevelname = "LEVELFree_" + std::to_string(r);
+}
+
+void MenuGUI_FT::BtnNextTs() {
+    if (TruckCount >= 5) return;
+    ++TruckCount;
+    showTruck();
+    updateButtons();
+}
+
+void MenuGUI_FT::BtnBackTs() {
+    if (TruckCount < 2) return;
+    --TruckCount;
+    showTruck();
+    updateButtons();
+}
+
+void MenuGUI_FT::showTruck() {
+    for (int i = 0; i < 5; ++i)
+        if (auto* o = Trucks[i].get()) o->setActive(i == TruckCount - 1);
+}
+
+void MenuGUI_FT::updateButtons() {
+    const int k = TruckCount;
+    if (owned(k)) {
+        setActive(TruckPlayBtn, true, "MenuGUI_FT.TruckPlayBtn");
+        for (int b = 2; b <= 5; ++b)
+            if (auto* o = buyButton(b)) o->setActive(false);
+        return;
+    }
+    if (k < 2 || k > 5 || br::engine().prefs().getString(gameEnum::truckKey(k)) != "false") return;
+    setActive(TruckPlayBtn, false, "MenuGUI_FT.TruckPlayBtn");
+    for (int b = 2; b <= 5; ++b)
+        if (auto* o = buyButton(b)) o->setActive(b == k);
+}
+
+void MenuGUI_FT::TruckselPlayBtn() { invoke("openGame", 0.2); }
+
+void MenuGUI_FT::openGame() {
+    const int k = TruckCount;
+    if (k < 1 || k > 5) return;
+    if (owned(k)) {
+        JControlledCar::selectedbike = "truck" + std::to_string(k);
+        scenes::loadThroughLoading(scenes::kLevelSelection);
+        return;
+    }
+    if (br::engine().prefs().getInt(gameEnum::myTotalDollars) >= price(k)) {
+        setActive(areYouSureObj, true, "MenuGUI_FT.areYouSureObj");
+        return;
+    }
+    if (auto* banner = NotEnoughMoney.use("MenuGUI_FT.NotEnoughMoney")) {
+        br::TweenArgs args;
+        args.delay = 0.2;
+        args.ease = br::Ease::Linear;
+        br::engine().tweens().to(*banner, br::TweenKind::Scale, {1.0f, std::nullopt, std::nullopt}, args);
+    }
+    invoke("hideNotEnough", 1.5);
+}
+
+void MenuGUI_FT::hideNotEnough() {
+    if (auto* banner = NotEnoughMoney.use("MenuGUI_FT.NotEnoughMoney")) {
+        br::TweenArgs args;
+        args.ease = br::Ease::Linear;
+        br::engine().tweens().to(*banner, br::TweenKind::Scale, {0.0f, std::nullopt, std::nullopt}, args);
+    }
+}
+
+void MenuGUI_FT::Areyousureyes() {
+    setActive(areYouSureObj, false, "MenuGUI_FT.areYouSureObj");
+    const int k = TruckCount;
+    if (k >= 2 && k <= 5) {
+        auto& prefs = br::engine().prefs();
+        prefs.setInt(gameEnum::myTotalDollars, prefs.getInt(gameEnum::myTotalDollars) - price(k));
+        prefs.setString(gameEnum::truckKey(k), "true");
+        updateButtons();
+    }
+    writeDollars();
+}
+
+void MenuGUI_FT::Areyousureno() { setActive(areYouSureObj, false, "MenuGUI_FT.areYouSureObj"); }
 
 BR_COMPONENT(MenuGUI_FT) {
-    c.shared("freeModeActivated", &MenuGUI_FT::freeModeActivated).shared("Sound", &MenuGUI_FT::Sound);
+    c.field("Trucks", &MenuGUI_FT::Trucks)
+        .field("TruckCount", &MenuGUI_FT::TruckCount)
+        .field("TruckPlayBtn", &MenuGUI_FT::TruckPlayBtn)
+        .field("Buybtn1", &MenuGUI_FT::Buybtn1)
+        .field("Buybtn2", &MenuGUI_FT::Buybtn2)
+        .field("Buybtn3", &MenuGUI_FT::Buybtn3)
+        .field("Buybtn4", &MenuGUI_FT::Buybtn4)
+        .field("Ttl_Ts", &MenuGUI_FT::Ttl_Ts)
+        .field("Btn_Next_Ts", &MenuGUI_FT::Btn_Next_Ts)
+        .field("Btn_Back_Ts", &MenuGUI_FT::Btn_Back_Ts)
+        .field("Btn_Home_Ts", &MenuGUI_FT::Btn_Home_Ts)
+        .field("areYouSureObj", &MenuGUI_FT::areYouSureObj)
+        .field("NotEnoughMoney", &MenuGUI_FT::NotEnoughMoney)
+        .field("myTotalDoll", &MenuGUI_FT::myTotalDoll)
+        .shared("freeModeActivated", &MenuGUI_FT::freeModeActivated)
+        .shared("Sound", &MenuGUI_FT::Sound)
+        .op("Carrermodebtn", &MenuGUI_FT::Carrermodebtn)
+        .op("Freemodebtn", &MenuGUI_FT::Freemodebtn)
+        .op("BtnNextTs", &MenuGUI_FT::BtnNextTs)
+        .op("BtnBackTs", &MenuGUI_FT::BtnBackTs)
+        .op("TruckselPlayBtn", &MenuGUI_FT::TruckselPlayBtn)
+        .op("openGame", &MenuGUI_FT::openGame)
+        .op("Areyousureyes", &MenuGUI_FT::Areyousureyes)
+        .op("Areyousureno", &MenuGUI_FT::Areyousureno)
+        .op("hideNotEnough", &MenuGUI_FT::hideNotEnough)
+        .op("showTotalDollars", &MenuGUI_FT::showTotalDollars);
 }

@@ -1,9 +1,49 @@
 #pragma once
-// The bus selection screen and the game modes.
+// The bus selection screen and the game modes: a carousel of five buses, buying buses 2 to 5
+// with dollars, and starting play with an owned bus.
+#include <array>
+
 #include "platform/Component.h"
+
+namespace br {
+class UIText;
+}
 
 class MenuGUI_FT : public br::Component {
 public:
     static inline bool freeModeActivated = false;
     static inline bool Sound = false;  // sound on in level play; toggled by the pause page
+
+    std::array<br::Ref<br::GameObject>, 5> Trucks;  // bus models 1 to 5; exactly one is active
+    int TruckCount = 1;                             // the bus shown, 1 to 5
+    br::Ref<br::GameObject> TruckPlayBtn;
+    br::Ref<br::GameObject> Buybtn1, Buybtn2, Buybtn3, Buybtn4;  // buy buttons of buses 2 to 5
+    br::Ref<br::GameObject> Ttl_Ts, Btn_Next_Ts, Btn_Back_Ts, Btn_Home_Ts;
+    br::Ref<br::GameObject> areYouSureObj;
+    br::Ref<br::GameObject> NotEnoughMoney;  // horizontal scale 0 while hidden
+    br::Ref<br::UIText> myTotalDoll;
+
+    // Prices in dollars of buses 1 to 5 (bus 1 is free and always owned).
+    static int price(int bus);
+
+    void start() override;
+
+    void Carrermodebtn();
+    void Freemodebtn();
+    void BtnNextTs();
+    void BtnBackTs();
+    void TruckselPlayBtn();
+    void openGame();
+    void Areyousureyes();
+    void Areyousureno();
+    void hideNotEnough();
+    void showTotalDollars();
+
+private:
+    void introTween();
+    void showTruck();
+    void updateButtons();
+    void writeDollars();
+    br::GameObject* buyButton(int bus) const;
+    static bool owned(int bus);
 };

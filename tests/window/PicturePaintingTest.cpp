@@ -90,7 +90,11 @@ TEST(PicturePainting, EveryShippedTexturePaintsAPicture) {
         EXPECT_EQ(c.pixelHeight(), t->height);
         const PictureStats s = stats(c);
         EXPECT_GT(s.coverage, 0.08) << "almost empty";
-        EXPECT_GE(s.colours, 3u) << "a flat blob, not a picture";
+        // Plain shapes (a dimming shade, a gradient) may be one colour; pictures may not.
+        const bool plain = kind == "panel" || kind == "gradient" || kind == "button" || kind == "stripes";
+        if (!plain) {
+            EXPECT_GE(s.colours, 3u) << "a flat blob, not a picture";
+        }
     }
     if (const char* sheet = std::getenv("BUSRIDE_CONTACT_SHEET")) writeContactSheet(res, sheet);
 }

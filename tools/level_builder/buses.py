@@ -10,15 +10,15 @@ OPENING = "#1B232D"
 # top speed km/h, motor torque, mass, front door leaves, number of windows
 BUSES = [
     dict(name="truck1", color="#F2B33D", stripe="#2B2B2B", length=10.5, height=3.05, axles=[3.25, -2.55],
-         top=50, torque=5200, mass=11000, front="single", sign="#FFB000"),
+         top=50, torque=8000, mass=11000, front="single", sign="#FFB000"),
     dict(name="truck2", color="#D94F4F", stripe="#F2F2F2", length=12.0, height=3.1, axles=[3.9, -2.4],
-         top=54, torque=6000, mass=12000, front="single180", sign="#FFB000"),
+         top=54, torque=9000, mass=12000, front="single180", sign="#FFB000"),
     dict(name="truck3", color="#3F7FBF", stripe="#F2C94C", length=9.0, height=2.95, axles=[2.75, -2.25],
-         top=48, torque=4600, mass=9500, front="single", sign="#7CFC9A"),
+         top=48, torque=7000, mass=9500, front="single", sign="#7CFC9A"),
     dict(name="truck4", color="#4CAF7A", stripe="#F2F2F2", length=12.5, height=3.1, axles=[4.1, -2.5],
-         top=52, torque=6400, mass=12500, front="double", sign="#FFB000"),
+         top=52, torque=9500, mass=12500, front="double", sign="#FFB000"),
     dict(name="truck5", color="#E8E8E8", stripe="#2F4F6F", length=13.5, height=3.45, axles=[4.5, -2.9, -4.3],
-         top=60, torque=7600, mass=14000, front="single", sign="#FFB000"),
+         top=60, torque=11000, mass=14000, front="single", sign="#FFB000"),
 ]
 WIDTH = 2.55
 WHEEL_R = 0.5
@@ -138,7 +138,7 @@ def bus(b):
         obj("CubeCamara", pos=(0, 6, -14)),
         obj("BackViewCamara", pos=(0, 4.5, L / 2 + 12)),
         obj("topviewcamera", pos=(0, 30, -7)),
-        obj("levelCompCam", pos=(10.5, 3.0, 1.5)),
+        obj("levelCompCam", pos=(8.5, 3.6, L / 2 + 3.5)),
     ]
     comps = [
         comp("JControlledCar", CharactersInBus=root + "/CharactersInBus", camsymbol=None),
@@ -146,7 +146,8 @@ def bus(b):
         comp("Rigidbody", mass=b["mass"], drag=0.05, angularDrag=0.5),
         comp("BoxCollider", center=[0, 0.5 + (H - 0.5) / 2, 0], size=[WIDTH, H - 0.5, L]),
         comp("VehicleController", wheels=[root + "/" + w for w in wheel_names], motorTorque=b["torque"],
-             brakeTorque=b["torque"] * 2.5, maxSteerAngle=32 if L < 12 else 28, topSpeedKmh=b["top"]),
+             brakeTorque=7000, maxSteerAngle=34 if L < 12 else 30, topSpeedKmh=b["top"],
+             centerOfMass=[0, 0.9, 0]),
         comp("AudioSource", clip="engine_idle", loop=True, volume=0.35, playOnAwake=True),
     ]
     return {"object": obj(name, tag="Player", comps=comps, children=children)}

@@ -16,6 +16,10 @@ def r2(v):
     return v
 
 
+def REG_NOTE(what):
+    REG.note(what)
+
+
 def binding_ok(value):
     spec = value if isinstance(value, str) else value.get("handler", "")
     cls, _, op = spec.partition(".")

@@ -48,9 +48,8 @@ HouseAdCard::HouseAdCard(Engine& engine) : engine_(engine) {
 }
 
 HouseAdCard::~HouseAdCard() {
+    // The cards' objects go with the engine's own objects; only the filter must not outlive us.
     engine_.inputBlocked = nullptr;
-    for (auto& c : cards_)
-        if (auto* o = c.root.get()) engine_.destroy(o);
 }
 
 void HouseAdCard::open(const std::string& network, const Promo& promo, double showSeconds,
@@ -101,7 +100,8 @@ bool HouseAdCard::filterInput() {
     refresh(top);
     const Input& in = engine_.input();
     bool closeAsked = in.keyPressed(Key::Escape) || in.gamepad.backPressed;
-    if (!closeAsked && in.pointerUp(0)) {
+    // A press is enough: the press's release never reaches the game while the card holds input.
+    if (!closeAsked && in.pointerDown(0)) {
         if (GameObject* root = top.root.get())
             if (GameObject* close = root->findChild("AdClose"); close && close->activeInHierarchy())
                 if (auto* img = close->getComponent<UIImage>()) closeAsked = img->hitTest(in.mousePosition);

@@ -1,6 +1,7 @@
 #include "platform/physics/BulletPhysics.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -8,6 +9,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/Engine.h"
+#include "platform/Registry.h"
 #include "platform/physics/ColliderShapes.h"
 #include "platform/physics/WheelVehicle.h"
 
@@ -48,6 +50,41 @@ bool samePose(const glm::vec3& p0, const glm::quat& q0, const glm::vec3& p1, con
                                        glm::vec4(1e-7f)));
 }
 
+// A fingerprint of an object's local transforms up to the root: equal while nothing above or at
+// the object has moved, so static colliders are re-placed only when they really moved.
+uint64_t poseKey(const GameObject& o) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    auto bits = [](float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    };
+    for (const GameObject* g = &o; g; g = g->parent()) {
+        const Transform& t = g->transform();
+        const glm::vec3& p = t.localPosition;
+        const glm::quat& q = t.localRotation;
+        const glm::vec3& s = t.localScale;
+        mix((uint64_t(bits(p.x)) << 32) ^ bits(p.y));
+        mix((uint64_t(bits(p.z)) << 32) ^ bits(q.w));
+        mix((uint64_t(bits(q.x)) << 32) ^ bits(q.y));
+        mix((uint64_t(bits(q.z)) << 32) ^ bits(s.x));
+        mix((uint64_t(bits(s.y)) << 32) ^ bits(s.z));
+        mix(reinterpret_cast<uintptr_t>(g));
+    }
+    return h;
+}
+
+// The classes the backend simulates, found by their registration (cheaper than casts over every
+// component of the scene, every step).
+struct Classes {
+    const ClassInfo* box = Registry::instance().find(typeid(BoxCollider));
+    const ClassInfo* sphere = Registry::instance().find(typeid(SphereCollider));
+    const ClassInfo* capsule = Registry::instance().find(typeid(CapsuleCollider));
+    const ClassInfo* mesh = Registry::instance().find(typeid(MeshCollider));
+    const ClassInfo* wheel = Registry::instance().find(typeid(WheelCollider));
+};
+
 struct Body {
     Kind kind = Kind::Static;
     uint64_t serial = 0;  // creation order: keeps event order and Bullet's order repeatable
@@ -66,6 +103,7 @@ struct Body {
     // What the backend last wrote or took over, to notice the game's own writes.
     glm::vec3 lastPos{0.0f};
     glm::quat lastRot{1, 0, 0, 0};
+    uint64_t lastPoseKey = 0;
     glm::vec3 lastVel{0.0f}, lastAngVel{0.0f}, lastCom{0.0f};
     bool lastKinematic = false;
     float lastMass = 0.0f;
@@ -84,7 +122,11 @@ struct Body {
 using PairKey = std::tuple<uint64_t, int, uint64_t, int>;
 struct Pair {
     Ref<Collider> a, b;
+    uint64_t lastStep = 0;  // last step in which the two touched
 };
+// A contact that lapses for fewer steps than this (a bounce, a bump in the road) is the same
+// contact: it does not begin again.
+constexpr uint64_t kContactGraceSteps = 5;
 
 }  // namespace
 
@@ -99,8 +141,8 @@ struct BulletPhysics::Impl {
     std::unordered_map<const Rigidbody*, Body*> byRigidbody;
     std::unordered_map<const Collider*, Body*> byCollider;  // static and trigger colliders
     std::map<PairKey, Pair> triggerPairs, contactPairs;
-    uint64_t stamp = 0, serial = 0;
-    uint64_t syncedFrame = ~0ull;
+    uint64_t stamp = 0, serial = 0, stepCount = 0;
+    uint64_t syncedFrame = ~0ull;  // frame of the last sync (a step's or a ray cast's)
     bool inStep = false;
 
     Impl() {
@@ -336,17 +378,20 @@ struct BulletPhysics::Impl {
             b = nullptr;
         }
         Transform& t = c.gameObject().transform();
+        const uint64_t key = poseKey(c.gameObject());
         if (!b) {
             b = &newBody(kind);
             b->object = &c.gameObject();
             byCollider[&c] = b;
             placeStatic(*b, c);
-        } else if (b->scale != t.lossyScale()) {
+            b->lastPoseKey = key;
+        } else if (key != b->lastPoseKey && b->scale != t.lossyScale()) {
             placeStatic(*b, c);
         }
         b->stamp = stamp;
         btCollisionObject* o = b->object_();
-        if (!o) return;
+        if (!o || key == b->lastPoseKey) return;
+        b->lastPoseKey = key;
         const glm::vec3 pos = t.position();
         const glm::quat rot = t.rotation();
         if (!samePose(pos, rot, b->lastPos, b->lastRot)) {
@@ -367,9 +412,24 @@ struct BulletPhysics::Impl {
     void sync() {
         ++stamp;
         Engine& e = engine();
+        static const Classes classes;
+        std::vector<Collider*> colliders;
+        std::vector<WheelCollider*> wheelList;
+        e.forEachObject(
+            [&](GameObject& o) {
+                for (auto& c : o.components()) {
+                    if (c->isDestroyed()) continue;
+                    const ClassInfo* ci = &c->classInfo();
+                    if (ci == classes.box || ci == classes.sphere || ci == classes.capsule || ci == classes.mesh)
+                        colliders.push_back(static_cast<Collider*>(c.get()));
+                    else if (ci == classes.wheel)
+                        wheelList.push_back(static_cast<WheelCollider*>(c.get()));
+                }
+            },
+            false);
         std::vector<std::pair<Rigidbody*, std::vector<Collider*>>> groups;
         std::unordered_map<Rigidbody*, size_t> groupIndex;
-        for (Collider* c : e.findAllComponents<Collider>()) {
+        for (Collider* c : colliders) {
             if (!c->enabled) continue;
             Rigidbody* rb = c->attachedRigidbody();
             if (c->isTrigger) {
@@ -386,7 +446,7 @@ struct BulletPhysics::Impl {
 
         // Wheels belong to the nearest rigid body above them.
         std::unordered_map<Rigidbody*, std::vector<WheelCollider*>> wheels;
-        for (WheelCollider* w : e.findAllComponents<WheelCollider>())
+        for (WheelCollider* w : wheelList)
             if (w->enabled)
                 if (Rigidbody* rb = rigidbodyAbove(w->gameObject())) wheels[rb].push_back(w);
 
@@ -498,10 +558,17 @@ struct BulletPhysics::Impl {
             if (!before.count(key)) both(pair, Phase::Enter);
         for (auto& [key, pair] : triggersNow) both(pair, Phase::Stay);
 
-        const auto touching = std::move(contactPairs);
-        contactPairs = contactsNow;
+        ++stepCount;
+        std::vector<std::pair<PairKey, Pair>> begun;
         for (auto& [key, pair] : contactsNow) {
-            if (touching.count(key)) continue;
+            auto [it, fresh] = contactPairs.try_emplace(key, pair);
+            it->second.lastStep = stepCount;
+            if (fresh) begun.emplace_back(key, pair);
+        }
+        std::erase_if(contactPairs, [&](const auto& kv) {
+            return kv.second.lastStep + kContactGraceSteps <= stepCount || !kv.second.a.get() || !kv.second.b.get();
+        });
+        for (auto& [key, pair] : begun) {
             auto deliver = [&](const Ref<Collider>& selfRef, const Ref<Collider>& otherRef) {
                 Collider* self = selfRef.get();
                 Collider* other = otherRef.get();

@@ -46,6 +46,23 @@ std::unique_ptr<btTriangleMesh> roadTriangles(const nlohmann::json& m, const glm
     return tri->getNumTriangles() > 0 ? std::move(tri) : nullptr;
 }
 
+// The closed surface of a box as triangles. Bullet's ray tests against convex shapes lose
+// precision on very large ones (a ground slab of a kilometre misses by decimetres), while ray
+// tests against triangles stay exact; static ground and walls that big are built this way.
+std::unique_ptr<btTriangleMesh> boxTriangles(const glm::vec3& half) {
+    auto tri = std::make_unique<btTriangleMesh>();
+    btVector3 c[8];
+    for (int i = 0; i < 8; ++i)
+        c[i] = btVector3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z);
+    const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    for (auto& f : faces) {
+        tri->addTriangle(c[f[0]], c[f[1]], c[f[2]], true);
+        tri->addTriangle(c[f[0]], c[f[2]], c[f[3]], true);
+    }
+    return tri;
+}
+constexpr float kLargeExtent = 40.0f;
+
 }  // namespace
 
 CompoundShape::CompoundShape() : compound_(std::make_unique<btCompoundShape>(false)) {}
@@ -63,7 +80,14 @@ bool CompoundShape::add(const Collider& collider, const glm::vec3& rawScale, con
     glm::vec3 offset = collider.center * scale;
 
     if (auto* box = dynamic_cast<const BoxCollider*>(&collider)) {
-        shape = std::make_unique<btBoxShape>(toBt(glm::max(box->size * scale * 0.5f, glm::vec3(0.005f))));
+        const glm::vec3 half = glm::max(box->size * scale * 0.5f, glm::vec3(0.005f));
+        if (!forDynamicBody && !collider.isTrigger && std::max({half.x, half.y, half.z}) > kLargeExtent) {
+            auto tri = boxTriangles(half);
+            shape = std::make_unique<btBvhTriangleMeshShape>(tri.get(), true);
+            meshes_.push_back(std::move(tri));
+        } else {
+            shape = std::make_unique<btBoxShape>(toBt(half));
+        }
     } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
         const float s = std::max({scale.x, scale.y, scale.z});
         shape = std::make_unique<btSphereShape>(std::max(sphere->radius * s, 0.005f));
@@ -90,8 +114,15 @@ bool CompoundShape::add(const Collider& collider, const glm::vec3& rawScale, con
             auto it = m.find("size");
             glm::vec2 size{10.0f};
             if (it != m.end() && it->is_array() && it->size() == 2) size = {(*it)[0].get<float>(), (*it)[1].get<float>()};
-            shape = std::make_unique<btBoxShape>(btVector3(size.x * scale.x * 0.5f, 0.25f, size.y * scale.z * 0.5f));
+            const glm::vec3 half(size.x * scale.x * 0.5f, 0.25f, size.y * scale.z * 0.5f);
             offset = {0.0f, -0.25f, 0.0f};
+            if (!forDynamicBody && std::max(half.x, half.z) > kLargeExtent) {
+                auto tri = boxTriangles(half);
+                shape = std::make_unique<btBvhTriangleMeshShape>(tri.get(), true);
+                meshes_.push_back(std::move(tri));
+            } else {
+                shape = std::make_unique<btBoxShape>(toBt(half));
+            }
         } else if (kind == "cylinder") {
             const float r = jsonFloat(m, "radius", 0.5f) * std::max(scale.x, scale.z);
             const float h = jsonFloat(m, "height", 1.0f) * scale.y;

@@ -107,9 +107,12 @@ void WheelVehicle::writeBack(float dt) {
         WheelCollider* w = wheels_[i].get();
         if (!w) continue;
         const int wi = static_cast<int>(i);
-        vehicle_->updateWheelTransform(wi, false);
         const btWheelInfo& info = vehicle_->getWheelInfo(wi);
-        w->isGrounded = info.m_raycastInfo.m_isInContact;
+        w->isGrounded = info.m_raycastInfo.m_isInContact;  // read first: the pose update clears it
+        const float suspension = info.m_raycastInfo.m_suspensionLength;
+        vehicle_->updateWheelTransform(wi, false);
+        vehicle_->getWheelInfo(wi).m_raycastInfo.m_isInContact = w->isGrounded;
+        vehicle_->getWheelInfo(wi).m_raycastInfo.m_suspensionLength = suspension;
         const btVector3 pos = vehicle_->getWheelTransformWS(wi).getOrigin();
         w->worldPosition = toGlm(pos);
         const btQuaternion steer(btVector3(0, 1, 0), info.m_steering);

@@ -31,8 +31,9 @@ glm::mat4 shadowMatrix(const glm::vec3& dir, const glm::vec3& centre, float radi
     const float back = radius + 150.0f;
     glm::mat4 view = glm::lookAt(centre - d * back, centre, up);
     const glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.1f, back + radius + 50.0f);
-    // Snap the origin to the texel grid.
-    glm::vec4 o = proj * view * glm::vec4(centre, 1.0f);
+    // Keep the world's origin on a texel corner: as the centre moves, the world then slides across
+    // the map in whole texels and shadow edges stay put.
+    glm::vec4 o = proj * view * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
     const float texels = static_cast<float>(mapSize) * 0.5f;
     const glm::vec2 snapped = glm::round(glm::vec2(o) * texels) / texels;
     glm::mat4 fix(1.0f);

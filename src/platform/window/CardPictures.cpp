@@ -90,7 +90,7 @@ void helpPage(Canvas& c, const nlohmann::json& d) {
     c.rect(0, 0, W, H, withAlpha(palette::rgb(0x0E1520), 0.55f));
     const float bw = W * 0.74f, bh = H * 0.78f;
     const Box b{(W - bw) * 0.5f, H * 0.08f, (W + bw) * 0.5f, H * 0.08f + bh};
-    paintPanel(c, b, H * 0.05f, palette::rgb(0x1F2A3A, 0.96f), withAlpha(palette::kWhite, 0.16f), H * 0.005f, true);
+    paintPanel(c, b, H * 0.05f, palette::rgb(0x1F2A3A), withAlpha(palette::kWhite, 0.16f), H * 0.005f, true);
     TextStyle title;
     title.size = H * 0.07f;
     title.bold = true;

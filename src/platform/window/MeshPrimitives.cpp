@@ -175,8 +175,9 @@ MeshData capsule(float radius, float height, int segments) {
 MeshData plane(glm::vec2 size, glm::vec2 tiles) {
     MeshData m;
     const glm::vec2 h = size * 0.5f;
-    m.quad({-h.x, 0, -h.y}, {h.x, 0, -h.y}, {h.x, 0, h.y}, {-h.x, 0, h.y}, {0, 1, 0}, {0, 0}, {tiles.x, 0},
-           {tiles.x, tiles.y}, {0, tiles.y});
+    // Seen from above with +z ahead, the picture's top is toward +z and its left toward -x.
+    m.quad({-h.x, 0, -h.y}, {h.x, 0, -h.y}, {h.x, 0, h.y}, {-h.x, 0, h.y}, {0, 1, 0}, {0, tiles.y}, {tiles.x, tiles.y},
+           {tiles.x, 0}, {0, 0});
     return m;
 }
 

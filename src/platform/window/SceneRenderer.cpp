@@ -89,8 +89,7 @@ void SceneRenderer::ensureShadowMap() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void SceneRenderer::collect(const Engine& engine, const glm::mat4& viewProj, const glm::vec3& eye,
-                            const SceneLighting& light, const glm::vec3& shadowCentre, float shadowRadius,
+void SceneRenderer::collect(const Engine& engine, const glm::mat4& viewProj, const SceneLighting& light, const glm::vec3& shadowCentre, float shadowRadius,
                             RenderStats& stats) {
     for (auto* g : {&opaque_, &transparent_, &casters_}) g->clear();
     opaqueIndex_.clear();
@@ -106,7 +105,6 @@ void SceneRenderer::collect(const Engine& engine, const glm::mat4& viewProj, con
         }
         list[it->second].instances.push_back(inst);
     };
-    (void)eye;
     engine.forEachObject(
         [&](GameObject& o) {
             if (!o.activeInHierarchy()) return;
@@ -181,8 +179,7 @@ void SceneRenderer::uploadInstances() {
         }
 }
 
-void SceneRenderer::drawGroups(std::vector<Group>& groups, GlShader& shader, bool shadowPass, RenderStats& stats) {
-    (void)shader;
+void SceneRenderer::drawGroups(std::vector<Group>& groups, bool shadowPass, RenderStats& stats) {
     for (Group& g : groups) {
         glBindVertexArray(g.mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -223,7 +220,7 @@ void SceneRenderer::render(const Engine& engine, int width, int height, RenderSt
     const float shadowRadius = light.shadowDistance * 0.55f;
     const glm::vec3 shadowCentre = eye + forward * (light.shadowDistance * 0.45f);
 
-    if (cam) collect(engine, viewProj, eye, light, shadowCentre, shadowRadius, stats);
+    if (cam) collect(engine, viewProj, light, shadowCentre, shadowRadius, stats);
     else for (auto* g : {&opaque_, &transparent_, &casters_}) g->clear();
     uploadInstances();
 
@@ -243,7 +240,7 @@ void SceneRenderer::render(const Engine& engine, int width, int height, RenderSt
         glPolygonOffset(1.5f, 3.0f);
         shadow_.use();
         shadow_.set("uLight", shadowMat);
-        drawGroups(casters_, shadow_, true, stats);
+        drawGroups(casters_, true, stats);
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
@@ -291,12 +288,12 @@ void SceneRenderer::render(const Engine& engine, int width, int height, RenderSt
     scene_.set("uShadowTexel", glm::vec2(1.0f / static_cast<float>(shadowSize_)));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
-    drawGroups(opaque_, scene_, false, stats);
+    drawGroups(opaque_, false, stats);
     if (!transparent_.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        drawGroups(transparent_, scene_, false, stats);
+        drawGroups(transparent_, false, stats);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

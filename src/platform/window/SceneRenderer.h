@@ -48,12 +48,12 @@ private:
     };
     using GroupKey = std::tuple<const GpuMesh*, GLuint, bool>;
 
-    void collect(const Engine& engine, const glm::mat4& viewProj, const glm::vec3& eye, const SceneLighting& light,
+    void collect(const Engine& engine, const glm::mat4& viewProj, const SceneLighting& light,
                  const glm::vec3& shadowCentre, float shadowRadius, RenderStats& stats);
     void ensureTarget(int width, int height);
     void ensureShadowMap();
     void uploadInstances();
-    void drawGroups(std::vector<Group>& groups, GlShader& shader, bool shadowPass, RenderStats& stats);
+    void drawGroups(std::vector<Group>& groups, bool shadowPass, RenderStats& stats);
 
     GpuTextureCache& textures_;
     GpuMeshCache meshes_;
@@ -63,7 +63,7 @@ private:
     GLuint fbo_ = 0, colourRb_ = 0, depthRb_ = 0;
     int targetW_ = 0, targetH_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
-    int shadowSize_ = 2048;
+    int shadowSize_ = 1024;
     GLuint instanceVbo_ = 0;
     GLsizeiptr instanceCapacity_ = 0;
     GLuint emptyVao_ = 0;

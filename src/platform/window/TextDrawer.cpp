@@ -1,5 +1,6 @@
 #include "platform/window/TextDrawer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/window/FontFace.h"
@@ -43,10 +44,15 @@ void TextDrawer::draw(SpriteBatch& batch, const std::string& text, const Rect& b
         if (s.align == TextAlign::Center) x = box.x + (box.width - w) * 0.5f;
         else if (s.align == TextAlign::Right) x = box.x + box.width - w;
         if (s.outline > 0 && s.outlineColour.a > 0) {
-            const int n = s.outline > 2.5f ? 12 : 8;
-            for (int i = 0; i < n; ++i) {
-                const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
-                line(batch, atlas, l, x + std::cos(a) * s.outline, baseline + std::sin(a) * s.outline, s.outlineColour);
+            // Copies on a ring no more than a pixel apart, and a second ring inside thick outlines,
+            // so the outline's edge is smooth instead of scalloped.
+            for (float radius : {s.outline, s.outline * 0.5f}) {
+                if (radius < 1.5f && radius != s.outline) continue;
+                const int n = std::clamp(static_cast<int>(std::ceil(6.2831853f * radius)), 8, 48);
+                for (int i = 0; i < n; ++i) {
+                    const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+                    line(batch, atlas, l, x + std::cos(a) * radius, baseline + std::sin(a) * radius, s.outlineColour);
+                }
             }
         }
         line(batch, atlas, l, x, baseline, s.colour);

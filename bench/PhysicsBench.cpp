@@ -1,0 +1,72 @@
+// Physics step cost: 30 traffic cars (raycast vehicles, 4 wheels each) driving on a ground plane,
+// one fixed step of 0.02 s per iteration, scene sync and event reporting included.
+#include <benchmark/benchmark.h>
+
+#include "platform/Engine.h"
+
+namespace {
+
+void BM_PhysicsStep30Vehicles(benchmark::State& state) {
+    br::EngineConfig cfg;
+    cfg.logToStderr = false;
+    br::Engine e(cfg);
+    br::GameObject* ground = e.createObject("Ground");
+    ground->transform().setPosition({0, -0.5f, 0});
+    ground->addComponent<br::BoxCollider>()->size = {1000, 1, 1000};
+    std::vector<br::WheelCollider*> wheels;
+    for (int i = 0; i < 30; ++i) {
+        br::GameObject* car = e.instantiate("TrafficCar", {(i % 6) * 8.0f - 20, 0.9f, (i / 6) * 12.0f - 30},
+                                            {1, 0, 0, 0});
+        // Only the physics is measured: the car's own scripts stay out of it.
+        for (auto& c : car->components())
+            if (!dynamic_cast<br::Rigidbody*>(c.get()) && !dynamic_cast<br::Collider*>(c.get())) c->enabled = false;
+        car->getComponentsInChildren<br::WheelCollider>(wheels);
+    }
+    for (br::WheelCollider* w : wheels) w->motorTorque = 200;  // every car rolls forward
+    for (int i = 0; i < 50; ++i) e.physics().step(br::Engine::kFixedStep);
+    for (auto _ : state) e.physics().step(br::Engine::kFixedStep);
+}
+BENCHMARK(BM_PhysicsStep30Vehicles)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+#include "platform/Automation.h"
+#include "platform/VehicleController.h"
+
+namespace {
+
+// A whole level played headless with the built-in driver at the wheel: game seconds simulated
+// per CPU second (the "rate" counter), from loading the level to the level-complete screen.
+void BM_Level3DrivenHeadless(benchmark::State& state) {
+    double gameSeconds = 0;
+    for (auto _ : state) {
+        br::EngineConfig cfg;
+        cfg.logToStderr = false;
+        br::Engine e(cfg);
+        if (!e.sceneExists("MainLevel")) {
+            state.SkipWithError("no level scene");
+            return;
+        }
+        e.prefs().setInt("CurrentLevel", 3);
+        e.loadSceneNow("MainLevel");
+        for (int i = 0; i < 3; ++i) e.frame(1.0 / 60);
+        br::GameObject* bus = e.findWithTag("Player");
+        if (bus && !bus->getComponent<br::VehicleController>()) bus->addComponent<br::VehicleController>();
+        std::string reason;
+        if (!br::AutomationHooks::instance().autopilot || !br::AutomationHooks::instance().autopilot(true, reason)) {
+            state.SkipWithError(reason.c_str());
+            return;
+        }
+        int frames = 0;
+        while (e.sceneName() == "MainLevel" && frames < 60 * 600) {
+            e.frame(1.0 / 60);
+            ++frames;
+        }
+        gameSeconds += frames / 60.0;
+    }
+    state.counters["game_seconds"] = benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["rate"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Level3DrivenHeadless)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+}  // namespace

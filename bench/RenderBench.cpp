@@ -1,0 +1,160 @@
+// Frame time of the renderer on a town-like scene at 1280 x 800 in an offscreen OpenGL context
+// (Mesa llvmpipe on machines without a GPU), with the draw calls per frame as a counter.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <SDL.h>
+
+#include "platform/Engine.h"
+#include "platform/MathUtil.h"
+#include "platform/window/FrameRenderer.h"
+#include "platform/window/GlWindow.h"
+#include "platform/window/Palette.h"
+
+namespace {
+
+using nlohmann::json;
+
+void addMesh(br::Engine& e, const std::string& name, const json& mesh, const std::string& colour, glm::vec3 pos,
+             float heading = 0, bool shadows = true) {
+    br::GameObject* o = e.createObject(name);
+    o->transform().localPosition = pos;
+    o->transform().localRotation = br::eulerToQuat({0, heading, 0});
+    auto* mr = o->addComponent<br::MeshRenderer>();
+    mr->mesh = mesh;
+    mr->material.color = br::palette::hex(colour);
+    mr->castShadows = shadows;
+}
+
+}  // namespace
+
+namespace {
+
+// A 6 x 6 grid of blocks: roads between them, houses, trees, lamps, parked cars and people.
+void buildTown(br::Engine& e) {
+    const char* walls[] = {"#E8D8C4", "#D98E73", "#8FB8DE", "#C9C2B8", "#F4E3B2"};
+    const char* cars[] = {"#D94F4F", "#3F7FBF", "#4CAF7A", "#E8E8E8", "#F2B33D"};
+    addMesh(e, "Ground", {{"shape", "plane"}, {"size", {600, 600}}}, "#7BBF5E", {0, 0, 0}, 0, false);
+    const float block = 40.0f;
+    int n = 0;
+    for (int i = -3; i <= 3; ++i) {
+        const float x = static_cast<float>(i) * block;
+        addMesh(e, "RoadZ", {{"shape", "road"}, {"points", {{x, -140}, {x, 140}}}, {"width", 7}, {"sidewalk", 2}}, "#3C4048",
+                {0, 0.02f, 0}, 0, false);
+        addMesh(e, "RoadX", {{"shape", "road"}, {"points", {{-140, x}, {140, x}}}, {"width", 7}, {"centerLine", "none"}}, "#3C4048",
+                {0, 0.021f, 0}, 0, false);
+    }
+    for (int bx = -3; bx < 3; ++bx)
+        for (int bz = -3; bz < 3; ++bz) {
+            const float cx = (static_cast<float>(bx) + 0.5f) * block, cz = (static_cast<float>(bz) + 0.5f) * block;
+            for (int k = 0; k < 4; ++k, ++n) {
+                const float ox = (k % 2 ? 1.0f : -1.0f) * 9.0f, oz = (k / 2 ? 1.0f : -1.0f) * 9.0f;
+                const float h = 5.0f + static_cast<float>((n * 7) % 5) * 3.0f;
+                addMesh(e, "House", {{"shape", "house"}, {"size", {10, h, 10}}}, walls[n % 5], {cx + ox, 0, cz + oz},
+                        static_cast<float>(90 * (n % 4)));
+            }
+            addMesh(e, "Tree", {{"shape", "tree"}, {"height", 6}}, "#4E9A45", {cx - 16, 0, cz}, 0);
+            addMesh(e, "Tree", {{"shape", "tree"}, {"height", 5}, {"style", "pine"}}, "#4E9A45", {cx + 16, 0, cz}, 0);
+            addMesh(e, "Tree", {{"shape", "tree"}, {"height", 5.5}}, "#2F6B3A", {cx, 0, cz - 16}, 0);
+            addMesh(e, "Lamp", {{"shape", "streetLight"}}, "#9AA3AD", {cx - 16.5f, 0.15f, cz - 16.5f}, 45);
+            addMesh(e, "Car", {{"shape", "car"}}, cars[n % 5], {cx - 20 + 1.75f, 0, cz + 6}, 0);
+            addMesh(e, "Person", {{"shape", "person"}}, cars[(n + 2) % 5], {cx - 17.5f, 0.15f, cz + 10}, 90);
+            addMesh(e, "Person", {{"shape", "person"}}, walls[(n + 1) % 5], {cx + 17.5f, 0.15f, cz - 3}, -90);
+        }
+    addMesh(e, "Bus", {{"shape", "bus"}}, "#F2B33D", {1.75f, 0, 0}, 0);
+    br::GameObject* cam = e.createObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->addComponent<br::Camera>();
+    cam->transform().localPosition = {1.75f, 6.0f, -14.0f};
+    cam->transform().localRotation = br::eulerToQuat({14, 0, 0});
+    // The driving HUD's pictures.
+    for (auto [name, x, y] : {std::tuple{"SteeringWheel", 0.03f, 0.04f}, {"AccelUp", 0.9f, 0.05f}, {"BreakUp", 0.76f, 0.05f},
+                              {"HealthBar0", 0.02f, 0.88f}, {"PauseIcon", 0.9f, 0.85f}}) {
+        br::GameObject* o = e.createObject(name);
+        o->transform().localPosition = {x, y, 1};
+        o->transform().localScale = {0, 0, 1};
+        auto* st = o->addComponent<br::ScreenTexture>();
+        st->texture = e.resources().texture(name);
+        if (st->texture) st->pixelInset = {0, 0, static_cast<float>(st->texture->width), static_cast<float>(st->texture->height)};
+    }
+    br::GameObject* clock = e.createObject("Clock");
+    clock->transform().localPosition = {640, 740, 0};
+    auto* t = clock->addComponent<br::UIText>();
+    t->text = "02:35";
+    t->fontSize = 56;
+    t->bold = true;
+    t->size = {300, 80};
+    t->anchor = {0.5f, 1.0f};
+}
+
+void BM_RenderTownFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+        state.SkipWithError("SDL cannot start");
+        return;
+    }
+    {
+        br::GlWindow window;
+        std::string error;
+        if (!window.open("bench", 1280, 800, error)) {
+            state.SkipWithError(error.c_str());
+            SDL_Quit();
+            return;
+        }
+        br::EngineConfig cfg;
+        cfg.logToStderr = false;
+        br::Engine engine(cfg);
+        buildTown(engine);
+        int w = 0, h = 0;
+        window.drawableSize(w, h);
+        engine.setScreenSize(w, h);
+        br::FrameRenderer renderer(static_cast<int>(state.range(0)));
+        if (!renderer.ready(error)) {
+            state.SkipWithError(error.c_str());
+            SDL_Quit();
+            return;
+        }
+        br::GameObject* cam = engine.find("Main Camera");
+        float z = -14.0f;
+        // Warm up: meshes and pictures are built on first sight.
+        renderer.renderScene(engine, w, h);
+        glFinish();
+        std::vector<double> frameMs;
+        for (auto _ : state) {
+            const auto t0 = std::chrono::steady_clock::now();
+            z += 0.25f;  // drive up the road
+            if (z > 100) z = -14;
+            cam->transform().localPosition.z = z;
+            renderer.beginFrame();
+            renderer.renderScene(engine, w, h);
+            renderer.renderGui(engine.gui(), w, h);
+            glFinish();  // count the GPU's work, not just queuing it
+            frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+        // Per-frame spread: the median and the slowest 1 % of frames.
+        std::sort(frameMs.begin(), frameMs.end());
+        if (!frameMs.empty()) {
+            state.counters["p50_ms"] = frameMs[frameMs.size() / 2];
+            state.counters["p99_ms"] = frameMs[std::min(frameMs.size() - 1, frameMs.size() * 99 / 100)];
+        }
+        const br::RenderStats& s = renderer.stats();
+        state.counters["draw_calls"] = s.drawCalls;
+        state.counters["instances"] = s.instances;
+        state.counters["shadow_casters"] = s.shadowCasters;
+        state.counters["triangles"] = static_cast<double>(s.triangles);
+        int objects = 0;
+        engine.forEachObject([&](br::GameObject&) { ++objects; });
+        state.counters["objects"] = objects;
+    }
+    SDL_Quit();
+}
+// Argument: multisampling of the scene (4 is what the game uses).
+BENCHMARK(BM_RenderTownFrame)->Arg(4)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+}  // namespace

@@ -1,0 +1,63 @@
+// Wall time the menus add on top of the waits the game itself asks for: the launch into the main
+// menu (the ad wrapper waits 1 s of game time, 60 headless frames), and loading the level scene
+// through the loading screen (1 s more).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "platform/Engine.h"
+#include "state/Loading.h"
+
+namespace {
+
+br::EngineConfig headlessConfig() {
+    br::EngineConfig cfg;
+    cfg.logToStderr = false;
+    return cfg;
+}
+
+// Runs headless frames until the first frame of `scene` has run; false after `limit` frames.
+bool runUntilFirstFrameOf(br::Engine& e, const std::string& scene, int limit) {
+    for (int i = 0; i < limit; ++i) {
+        const bool there = e.sceneName() == scene;
+        e.frame(1.0 / 60.0);
+        if (there) return true;
+    }
+    return false;
+}
+
+void BM_LaunchToMenu(benchmark::State& state) {
+    for (auto _ : state) {
+        br::Engine e(headlessConfig());
+        if (!e.loadSceneNow("Launch") || !runUntilFirstFrameOf(e, "Menu", 200)) {
+            state.SkipWithError("the menu was not reached");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_LaunchToMenu)->Unit(benchmark::kMillisecond)->Iterations(15)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_LoadingIntoMainLevel(benchmark::State& state) {
+    if (!std::filesystem::exists(std::string(BUSRIDE_ASSETS_DIR) + "/scenes/MainLevel.json")) {
+        state.SkipWithError("no MainLevel scene yet");
+        return;
+    }
+    br::Engine e(headlessConfig());
+    e.prefs().setInt("CurrentLevel", 2);
+    e.loadSceneNow("Menu");
+    for (auto _ : state) {
+        Loading::levelName = "MainLevel";
+        e.loadScene("Loading");
+        e.frame(1.0 / 60.0);
+        if (!runUntilFirstFrameOf(e, "MainLevel", 200)) {
+            state.SkipWithError("the level was not reached");
+            return;
+        }
+        state.PauseTiming();
+        e.loadSceneNow("Menu");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadingIntoMainLevel)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true);
+
+}  // namespace

@@ -1,0 +1,28 @@
+#include "level/wheelalign.h"
+
+#include "platform/Engine.h"
+#include "platform/MathUtil.h"
+#include "platform/Registry.h"
+
+void wheelalign::update() {
+    br::WheelCollider* c = corresponding.get();
+    if (!c) return;
+    const br::Transform& ct = c->gameObject().transform();
+    const glm::vec3 centre = ct.transformPoint(c->center);
+    const glm::vec3 up = ct.up();
+    br::RaycastHit hit;
+    if (br::engine().physics().raycast(centre, -up, c->suspensionDistance + c->radius, hit))
+        transform().setPosition(hit.point + up * c->radius);
+    else
+        transform().setPosition(centre - up * c->suspensionDistance);
+    rotationvalue += c->rpm * 6.0f * br::engine().deltaTime();
+    transform().setRotation(ct.rotation() * br::eulerToQuat({rotationvalue, c->steerAngle, 0.0f}));
+}
+
+void wheelalign::onCollisionEnter(const br::Collision& collision) {
+    if (collision.other) collision.other->setParent(&gameObject());
+}
+
+BR_COMPONENT(wheelalign) {
+    c.field("corresponding", &wheelalign::corresponding).field("rotationvalue", &wheelalign::rotationvalue);
+}

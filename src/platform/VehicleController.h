@@ -1,0 +1,84 @@
+#pragma once
+// The bus's vehicle physics component: sits on the bus root next to its Rigidbody and turns the
+// driver's inputs into wheel torques and steering for the wheel colliders below it.
+//
+// Inputs, in order of precedence:
+//   - the built-in driver (setAutopilotInputs), while it is active;
+//   - the on-screen pedals (VehiclePedal: gas, brake, reverse) and the on-screen wheel
+//     (steeringWheelDegrees, installed by the game), together with
+//   - the keyboard (Up/W gas, Down/S brake then reverse once stopped, Left/A Right/D steer,
+//     Space strong brake) and a game controller.
+//
+// The engine keeps no game rules: whenever a pedal goes down (or the driver starts pressing one)
+// onPedalPressed is called, and the game decides what that means.
+#include <functional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/Component.h"
+#include "platform/Physics.h"
+
+namespace br {
+
+class VehiclePedal;
+
+class VehicleController : public Component {
+public:
+    // Installed by the game: called when a pedal button goes down.
+    static inline std::function<void()> onPedalPressed;
+    // Installed by the game: the on-screen steering wheel's angle in degrees, positive = left.
+    static inline std::function<float()> steeringWheelDegrees;
+    // Wheel degrees that give full lock.
+    static constexpr float kWheelDegreesAtFullLock = 360.0f;
+
+    // --- settings (scene data) ---
+    std::vector<Ref<WheelCollider>> wheels;       // all wheels (each one brakes); empty: all below
+    std::vector<Ref<WheelCollider>> driveWheels;  // empty: the rear axle
+    std::vector<Ref<WheelCollider>> steerWheels;  // empty: the front axle
+    float motorTorque = 25000.0f;  // N m per driven wheel at most
+    float brakeTorque = 9000.0f;   // N m per wheel at most
+    float maxSteerAngle = 34.0f;   // degrees at full lock
+    float topSpeedKmh = 55.0f;
+    float reverseTopSpeedKmh = 12.0f;
+    glm::vec3 centerOfMass{0.0f, 0.9f, 0.0f};  // local, metres
+    float steerSpeed = 2.5f;       // full-lock sweeps per second of the keys' steering
+
+    // --- state, for the sound, the HUD and tests ---
+    float throttle() const { return throttle_; }   // 0 .. 1, forward or reverse
+    float brake() const { return brake_; }         // 0 .. 1
+    float steer() const { return steer_; }         // -1 left .. 1 right
+    bool reversing() const { return reverse_; }
+    // Signed speed along the bus's forward direction.
+    float speedKmh() const;
+
+    // The built-in driver: overrides every other input until releaseAutopilot().
+    void setAutopilotInputs(float throttle, float brake, float steer, bool reverse);
+    void releaseAutopilot();
+    bool autopilotActive() const { return autopilot_; }
+
+    void awake() override;
+    void start() override;
+    void fixedUpdate() override;
+
+private:
+    struct Inputs {
+        float throttle = 0, brake = 0, steer = 0;
+        bool reverse = false;
+    };
+    Inputs playerInputs(float dt);
+    void applyToWheels(const Inputs& in);
+    void collectWheels();
+    Rigidbody* body() const;
+
+    std::vector<Ref<WheelCollider>> all_, driven_, steered_;
+    Inputs autopilotIn_;
+    bool autopilot_ = false;
+    bool autopilotPressing_ = false;
+    float keySteer_ = 0;
+    bool keyReverse_ = false;
+    float throttle_ = 0, brake_ = 0, steer_ = 0;
+    bool reverse_ = false;
+};
+
+}  // namespace br

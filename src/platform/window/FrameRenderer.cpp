@@ -1,0 +1,51 @@
+#include "platform/window/FrameRenderer.h"
+
+#include <cstdlib>
+
+#include "platform/Engine.h"
+#include "platform/window/GpuTextureCache.h"
+#include "platform/window/GuiRenderer.h"
+#include "platform/window/SceneRenderer.h"
+#include "platform/window/SpriteBatch.h"
+#include "platform/window/TextDrawer.h"
+#include "platform/window/UiRenderer.h"
+
+namespace br {
+
+FrameRenderer::FrameRenderer(int samples)
+    : textures_(std::make_unique<GpuTextureCache>()),
+      scene_(std::make_unique<SceneRenderer>(*textures_, samples)),
+      batch_(std::make_unique<SpriteBatch>()),
+      text_(std::make_unique<TextDrawer>()) {
+    batch_->setWhite(textures_->white());
+}
+
+FrameRenderer::~FrameRenderer() = default;
+
+bool FrameRenderer::ready(std::string& error) const {
+    return scene_->ready(error) && batch_->ready(error);
+}
+
+void FrameRenderer::renderScene(const Engine& engine, int w, int h) {
+    scene_->render(engine, w, h, stats_);
+    batch_->begin(w, h, &stats_);
+    drawScreenTextures(engine, *batch_, *textures_);
+    drawUiElements(engine, *batch_, *textures_, *text_);
+    batch_->end();
+}
+
+void FrameRenderer::renderGui(const Gui& gui, int w, int h) {
+    if (gui.commands().empty()) return;
+    batch_->begin(w, h, &stats_);
+    drawGuiCommands(gui, *batch_, *textures_, *text_);
+    batch_->end();
+}
+
+int msaaSamplesFromEnvironment(int fallback) {
+    const char* v = std::getenv("BUSRIDE_MSAA");
+    if (!v || !*v) return fallback;
+    const int n = std::atoi(v);
+    return n == 0 || n == 2 || n == 4 || n == 8 ? n : fallback;
+}
+
+}  // namespace br

@@ -1,0 +1,43 @@
+#pragma once
+// Everything drawn in one frame, in order: the 3D scene, screen textures, UI elements (the
+// engine's render step), then the GUI pass's commands after the engine's frame.
+#include <memory>
+#include <string>
+
+#include "platform/window/RenderStats.h"
+
+namespace br {
+
+class Engine;
+class Gui;
+class GpuTextureCache;
+class SceneRenderer;
+class SpriteBatch;
+class TextDrawer;
+
+class FrameRenderer {
+public:
+    // Needs a current OpenGL 3.3 context. `samples`: multisampling of the 3D scene.
+    explicit FrameRenderer(int samples = 4);
+    ~FrameRenderer();
+    FrameRenderer(const FrameRenderer&) = delete;
+    FrameRenderer& operator=(const FrameRenderer&) = delete;
+
+    bool ready(std::string& error) const;
+    void beginFrame() { stats_.reset(); }
+    void renderScene(const Engine& engine, int width, int height);
+    void renderGui(const Gui& gui, int width, int height);
+    const RenderStats& stats() const { return stats_; }
+
+private:
+    std::unique_ptr<GpuTextureCache> textures_;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<SpriteBatch> batch_;
+    std::unique_ptr<TextDrawer> text_;
+    RenderStats stats_;
+};
+
+// Multisampling asked for by BUSRIDE_MSAA (0, 2, 4, 8), else `fallback`.
+int msaaSamplesFromEnvironment(int fallback);
+
+}  // namespace br

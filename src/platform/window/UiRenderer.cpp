@@ -1,0 +1,117 @@
+#include "platform/window/UiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/window/GpuTextureCache.h"
+#include "platform/window/Palette.h"
+#include "platform/window/SpriteBatch.h"
+#include "platform/window/TextDrawer.h"
+#include "platform/window/TintMath.h"
+
+namespace br {
+
+namespace {
+
+// A rectangle with negative extent shows its picture mirrored.
+void drawPicture(SpriteBatch& batch, GpuTextureCache& textures, const TextureHandle& tex, Rect r, glm::vec4 colour) {
+    glm::vec4 uv{0, 0, 1, 1};
+    if (r.width < 0) {
+        r.x += r.width;
+        r.width = -r.width;
+        std::swap(uv.x, uv.z);
+    }
+    if (r.height < 0) {
+        r.y += r.height;
+        r.height = -r.height;
+        std::swap(uv.y, uv.w);
+    }
+    if (r.width < 0.5f || r.height < 0.5f) return;
+    const float scale = std::max(r.width / static_cast<float>(std::max(1, tex->width)),
+                                 r.height / static_cast<float>(std::max(1, tex->height)));
+    batch.image(textures.screenTexture(tex, scale), r, colour, uv);
+}
+
+bool hasLabel(const GameObject& o) {
+    if (o.getComponent<UIText>()) return true;
+    for (auto& c : o.children())
+        if (c->activeInHierarchy() && c->getComponent<UIText>()) return true;
+    return false;
+}
+
+void drawButton(const UIButton& b, const Rect& r, float s, SpriteBatch& batch, GpuTextureCache& textures) {
+    glm::vec4 c = b.color;
+    if (!b.interactable) c = {c.r * 0.6f + 0.2f, c.g * 0.6f + 0.2f, c.b * 0.6f + 0.2f, c.a * 0.6f};
+    const TextureHandle tex = b.pressed && b.pressedTexture ? b.pressedTexture : b.texture;
+    if (tex) {
+        glm::vec4 tint{1, 1, 1, c.a};
+        if (b.pressed && !b.pressedTexture) tint = pressedColour(tint);
+        drawPicture(batch, textures, tex, r, tint);
+    } else {
+        const glm::vec4 face = b.pressed ? pressedColour(c) : c;
+        const float radius = std::min(r.height * 0.5f, 48.0f * s);
+        const float lip = std::max(2.0f, r.height * 0.07f);
+        batch.roundRect({r.x, r.y + lip * 1.5f, r.width, r.height}, radius, {0.06f, 0.08f, 0.12f, 0.3f * face.a}, lip * 2);
+        if (!b.pressed) batch.roundRect({r.x, r.y + lip, r.width, r.height}, radius, palette::withAlpha(palette::shade(face, 0.7f), face.a));
+        batch.roundRect({r.x, r.y + (b.pressed ? lip * 0.6f : 0.0f), r.width, r.height}, radius, face);
+    }
+    if (!b.icon.empty()) {
+        const bool light = tex ? true : isLightColour(c);
+        const glm::vec4 ink = light ? palette::kButtonText : palette::kWhite;
+        const float size = std::min(r.height, r.width) * 0.6f;
+        const int px = static_cast<int>(std::ceil(size));
+        Rect ir{0, 0, size, size};
+        ir.y = r.y + (r.height - size) * 0.5f;
+        ir.x = hasLabel(b.gameObject()) ? r.x + r.height * 0.25f : r.x + (r.width - size) * 0.5f;
+        batch.image(textures.icon(b.icon, ink, px), ir, {1, 1, 1, c.a});
+    }
+}
+
+}  // namespace
+
+void drawScreenTextures(const Engine& engine, SpriteBatch& batch, GpuTextureCache& textures) {
+    std::vector<ScreenTexture*> list;
+    for (ScreenTexture* t : engine.findAllComponents<ScreenTexture>())
+        if (t->enabled && t->texture) list.push_back(t);
+    // Higher z lies in front.
+    std::stable_sort(list.begin(), list.end(), [](const ScreenTexture* a, const ScreenTexture* b) { return a->depth() < b->depth(); });
+    const float H = static_cast<float>(engine.screenHeight());
+    for (const ScreenTexture* t : list) {
+        Rect r = t->screenRect();
+        r.y = H - r.y - r.height;
+        drawPicture(batch, textures, t->texture, r, classicTintFactor(t->color));
+    }
+}
+
+void drawUiElements(const Engine& engine, SpriteBatch& batch, GpuTextureCache& textures, TextDrawer& text) {
+    const float W = static_cast<float>(engine.screenWidth()), H = static_cast<float>(engine.screenHeight());
+    const float s = std::min(W / kPageWidth, H / kPageHeight);
+    engine.forEachObject(
+        [&](GameObject& o) {
+            if (!o.activeInHierarchy()) return;
+            for (const auto& comp : o.components()) {
+                if (!comp->enabled || comp->isDestroyed()) continue;
+                if (auto* img = dynamic_cast<UIImage*>(comp.get())) {
+                    const Rect r = flipToTopLeft(img->screenRect(), H);
+                    if (img->texture) drawPicture(batch, textures, img->texture, r, img->color);
+                    else batch.roundRect(r, img->cornerRadius * s, img->color);
+                } else if (auto* b = dynamic_cast<UIButton*>(comp.get())) {
+                    drawButton(*b, flipToTopLeft(b->screenRect(), H), s, batch, textures);
+                } else if (auto* t = dynamic_cast<UIText*>(comp.get())) {
+                    ScreenTextStyle st;
+                    st.size = static_cast<float>(t->fontSize) * s;
+                    st.bold = t->bold;
+                    st.colour = t->color;
+                    st.align = parseTextAlign(t->align);
+                    st.outline = t->outline * s;
+                    st.outlineColour = t->outlineColor;
+                    st.outlineColour.a *= t->color.a;
+                    text.draw(batch, t->text, flipToTopLeft(t->screenRect(), H), st);
+                }
+            }
+        },
+        false);
+}
+
+}  // namespace br

@@ -1,0 +1,14 @@
+#pragma once
+// The engine's on-screen elements: screen textures (ordered by depth, classic tint), then UI
+// images, buttons and texts in hierarchy order, laid out from the 1280 x 800 page.
+namespace br {
+
+class Engine;
+class SpriteBatch;
+class GpuTextureCache;
+class TextDrawer;
+
+void drawScreenTextures(const Engine& engine, SpriteBatch& batch, GpuTextureCache& textures);
+void drawUiElements(const Engine& engine, SpriteBatch& batch, GpuTextureCache& textures, TextDrawer& text);
+
+}  // namespace br

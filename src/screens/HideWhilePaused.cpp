@@ -1,0 +1,11 @@
+#include "screens/HideWhilePaused.h"
+
+#include "platform/Engine.h"
+
+void HideWhilePaused::update() {
+    const bool playing = br::engine().timeScale() > 0.0f;
+    for (auto& t : targets)
+        if (auto* o = t.get(); o && o->activeSelf() != playing) o->setActive(playing);
+}
+
+BR_COMPONENT(HideWhilePaused) { c.field("targets", &HideWhilePaused::targets); }

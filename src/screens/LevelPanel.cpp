@@ -1,0 +1,27 @@
+#include "screens/LevelPanel.h"
+
+#include "platform/Engine.h"
+
+namespace levelpanel {
+
+br::GameObject* find() {
+    br::GameObject* panel = br::engine().find("Levels");
+    if (!panel) br::log("level grid: no object named \"Levels\"");
+    return panel;
+}
+
+std::optional<int> pageAt(float localX) {
+    for (size_t i = 0; i < kPageX.size(); ++i)
+        if (localX == kPageX[i]) return static_cast<int>(i) + 1;
+    return std::nullopt;
+}
+
+void slideTo(br::GameObject& panel, float targetX) {
+    br::TweenArgs args;
+    args.time = kSlideSeconds;
+    args.ease = br::Ease::Linear;
+    args.local = true;
+    br::engine().tweens().to(panel, br::TweenKind::LocalPosition, {targetX, std::nullopt, std::nullopt}, args);
+}
+
+}  // namespace levelpanel

@@ -1,0 +1,73 @@
+#include "screens/Levelselection.h"
+
+#include <algorithm>
+
+#include "level/JControlledCar.h"
+#include "platform/Engine.h"
+#include "state/SceneNames.h"
+#include "state/gameEnum.h"
+
+void Levelselection::start() {
+    auto& prefs = br::engine().prefs();
+    if (!prefs.hasKey(gameEnum::myTotalDollars)) prefs.setInt(gameEnum::myTotalDollars, 0);
+    for (int t = 1; t <= 4; ++t)
+        if (!prefs.hasKey(gameEnum::themeKey(t))) prefs.setInt(gameEnum::themeKey(t), 1);
+    for (int k = 2; k <= 5; ++k)
+        if (!prefs.hasKey(gameEnum::truckKey(k))) prefs.setString(gameEnum::truckKey(k), "false");
+    const std::array<const std::array<br::Ref<br::GameObject>, 5>*, 4> themes = {&levelLocks_Th1, &levelLocks_Th2,
+                                                                                 &levelLocks_Th3, &levelLocks_Th4};
+    for (int t = 1; t <= 4; ++t) {
+        const int count = prefs.getInt(gameEnum::themeKey(t));
+        for (int i = 0; i < 5; ++i) {
+            br::GameObject* button = (*themes[t - 1])[i].get();
+            if (br::GameObject* lockOverlay = button ? button->child(0) : nullptr) lockOverlay->setActive(i + 1 > count);
+        }
+    }
+}
+
+void Levelselection::selectthemenext() {
+    indexTheme = std::min(indexTheme + 1, 4);
+    CheckThemesToBeVisible();
+}
+
+void Levelselection::selectthemeprev() {
+    indexTheme = std::max(indexTheme - 1, 1);
+    CheckThemesToBeVisible();
+}
+
+void Levelselection::CheckThemesToBeVisible() {
+    if (indexTheme < 1 || indexTheme > 4) return;
+    const std::array<br::Ref<br::GameObject>*, 4> groups = {&Theme1Group, &Theme2Group, &Theme3Group, &Theme4Group};
+    for (int t = 1; t <= 4; ++t)
+        if (auto* g = groups[t - 1]->get()) g->setActive(t == indexTheme);
+}
+
+void Levelselection::chooseLevel(int theme, int level) {
+    if (theme < 1 || theme > 4 || level < 1 || level > 5) return;
+    if (br::engine().prefs().getInt(gameEnum::themeKey(theme)) < level) return;
+    JControlledCar::myLevelname = "LEVEL" + std::to_string(theme) + "_" + std::to_string(level);
+    JControlledCar::CurrentTheme = theme;
+    JControlledCar::CurrentThemeLevel = level;
+    JControlledCar::CurrentLevelNew = 5 * (theme - 1) + level;
+    scenes::loadDirect(scenes::kBusSelection);
+}
+
+BR_COMPONENT(Levelselection) {
+    c.field("Theme1Group", &Levelselection::Theme1Group)
+        .field("Theme2Group", &Levelselection::Theme2Group)
+        .field("Theme3Group", &Levelselection::Theme3Group)
+        .field("Theme4Group", &Levelselection::Theme4Group)
+        .field("levelLocks_Th1", &Levelselection::levelLocks_Th1)
+        .field("levelLocks_Th2", &Levelselection::levelLocks_Th2)
+        .field("levelLocks_Th3", &Levelselection::levelLocks_Th3)
+        .field("levelLocks_Th4", &Levelselection::levelLocks_Th4)
+        .field("indexTheme", &Levelselection::indexTheme)
+        .op("selectthemenext", &Levelselection::selectthemenext)
+        .op("selectthemeprev", &Levelselection::selectthemeprev)
+        .op("CheckThemesToBeVisible", &Levelselection::CheckThemesToBeVisible);
+#define BR_THEME_OP(T, L) c.op("Theme" #T "Level" #L, &Levelselection::Theme##T##Level##L);
+#define BR_THEME(T) BR_THEME_OP(T, 1) BR_THEME_OP(T, 2) BR_THEME_OP(T, 3) BR_THEME_OP(T, 4) BR_THEME_OP(T, 5)
+    BR_THEME(1) BR_THEME(2) BR_THEME(3) BR_THEME(4)
+#undef BR_THEME
+#undef BR_THEME_OP
+}

@@ -1,0 +1,65 @@
+#include "screens/pausemenu.h"
+
+#include "ads/GameConfigs.h"
+#include "platform/Engine.h"
+#include "state/SceneNames.h"
+
+namespace {
+void setActive(const br::Ref<br::GameObject>& r, bool on, const char* what) {
+    if (auto* o = r.use(what)) o->setActive(on);
+}
+}  // namespace
+
+void pausemenu::start() { setActive(ResumeMenuParent, false, "pausemenu.ResumeMenuParent"); }
+
+void pausemenu::showPaused(bool paused) {
+    if (paused) {
+        setActive(Pausemenu, false, "pausemenu.Pausemenu");
+        setActive(ResumeMenuParent, true, "pausemenu.ResumeMenuParent");
+    } else {
+        setActive(ResumeMenuParent, false, "pausemenu.ResumeMenuParent");
+        setActive(Pausemenu, true, "pausemenu.Pausemenu");
+    }
+}
+
+void pausemenu::update() {
+    if (!br::engine().input().keyPressed(br::Key::Escape)) return;
+    if (br::engine().timeScale() == 0.0f) {
+        br::engine().setTimeScale(1.0f);
+        showPaused(false);
+    } else {
+        br::engine().setTimeScale(0.0f);
+        showPaused(true);
+    }
+}
+
+void pausemenu::OnButtonClick(std::string name) {
+    auto& e = br::engine();
+    if (name == "Pause") {
+        GameConfigs::requestAd("pause");
+        e.setTimeScale(0.0f);
+        showPaused(true);
+    } else if (name == "Resume") {
+        e.setTimeScale(1.0f);
+        showPaused(false);
+    } else if (name == "Retry") {
+        GameConfigs::requestAd("pause");
+        scenes::loadDirect(e.sceneName());
+        e.setTimeScale(1.0f);
+        setActive(ResumeMenuParent, false, "pausemenu.ResumeMenuParent");
+        e.prefs().setInt("health", 3);
+    } else if (name == "Home") {
+        GameConfigs::requestAd("levelfail");
+        e.setTimeScale(1.0f);
+        setActive(ResumeMenuParent, false, "pausemenu.ResumeMenuParent");
+        scenes::loadThroughLoading(scenes::kMenu);
+    } else if (name == "More") {
+        GameConfigs::openMoreGames();
+    }
+}
+
+BR_COMPONENT(pausemenu) {
+    c.field("Pausemenu", &pausemenu::Pausemenu)
+        .field("ResumeMenuParent", &pausemenu::ResumeMenuParent)
+        .op("OnButtonClick", &pausemenu::OnButtonClick);
+}

@@ -1,0 +1,134 @@
+// The bus controller: level start, crashes and obstacles, the destination, the camera button, the
+// sideways offset and the pause operation.
+#include <gtest/gtest.h>
+
+#include "BusStopSceneFixture.h"
+#include "LevelTestSupport.h"
+#include "platform/Physics.h"
+
+namespace {
+
+class BusControllerTest : public leveltest::LevelTest {
+protected:
+    void SetUp() override {
+        LevelTest::SetUp();
+        startWith(leveltest::busStopScene());
+        run(2);
+        bus = find("Bus")->getComponent<JControlledCar>();
+        ASSERT_NE(bus, nullptr);
+    }
+    br::Collision hitBy(const std::string& tag) {
+        br::Collision c;
+        c.otherTag = tag;
+        c.otherName = "thing";
+        return c;
+    }
+    JControlledCar* bus = nullptr;
+};
+
+TEST_F(BusControllerTest, LevelStartPreparesTheSharedStateAndScene) {
+    EXPECT_EQ(JControlledCar::mee.get(), bus);
+    EXPECT_EQ(JControlledCar::camview, 1);
+    EXPECT_TRUE(JControlledCar::started);
+    EXPECT_TRUE(JControlledCar::Is_PlayGUI);
+    EXPECT_TRUE(JControlledCar::disableLoadDrag);
+    EXPECT_FALSE(find("levelfailpage")->activeSelf());
+    EXPECT_FALSE(find("Seated")->activeSelf());
+    EXPECT_FALSE(find("Bus")->getComponent<br::Rigidbody>()->isKinematic);
+    EXPECT_TRUE(find("BusStop_1")->activeSelf());
+    for (const char* hidden : {"BusStop_2", "BusStop_3", "BusStop_4", "U2_0", "D1_0", "D2_1"})
+        EXPECT_FALSE(find(hidden)->activeSelf()) << hidden;
+    EXPECT_TRUE(find("U1_2")->activeSelf());
+    EXPECT_EQ(JControlledCar::GameCam.get(), find("Main Camera"));
+    EXPECT_EQ(engine->timeScale(), 1.0f);  // only level 1 starts frozen
+}
+
+TEST_F(BusControllerTest, TwoCrashesCountAndTheThirdFailsAndHidesTheHealthDisplay) {
+    bus->onCollisionEnter(hitBy("AIcars"));
+    bus->onCollisionEnter(hitBy("crashPoint"));
+    EXPECT_EQ(JControlledCar::crashPointsNum, 2);
+    EXPECT_FALSE(find("levelfailpage")->activeSelf());
+    EXPECT_TRUE(find("GUI_Health")->activeSelf());
+    bus->onCollisionEnter(hitBy("obstacle"));
+    EXPECT_EQ(JControlledCar::crashPointsNum, 0);  // the fail starts a fresh count
+    EXPECT_TRUE(find("levelfailpage")->activeSelf());
+    EXPECT_FALSE(find("GUI_Health")->activeSelf());
+    EXPECT_FALSE(find("busControls")->activeSelf());
+    EXPECT_FALSE(JControlledCar::Is_PlayGUI);
+    EXPECT_FALSE(JControlledCar::disableLoadDrag);
+    runSeconds(0.2);
+    EXPECT_NEAR(find("Controller Buttons")->transform().localScale.x, 0.0f, 1e-4);
+    EXPECT_NEAR(find("Pause")->transform().localScale.y, 0.0f, 1e-4);
+}
+
+TEST_F(BusControllerTest, OtherTagsAreNoCrash) {
+    bus->onCollisionEnter(hitBy("Untagged"));
+    bus->onCollisionEnter(hitBy("Player"));
+    EXPECT_EQ(JControlledCar::crashPointsNum, 0);
+}
+
+TEST_F(BusControllerTest, ObstacleTrigFailsAtOnceByTagWithoutCountingACrash) {
+    JControlledCar::crashPointsNum = 1;
+    bus->onCollisionEnter(hitBy("ObstacleTrig"));
+    EXPECT_TRUE(find("levelfailpage")->activeSelf());
+    EXPECT_FALSE(find("GUI_Health")->activeSelf());
+    EXPECT_EQ(JControlledCar::crashPointsNum, 0);
+}
+
+TEST_F(BusControllerTest, ObstacleTrigFailsByTriggerName) {
+    br::GameObject* volume = spawn({{"name", "ObstacleTrig"}, {"components", {{{"type", "BoxCollider"}, {"isTrigger", true}}}}});
+    bus->onTriggerEnter(*volume->getComponent<br::BoxCollider>());
+    EXPECT_TRUE(find("levelfailpage")->activeSelf());
+    EXPECT_FALSE(find("GUI_Health")->activeSelf());
+}
+
+TEST_F(BusControllerTest, DestinationSwitchesToTheStopViewAtOnceAndCompletes22SecondsLater) {
+    br::GameObject* volume = spawn({{"name", "Destination"}, {"components", {{{"type", "BoxCollider"}, {"isTrigger", true}}}}});
+    bus->onTriggerEnter(*volume->getComponent<br::BoxCollider>());
+    EXPECT_EQ(JControlledCar::camview, 4);
+    EXPECT_FLOAT_EQ(find("Main Camera")->getComponent<br::Camera>()->farClipPlane, 250.0f);
+    EXPECT_FALSE(find("Main Camera")->getComponent<br::AudioSource>()->isPlaying());
+    runSeconds(2.1);
+    EXPECT_EQ(engine->sceneName(), "Test");
+    runSeconds(0.2);
+    EXPECT_EQ(engine->sceneName(), "levelcomplete");
+}
+
+TEST_F(BusControllerTest, BrakeFlagRaisesTheDragUntilAnotherWriterChangesIt) {
+    auto* rb = find("Bus")->getComponent<br::Rigidbody>();
+    multitouch::deAccelG = true;
+    bus->update();
+    EXPECT_FLOAT_EQ(rb->drag, 5.0f);
+    multitouch::deAccelG = false;
+    bus->update();
+    EXPECT_FLOAT_EQ(rb->drag, 5.0f);
+}
+
+TEST(BusControllerRules, CameraButtonCyclesBehindAndTopAndLeavesTheStopView) {
+    EXPECT_EQ(JControlledCar::nextCameraView(1), 3);
+    EXPECT_EQ(JControlledCar::nextCameraView(3), 1);
+    EXPECT_EQ(JControlledCar::nextCameraView(4), 1);
+    EXPECT_EQ(JControlledCar::nextCameraView(0), 1);
+}
+
+TEST(BusControllerRules, SidewaysOffsetFollowsTheLimitedSteeringAngle) {
+    const struct {
+        float angle, expected;
+    } cases[] = {{-400, 130.0f / 150}, {65, -65.0f / 150}, {0, 0}, {130, -130.0f / 150}, {400, -130.0f / 150}};
+    for (auto c : cases) EXPECT_NEAR(JControlledCar::moveCamPosFor(c.angle), c.expected, 1e-5) << c.angle;
+    EXPECT_NEAR(JControlledCar::moveCamPosFor(-400), 0.8667f, 1e-4);
+    EXPECT_NEAR(JControlledCar::moveCamPosFor(65), -0.4333f, 1e-4);
+}
+
+TEST_F(BusControllerTest, PauseOperationFreezesAndMutesAndLeavesTheTopView) {
+    JControlledCar::camview = 3;
+    bus->pauseAnimFun();
+    EXPECT_TRUE(JControlledCar::ispaused);
+    EXPECT_FALSE(JControlledCar::Is_PlayGUI);
+    EXPECT_EQ(JControlledCar::camview, 1);
+    EXPECT_EQ(engine->timeScale(), 0.0f);
+    EXPECT_EQ(engine->listenerVolume(), 0.0f);
+}
+
+
+}  // namespace

@@ -1,0 +1,72 @@
+#pragma once
+// Shared set-up of the level and controls tests: a fresh engine on a throwaway assets folder, the
+// shared game state back at its start values, and small builders of scene objects.
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "controls/ControlsActivate.h"
+#include "controls/Handbrakebtn.h"
+#include "controls/multitouch.h"
+#include "controls/newsmoothfollow.h"
+#include "controls/steerworking.h"
+#include "level/JControlledCar.h"
+#include "level/LevelCharController.h"
+#include "level/LevelsActivate.h"
+#include "level/openDoors.h"
+#include "platform/Engine.h"
+#include "support/TestAssets.h"
+
+namespace leveltest {
+
+inline void resetSharedState() {
+    JControlledCar::camview = 0;
+    JControlledCar::CurrentLevelNew = 100;
+    JControlledCar::selectedbike.reset();
+    JControlledCar::Is_PlayGUI = false;
+    JControlledCar::started = false;
+    JControlledCar::ispaused = false;
+    JControlledCar::moveCamPos = 0;
+    JControlledCar::disableLoadDrag = false;
+    JControlledCar::StopsReached = 0;
+    JControlledCar::crashPointsNum = 0;
+    multitouch::accelG = multitouch::deAccelG = multitouch::Is_Reverse = false;
+    multitouch::goForward = true;
+    steerworking::wheelAngle = 0;
+    newsmoothfollow::startTime = 0;
+}
+
+// An engine on an empty scene "Test", plus a "levelcomplete" scene to switch to.
+class LevelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetSharedState();
+        assets.scene("Test", {{"objects", nlohmann::json::array()}});
+        assets.scene("levelcomplete", {{"objects", nlohmann::json::array()}});
+    }
+    void start(int w = 1280, int h = 800) {
+        engine.reset();  // one engine at a time: it is the service locator's
+        resetSharedState();
+        engine = assets.engine(w, h);
+        ASSERT_TRUE(engine->loadSceneNow("Test"));
+    }
+    void startWith(const nlohmann::json& scene, int w = 1280, int h = 800) {
+        assets.scene("Test", scene);
+        start(w, h);
+    }
+    br::GameObject* spawn(const nlohmann::json& object) { return engine->instantiateJson(object, "test"); }
+    br::GameObject* find(const std::string& name) const { return engine->findIncludingInactive(name); }
+    void run(int frames) { brtest::frames(*engine, frames); }
+    // Runs frames until game time has advanced by `seconds` (to within a frame).
+    void runSeconds(double seconds) {
+        const double until = engine->time() + seconds - 1e-6;
+        while (engine->time() < until) engine->frame(1.0 / 60.0);
+    }
+
+    brtest::TestAssets assets;
+    std::unique_ptr<br::Engine> engine;
+};
+
+}  // namespace leveltest

@@ -1,0 +1,140 @@
+// How the bus drives on the flat test track: it stands level on its wheels, pulls away like a
+// bus, tops out at its top speed, brakes in about three seconds, turns a street corner at full
+// lock, and the drags the game sets hold it (10) or let it roll (0.05).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "physics/BusFixture.h"
+#include "platform/physics/BulletPhysics.h"
+
+using phystest::BusOnTrack;
+
+namespace {
+
+// Full throttle to `kmh` on the driver's inputs; seconds it took.
+float accelerateTo(BusOnTrack& t, float kmh, float limit = 60) {
+    return t.runUntil(
+        [&] {
+            t.vehicle->setAutopilotInputs(1, 0, 0, false);
+            return t.vehicle->speedKmh() >= kmh;
+        },
+        limit);
+}
+
+}  // namespace
+
+TEST(BusFeelTest, StandsLevelOnItsFourWheels) {
+    BusOnTrack t;
+    t.run(2);
+    EXPECT_EQ(dynamic_cast<br::BulletPhysics&>(t.engine->physics()).vehicleCount(), 1u);
+    std::vector<br::WheelCollider*> wheels;
+    t.bus->getComponentsInChildren<br::WheelCollider>(wheels);
+    ASSERT_EQ(wheels.size(), 4u);
+    for (auto* w : wheels) {
+        std::printf("dbg %s y=%.3f rootY=%.3f wheelObjY=%.3f\n", w->gameObject().name.c_str(), w->worldPosition.y, t.bus->transform().position().y, w->gameObject().transform().position().y);
+        EXPECT_TRUE(w->isGrounded) << w->gameObject().name;
+        EXPECT_NEAR(w->worldPosition.y, 0.5f, 0.05f) << "wheel centre one radius above the road";
+    }
+    const glm::vec3 up = t.bus->transform().up();
+    EXPECT_GT(up.y, std::cos(glm::radians(1.0f))) << "level within a degree";
+    // The body's underside (0.4 m above the root) stays clear of the road.
+    const float y = t.bus->transform().position().y;
+    EXPECT_GT(y + 0.4f, 0.2f);
+    EXPECT_LT(y, 0.3f);
+    EXPECT_LT(std::abs(t.vehicle->speedKmh()), 0.2f);
+}
+
+TEST(BusFeelTest, PullsAwaySmoothlyAndTopsOutNearItsTopSpeed) {
+    BusOnTrack t;
+    t.body->drag = 0.5f;  // what a pedal press sets
+    const float to40 = accelerateTo(t, 40);
+    std::printf("[ figure ] 0-40 km/h: %.2f s\n", to40);
+    EXPECT_GT(to40, 6.0f) << "a bus, not a sports car";
+    EXPECT_LT(to40, 14.0f);
+    accelerateTo(t, 200, 30);  // as long as it takes: 30 s more
+    const float top = t.vehicle->speedKmh();
+    std::printf("[ figure ] top speed: %.1f km/h (set %.0f)\n", top, t.vehicle->topSpeedKmh);
+    EXPECT_NEAR(top, t.vehicle->topSpeedKmh, 3.0f);
+    EXPECT_LT(std::abs(t.heading()), 2.0f) << "runs straight";
+}
+
+TEST(BusFeelTest, BrakesFromFiftyToStandstillInAboutThreeSeconds) {
+    for (float drag : {0.5f, 0.05f}) {
+        BusOnTrack t;
+        t.body->drag = drag;
+        accelerateTo(t, 50);
+        const float stop = t.runUntil(
+            [&] {
+                t.vehicle->setAutopilotInputs(0, 1, 0, false);
+                return t.vehicle->speedKmh() < 0.5f;
+            },
+            15);
+        std::printf("[ figure ] 50-0 km/h at drag %.2f: %.2f s\n", drag, stop);
+        EXPECT_GT(stop, 2.0f);
+        EXPECT_LT(stop, 4.0f);
+        t.run(2);
+        EXPECT_LT(std::abs(t.vehicle->speedKmh()), 0.3f) << "held while braking";
+    }
+}
+
+TEST(BusFeelTest, TurnsAStreetCornerAtFullLock) {
+    for (float side : {1.0f, -1.0f}) {
+        BusOnTrack t;
+        t.body->drag = 0.5f;
+        accelerateTo(t, 10);
+        // Hold about 10 km/h at full lock for a whole circle; measure the path's width.
+        glm::vec3 lo(1e9f), hi(-1e9f);
+        float turned = 0, last = t.heading();
+        t.runUntil(
+            [&] {
+                const float v = t.vehicle->speedKmh();
+                t.vehicle->setAutopilotInputs(v < 10 ? 0.6f : 0.0f, 0, side, false);
+                const glm::vec3 p = t.bus->transform().position();
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+                const float h = t.heading();
+                float d = h - last;
+                if (d > 180) d -= 360;
+                if (d < -180) d += 360;
+                turned += d;
+                last = h;
+                return std::abs(turned) >= 360;
+            },
+            60);
+        const float diameter = std::max(hi.x - lo.x, hi.z - lo.z);
+        std::printf("[ figure ] turning circle (bus centre), %s: %.1f m\n", side > 0 ? "right" : "left", diameter);
+        EXPECT_GE(std::abs(turned), 360.0f);
+        EXPECT_GT(turned * side, 0.0f) << "positive steering turns right";
+        EXPECT_GT(diameter, 17.0f);
+        EXPECT_LT(diameter, 26.0f);
+    }
+}
+
+TEST(BusFeelTest, DragTenHoldsTheBusAndDragOfFiveHundredthsLetsItRoll) {
+    {
+        BusOnTrack t;
+        t.body->drag = 0.5f;
+        accelerateTo(t, 40);
+        t.vehicle->setAutopilotInputs(0, 0, 0, false);
+        t.body->drag = 10;
+        const float stop = t.runUntil([&] { return t.vehicle->speedKmh() < 0.5f; }, 10);
+        std::printf("[ figure ] drag 10 from 40 km/h to standstill: %.2f s\n", stop);
+        EXPECT_LT(stop, 2.0f);
+        // Gas against drag 10 does not get the bus going.
+        t.vehicle->setAutopilotInputs(1, 0, 0, false);
+        t.run(3);
+        EXPECT_LT(t.vehicle->speedKmh(), 3.0f);
+    }
+    {
+        BusOnTrack t;
+        t.body->drag = 0.5f;
+        accelerateTo(t, 40);
+        t.vehicle->setAutopilotInputs(0, 0, 0, false);
+        t.body->drag = 0.05f;
+        t.run(5);
+        EXPECT_GT(t.vehicle->speedKmh(), 30.0f) << "rolls on";
+    }
+}

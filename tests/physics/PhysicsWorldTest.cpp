@@ -1,0 +1,222 @@
+// The Bullet world as the game sees it: the drag rule, trigger and collision events and who hears
+// them, ray casts, and bodies following the scene (deactivation, kinematic moves, game writes).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/physics/BulletPhysics.h"
+#include "physics/PhysicsTestObjects.h"
+
+using namespace phystest;
+
+namespace {
+
+std::vector<std::string> gEvents;
+
+// Notes every physics event as "<own object>:<phase>:<other object>".
+class PhysEventLog : public br::Component {
+public:
+    void onTriggerEnter(br::Collider& o) override { note("enter", o.gameObject().name); }
+    void onTriggerStay(br::Collider& o) override { note("stay", o.gameObject().name); }
+    void onTriggerExit(br::Collider& o) override { note("exit", o.gameObject().name); }
+    void onCollisionEnter(const br::Collision& c) override { note("hit", c.otherName + "/" + c.otherTag); }
+    void note(const char* what, const std::string& other) {
+        gEvents.push_back(gameObject().name + ":" + what + ":" + other);
+    }
+};
+
+int count(const std::string& e) {
+    int n = 0;
+    for (auto& s : gEvents) n += s == e;
+    return n;
+}
+
+class PhysicsWorldTest : public ::testing::Test {
+protected:
+    void SetUp() override { gEvents.clear(); }
+    br::Engine engine_{[] {
+        br::EngineConfig c;
+        c.logToStderr = false;
+        return c;
+    }()};
+};
+
+}  // namespace
+
+BR_COMPONENT(PhysEventLog) {}
+
+TEST_F(PhysicsWorldTest, EveryEngineGetsBullet) {
+    EXPECT_NE(dynamic_cast<br::BulletPhysics*>(&engine_.physics()), nullptr);
+}
+
+TEST_F(PhysicsWorldTest, DragScalesVelocityEachStepAndZeroStopsNothing) {
+    struct Case {
+        float drag;
+        int steps;
+    };
+    for (Case c : {Case{0.0f, 25}, Case{0.5f, 50}, Case{10.0f, 3}, Case{60.0f, 2}}) {
+        br::Engine e{br::EngineConfig{}};
+        br::GameObject* o = dynamicBox("Puck", {0, 10, 0}, {1, 1, 1});
+        auto* rb = o->getComponent<br::Rigidbody>();
+        rb->useGravity = false;
+        rb->drag = c.drag;
+        rb->velocity = {4, 0, 0};
+        e.frame(0.02);  // first frame: no step yet
+        steps(e, c.steps);
+        const float expected = 4.0f * std::pow(std::max(0.0f, 1.0f - c.drag * 0.02f), static_cast<float>(c.steps));
+        EXPECT_NEAR(rb->velocity.x, expected, 1e-3f) << "drag " << c.drag;
+        EXPECT_NEAR(o->transform().position().y, 10.0f, 1e-4f);
+    }
+}
+
+TEST_F(PhysicsWorldTest, GravityPullsADynamicBodyOntoTheGroundWhereItRests) {
+    ground();
+    br::GameObject* box = dynamicBox("Crate", {0, 3, 0}, {1, 1, 1}, 50);
+    steps(engine_, 150);
+    EXPECT_NEAR(box->transform().position().y, 0.5f, 0.05f);
+    EXPECT_LT(glm::length(box->getComponent<br::Rigidbody>()->velocity), 0.05f);
+}
+
+TEST_F(PhysicsWorldTest, TriggerReportsEnterOnceStayEveryStepAndExitToBothSides) {
+    staticBox("Zone", {0, 0, 0}, {4, 4, 4}, true)->addComponent<PhysEventLog>();
+    br::GameObject* ball = dynamicBox("Ball", {-6, 0, 0}, {1, 1, 1});
+    ball->addComponent<PhysEventLog>();
+    auto* rb = ball->getComponent<br::Rigidbody>();
+    rb->useGravity = false;
+    rb->velocity = {5, 0, 0};  // 0.1 m per step: through the zone in ~50 steps
+    steps(engine_, 140);
+    EXPECT_EQ(count("Zone:enter:Ball"), 1);
+    EXPECT_EQ(count("Ball:enter:Zone"), 1);
+    EXPECT_EQ(count("Zone:exit:Ball"), 1);
+    EXPECT_EQ(count("Ball:exit:Zone"), 1);
+    const int stays = count("Zone:stay:Ball");
+    EXPECT_GT(stays, 40);
+    EXPECT_LT(stays, 56);
+    EXPECT_EQ(stays, count("Ball:stay:Zone"));
+    // Enter comes before the first stay, exit after the last.
+    auto first = [&](const std::string& s) { return std::find(gEvents.begin(), gEvents.end(), s) - gEvents.begin(); };
+    EXPECT_LT(first("Zone:enter:Ball"), first("Zone:stay:Ball"));
+    EXPECT_GT(first("Zone:exit:Ball"), static_cast<long>(gEvents.size()) - 4);
+}
+
+TEST_F(PhysicsWorldTest, DeactivatingEitherSideEndsTheOverlapWithAnExit) {
+    for (bool hideZone : {true, false}) {
+        gEvents.clear();
+        br::Engine e{br::EngineConfig{}};
+        br::GameObject* zone = staticBox("Zone", {0, 0, 0}, {4, 4, 4}, true);
+        zone->addComponent<PhysEventLog>();
+        br::GameObject* ball = dynamicBox("Ball", {0, 0, 0}, {1, 1, 1});
+        ball->addComponent<PhysEventLog>();
+        ball->getComponent<br::Rigidbody>()->useGravity = false;
+        steps(e, 5);
+        EXPECT_EQ(count("Zone:enter:Ball"), 1);
+        (hideZone ? zone : ball)->setActive(false);
+        steps(e, 5);
+        // The hidden side's components hear nothing more; the other side hears the exit.
+        EXPECT_EQ(count(hideZone ? "Ball:exit:Zone" : "Zone:exit:Ball"), 1) << hideZone;
+        EXPECT_EQ(count(hideZone ? "Zone:exit:Ball" : "Ball:exit:Zone"), 0) << hideZone;
+        const int staysBefore = count("Zone:stay:Ball");
+        (hideZone ? zone : ball)->setActive(true);
+        steps(e, 3);
+        EXPECT_EQ(count("Zone:enter:Ball"), 2) << "overlapping again is a new enter";
+        EXPECT_GT(count("Zone:stay:Ball"), staysBefore);
+    }
+}
+
+TEST_F(PhysicsWorldTest, ChildTriggersOfABodyReachTheBodysOwnerAndMeetOtherTriggers) {
+    // A bus-like body: a solid box on the root, two small trigger colliders on children.
+    br::GameObject* bus = dynamicBox("Bus", {0, 0, -20}, {2, 2, 10}, 1000);
+    bus->addComponent<PhysEventLog>();
+    auto* rb = bus->getComponent<br::Rigidbody>();
+    rb->useGravity = false;
+    br::GameObject* front = staticBox("Front", {0, 0, -16}, {0.5f, 0.5f, 0.5f}, true, bus);
+    front->tag = "BusTrigger1";
+    staticBox("Back", {0, 0, -24}, {0.5f, 0.5f, 0.5f}, true, bus)->tag = "BusTrigger2";
+    staticBox("Parking", {0, 0, 0}, {4, 4, 14}, true)->addComponent<PhysEventLog>();
+    rb->velocity = {0, 0, 10};
+    steps(engine_, 100);  // drives 20 m: both ends pass through the zone
+    EXPECT_EQ(count("Parking:enter:Front"), 1);
+    EXPECT_EQ(count("Parking:enter:Back"), 1);
+    EXPECT_EQ(count("Parking:enter:Bus"), 1);
+    EXPECT_EQ(count("Bus:enter:Parking"), 3) << "the root hears its box and both child triggers";
+    EXPECT_EQ(count("Bus:enter:Front"), 0) << "a body's own colliders never meet";
+    EXPECT_EQ(count("Parking:exit:Back"), 0) << "still inside at the end";
+}
+
+TEST_F(PhysicsWorldTest, ALastingContactBeginsOnceForEachSideWithNameAndTag) {
+    ground()->tag = "Road";
+    br::GameObject* crate = dynamicBox("Crate", {0, 2, 0}, {1, 1, 1}, 20);
+    crate->tag = "obstacle";
+    crate->addComponent<PhysEventLog>();
+    br::GameObject* wall = staticBox("Wall", {3, 0.5f, 0}, {1, 3, 6});
+    wall->addComponent<PhysEventLog>();
+    steps(engine_, 60);  // falls and rests on the ground
+    crate->getComponent<br::Rigidbody>()->velocity = {6, 0, 0};
+    steps(engine_, 100);  // pushed against the wall, stays touching the ground
+    EXPECT_EQ(count("Crate:hit:Ground/Road"), 1);
+    EXPECT_EQ(count("Crate:hit:Wall/Untagged"), 1);
+    EXPECT_EQ(count("Wall:hit:Crate/obstacle"), 1);
+}
+
+TEST_F(PhysicsWorldTest, RaycastsSkipTriggersUnlessAskedAndFindWhatWasJustPlaced) {
+    staticBox("Zone", {0, 0, 5}, {4, 4, 2}, true);
+    br::GameObject* wall = staticBox("Wall", {0, 0, 10}, {4, 4, 2});
+    br::RaycastHit hit;
+    ASSERT_TRUE(engine_.physics().raycast({0, 0, 0}, {0, 0, 1}, 20, hit));
+    EXPECT_EQ(&hit.collider->gameObject(), wall);
+    EXPECT_NEAR(hit.distance, 9.0f, 1e-3f);
+    ASSERT_TRUE(engine_.physics().raycast({0, 0, 0}, {0, 0, 1}, 20, hit, true));
+    EXPECT_EQ(hit.collider->gameObject().name, "Zone");
+    EXPECT_FALSE(engine_.physics().raycast({0, 0, 0}, {0, 0, 1}, 8.5f, hit));
+    EXPECT_FALSE(engine_.physics().raycast({0, 0, 0}, {0, 0, -1}, 50, hit));
+    wall->setActive(false);
+    steps(engine_, 2);
+    EXPECT_FALSE(engine_.physics().raycast({0, 0, 0}, {0, 0, 1}, 20, hit));
+}
+
+TEST_F(PhysicsWorldTest, KinematicBodiesFollowTheSceneAndPushDynamicOnes) {
+    ground();
+    br::GameObject* pusher = dynamicBox("Pusher", {-3, 1, 0}, {1, 2, 2}, 10);
+    auto* prb = pusher->getComponent<br::Rigidbody>();
+    prb->isKinematic = true;
+    br::GameObject* crate = dynamicBox("Crate", {0, 0.5f, 0}, {1, 1, 1}, 5);
+    steps(engine_, 10);
+    for (int i = 0; i < 100; ++i) {
+        pusher->transform().translate({0.03f, 0, 0}, br::Space::World);
+        steps(engine_, 1);
+    }
+    EXPECT_NEAR(pusher->transform().position().x, 0.0f, 1e-3f) << "the game's moves are kept";
+    EXPECT_GT(crate->transform().position().x, 0.8f) << "pushed ahead";
+    // Back to dynamic: it falls onto the ground.
+    prb->isKinematic = false;
+    steps(engine_, 100);
+    EXPECT_NEAR(pusher->transform().position().y, 1.0f, 0.05f);
+}
+
+TEST_F(PhysicsWorldTest, GameWritesToPoseAndVelocityAreTakenOver) {
+    br::GameObject* o = dynamicBox("Puck", {0, 5, 0}, {1, 1, 1});
+    auto* rb = o->getComponent<br::Rigidbody>();
+    rb->useGravity = false;
+    steps(engine_, 3);
+    o->transform().setPosition({10, 5, 0});
+    rb->velocity = {0, 0, 2};
+    steps(engine_, 50);
+    EXPECT_NEAR(o->transform().position().x, 10.0f, 1e-3f);
+    EXPECT_NEAR(o->transform().position().z, 2.0f, 0.03f);
+}
+
+TEST_F(PhysicsWorldTest, DestroyedAndChangedScenesLeaveNothingBehind) {
+    br::GameObject* a = dynamicBox("A", {0, 5, 0}, {1, 1, 1});
+    staticBox("Zone", {0, 5, 0}, {3, 3, 3}, true)->addComponent<PhysEventLog>();
+    steps(engine_, 3);
+    auto& world = dynamic_cast<br::BulletPhysics&>(engine_.physics());
+    EXPECT_EQ(world.bodyCount(), 2u);
+    engine_.destroy(a);
+    steps(engine_, 3);
+    EXPECT_EQ(world.bodyCount(), 1u);
+    world.clear();
+    EXPECT_EQ(world.bodyCount(), 0u);
+}

@@ -1,0 +1,131 @@
+// The menus through the runner, as a player (and an outside check) goes through them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/RunGame.h"
+#include "support/TestAssets.h"
+
+using brtest::readJson;
+using brtest::runGame;
+
+namespace {
+
+class ScreensRoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // No advertisement ever becomes ready by itself, so no card covers the screens.
+        nlohmann::json nets;
+        for (const char* n : {"A", "B", "C", "video"})
+            nets[n] = {{"ready", false}, {"loadSeconds", -1}, {"showSeconds", 1}};
+        std::ofstream(dir.dir() + "/ads.json") << nlohmann::json{{"moreGamesUrl", "https://example.org/m"}, {"networks", nets}}.dump();
+    }
+    brtest::RunResult play(const std::string& script, double seconds) {
+        std::ofstream(dir.dir() + "/script.jsonl") << script;
+        return runGame({"--headless", "--trace", "--prefs", dir.dir() + "/progress.db", "--ads", dir.dir() + "/ads.json",
+                        "--script", dir.dir() + "/script.jsonl", "--dump", dir.dir() + "/end.json", "--exit-after",
+                        std::to_string(seconds)});
+    }
+    static std::vector<std::string> scenes(const brtest::RunResult& r) {
+        std::vector<std::string> out;
+        for (auto& line : r.trace())
+            if (line["event"] == "scene") out.push_back(line["name"]);
+        return out;
+    }
+    brtest::TestAssets dir;
+};
+
+}  // namespace
+
+TEST_F(ScreensRoadTest, LaunchMenuGridLevelCompleteAndBackToTheGrid) {
+    const bool hasLevel = std::filesystem::exists(std::string(BUSRIDE_ASSETS_DIR) + "/scenes/MainLevel.json");
+    std::string script =
+        "{\"at\": 0.5, \"prefs\": {\"TotalLevelsUnlocked\": 3}}\n"
+        "{\"at\": 2.5, \"press\": \"menubtns.Carrermode\"}\n"
+        "{\"at\": 5.0, \"press\": \"Levelbtns.Level2\"}\n";
+    script += hasLevel ? "{\"at\": 8.0, \"load\": \"levelcomplete\"}\n" : "{\"at\": 6.5, \"load\": \"levelcomplete\"}\n";
+    script += "{\"at\": 10.0, \"press\": \"Levelcomplete.nextLevel\"}\n";
+    const auto r = play(script, 12.5);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> want = {"Launch", "Menu", "Loading", "LevelSelection", "Loading"};
+    if (hasLevel) want.push_back("MainLevel");
+    for (const char* s : {"levelcomplete", "Loading", "LevelSelection"}) want.push_back(s);
+    EXPECT_EQ(scenes(r), want);
+    const auto end = readJson(dir.dir() + "/end.json");
+    EXPECT_EQ(end["scene"], "LevelSelection");
+    EXPECT_EQ(end["prefs"]["CurrentLevel"], 2);
+    EXPECT_EQ(end["prefs"]["TotalLevelsUnlocked"], 3);  // Next from level 2 of 3 opens nothing new
+    EXPECT_EQ(end["prefs"]["one1_1"], 100);             // the level-complete screen made the records
+    bool adAtLevel = false, adAtNext = false;
+    for (auto& line : r.trace()) {
+        if (line["event"] != "ad") continue;
+        adAtLevel = adAtLevel || line["placement"] == "levelselection";
+        adAtNext = adAtNext || line["placement"] == "levelcomplete";
+    }
+    EXPECT_TRUE(adAtLevel);
+    EXPECT_TRUE(adAtNext);
+}
+
+TEST_F(ScreensRoadTest, MenuAndBusSelectionAreUsableSoonAfterOpening) {
+    // The menu opens at 1 s; its play and career buttons are there 1.5 s later. The bus selection
+    // screen's next and play buttons work within 2 s of opening.
+    const auto r = play(
+        "{\"at\": 2.45, \"dump\": \"" + dir.dir() + "/menu.json\", \"objects\": [\"menubtns.Play\"]}\n"
+        "{\"at\": 2.5, \"press\": \"menubtns.Play\"}\n"
+        "{\"at\": 5.0, \"load\": \"BusSelection\"}\n"
+        "{\"at\": 6.9, \"press\": \"MenuGUI_FT.BtnNextTs\"}\n"
+        "{\"at\": 6.95, \"press\": \"MenuGUI_FT.BtnBackTs\"}\n"
+        "{\"at\": 7.0, \"press\": \"MenuGUI_FT.TruckselPlayBtn\"}\n",
+        8.5);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto sc = scenes(r);
+    ASSERT_GE(sc.size(), 6u);
+    EXPECT_EQ(sc[3], "BusSelection");  // through Loading after Play
+    EXPECT_EQ(sc[sc.size() - 2], "Loading");
+    EXPECT_EQ(sc.back(), "LevelSelection");
+    const auto end = readJson(dir.dir() + "/end.json");
+    EXPECT_EQ(end["state"]["JControlledCar.selectedbike"], "truck1");
+    EXPECT_EQ(end["state"]["Loading.levelName"], "LevelSelection");
+}
+
+TEST_F(ScreensRoadTest, AVideoAskedForOnTheMenuShowsLaterAndThePlayerClosesIt) {
+    const auto r = play(
+        "{\"at\": 2.5, \"press\": \"menubtns.Play\"}\n"
+        "{\"at\": 4.5, \"ads\": {\"video\": {\"ready\": true}}}\n"
+        "{\"at\": 4.9, \"dump\": \"" + dir.dir() + "/card.json\", \"objects\": [\"HouseAdCard\"]}\n"
+        "{\"at\": 5.8, \"press\": \"AdClose\"}\n"
+        "{\"at\": 6.0, \"press\": \"MenuGUI_FT.BtnNextTs\"}\n",
+        6.5);
+    ASSERT_EQ(r.status, 0) << r.err;
+    bool waited = false, shown = false;
+    for (auto& line : r.trace()) {
+        waited = waited || (line["event"] == "ad" && line["placement"] == "menu" && line["shown"] == "video-wait");
+        shown = shown || (line["event"] == "ad-net" && line["network"] == "video" && line["op"] == "show");
+    }
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(readJson(dir.dir() + "/card.json")["objects"]["HouseAdCard"]["active"].get<bool>());
+    const auto end = readJson(dir.dir() + "/end.json");
+    EXPECT_EQ(end["scene"], "BusSelection");
+}
+
+TEST_F(ScreensRoadTest, DestructionYardBusKnocksCratesOverAndThePausePageLeadsHome) {
+    const auto r = play(
+        "{\"at\": 2.5, \"press\": \"menubtns.Distructionmode\"}\n"
+        "{\"at\": 4.0, \"key\": \"Up\", \"down\": true}\n"
+        "{\"at\": 10.0, \"key\": \"Up\", \"down\": false}\n"
+        "{\"at\": 10.5, \"press\": \"Pause\"}\n"
+        "{\"at\": 11.0, \"dump\": \"" + dir.dir() + "/yard.json\", \"objects\": [\"Score\", \"RacingBus\"]}\n"
+        "{\"at\": 11.5, \"press\": \"GUI_Pause.Btn_Home\"}\n",
+        12.5);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto sc = scenes(r);
+    EXPECT_EQ(sc, (std::vector<std::string>{"Launch", "Menu", "Loading", "Racing", "Menu"}));
+    const auto yard = readJson(dir.dir() + "/yard.json");
+    EXPECT_EQ(yard["timescale"], 0.0);
+    const std::string score = yard["objects"]["Score"]["text"];
+    EXPECT_NE(score.find("KNOCKED OVER"), std::string::npos);
+    EXPECT_EQ(score.find("KNOCKED OVER  0 "), std::string::npos) << score;  // the bus hit something
+    EXPECT_EQ(readJson(dir.dir() + "/end.json")["timescale"], 1.0);
+}

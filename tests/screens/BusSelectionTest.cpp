@@ -1,0 +1,113 @@
+// The bus selection screen: the carousel, buying a bus, playing with an owned bus, free mode.
+#include <gtest/gtest.h>
+
+#include "screens/ScreenTestSupport.h"
+
+using namespace screentest;
+
+namespace {
+MenuGUI_FT& screen(br::Engine& e) { return *e.findComponent<MenuGUI_FT>(); }
+}  // namespace
+
+TEST(BusSelectionTest, OpensOnBusOneWithDefaultsAndTheDollarLabelShortlyAfter) {
+    auto e = gameEngine();
+    open(*e, "BusSelection");
+    EXPECT_EQ(screen(*e).TruckCount, 1);
+    EXPECT_TRUE(MenuGUI_FT::Sound);
+    EXPECT_TRUE(activeNamed(*e, "Bus1"));
+    EXPECT_TRUE(activeNamed(*e, "TruckPlayBtn"));
+    EXPECT_FALSE(activeNamed(*e, "AreYouSure"));
+    EXPECT_EQ(e->prefs().getInt("Score"), 0);
+    EXPECT_EQ(e->prefs().getInt("th4_83"), 1);
+    EXPECT_EQ(e->prefs().getString("truck5_83"), "false");
+    run(*e, 0.1);
+    EXPECT_TRUE(activeNamed(*e, "myTotalDoll"));
+}
+
+TEST(BusSelectionTest, CarouselStopsAtTheFirstAndLastBus) {
+    auto e = gameEngine();
+    open(*e, "BusSelection");
+    auto& s = screen(*e);
+    s.BtnBackTs();
+    EXPECT_EQ(s.TruckCount, 1);
+    for (int i = 0; i < 6; ++i) s.BtnNextTs();
+    EXPECT_EQ(s.TruckCount, 5);
+    for (int k = 1; k <= 5; ++k) EXPECT_EQ(activeNamed(*e, "Bus" + std::to_string(k)), k == 5);
+    EXPECT_TRUE(activeNamed(*e, "Buybtn4"));
+    EXPECT_FALSE(activeNamed(*e, "TruckPlayBtn"));
+    s.BtnBackTs();
+    EXPECT_EQ(s.TruckCount, 4);
+    EXPECT_TRUE(activeNamed(*e, "Buybtn3"));
+    EXPECT_FALSE(activeNamed(*e, "Buybtn4"));
+}
+
+TEST(BusSelectionTest, ExactlyThePriceOpensTheDialogAndYesBuysTheBus) {
+    auto e = gameEngine();
+    e->prefs().setInt("Score", 10000);
+    open(*e, "BusSelection");
+    auto& s = screen(*e);
+    s.BtnNextTs();
+    click(*e, "Buybtn1");
+    run(*e, 0.25);
+    EXPECT_TRUE(activeNamed(*e, "AreYouSure"));
+    click(*e, "YesButton");
+    EXPECT_FALSE(activeNamed(*e, "AreYouSure"));
+    EXPECT_EQ(e->prefs().getInt("Score"), 0);
+    EXPECT_EQ(e->prefs().getString("truck2_83"), "true");
+    EXPECT_TRUE(activeNamed(*e, "TruckPlayBtn"));
+    EXPECT_FALSE(activeNamed(*e, "Buybtn1"));
+    EXPECT_EQ(e->findIncludingInactive("myTotalDoll")->getComponent<br::UIText>()->text, "0");
+    // Playing with the bought bus.
+    click(*e, "TruckPlayBtn");
+    run(*e, 0.25);
+    EXPECT_EQ(JControlledCar::selectedbike, "truck2");
+    EXPECT_EQ(Loading::levelName, "LevelSelection");
+    EXPECT_EQ(e->sceneName(), "Loading");
+}
+
+TEST(BusSelectionTest, OneDollarShortShowsTheBannerAndBuysNothing) {
+    auto e = gameEngine();
+    e->prefs().setInt("Score", 9999);
+    open(*e, "BusSelection");
+    screen(*e).BtnNextTs();
+    click(*e, "Buybtn1");
+    br::GameObject* banner = e->findIncludingInactive("NotEnoughMoney");
+    run(*e, 0.4);  // 0.2 s wait, then the banner grows
+    EXPECT_GT(banner->transform().localScale.x, 0.0f);
+    run(*e, 1.0);
+    EXPECT_FLOAT_EQ(banner->transform().localScale.x, 1.0f);
+    run(*e, 1.3);  // hidden again from 1.7 s, over 1 s
+    EXPECT_FLOAT_EQ(banner->transform().localScale.x, 0.0f);
+    EXPECT_FALSE(activeNamed(*e, "AreYouSure"));
+    EXPECT_EQ(e->prefs().getInt("Score"), 9999);
+    EXPECT_EQ(e->prefs().getString("truck2_83"), "false");
+    EXPECT_EQ(e->sceneName(), "BusSelection");
+}
+
+TEST(BusSelectionTest, OwnershipCountsOnlyTheExactTextTrue) {
+    auto e = gameEngine();
+    e->prefs().setString("truck3_83", "TRUE");
+    open(*e, "BusSelection");
+    auto& s = screen(*e);
+    s.BtnNextTs();  // bus 2, locked: its buy button
+    s.BtnNextTs();  // bus 3 holds neither "true" nor "false": the buttons stay as they were
+    EXPECT_TRUE(activeNamed(*e, "Buybtn1"));
+    EXPECT_FALSE(activeNamed(*e, "Buybtn2"));
+    e->prefs().setInt("Score", 0);
+    s.openGame();
+    EXPECT_FALSE(JControlledCar::selectedbike.has_value());
+}
+
+TEST(BusSelectionTest, FreeModePicksOneOfFourFreeLevelsAndCareerClearsIt) {
+    auto e = gameEngine();
+    open(*e, "BusSelection");
+    click(*e, "FreeModeButton");
+    EXPECT_TRUE(MenuGUI_FT::freeModeActivated);
+    EXPECT_EQ(JControlledCar::CurrentLevelNew, 100);
+    ASSERT_TRUE(JControlledCar::myLevelname.has_value());
+    EXPECT_TRUE(*JControlledCar::myLevelname == "LEVELFree_1" || *JControlledCar::myLevelname == "LEVELFree_2" ||
+                *JControlledCar::myLevelname == "LEVELFree_3" || *JControlledCar::myLevelname == "LEVELFree_4")
+        << *JControlledCar::myLevelname;
+    click(*e, "CareerModeButton");
+    EXPECT_FALSE(MenuGUI_FT::freeModeActivated);
+}

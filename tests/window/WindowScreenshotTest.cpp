@@ -1,0 +1,67 @@
+// The game in a real window (under Xvfb): a small fixture scene renders a non-blank 1280 x 800
+// frame that is saved as a PNG at exit.
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool haveXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+struct Shot {
+    int width = 0, height = 0;
+    size_t colours = 0;
+    double meanLuma = 0;
+};
+
+Shot inspect(const std::string& path) {
+    Shot s;
+    int n = 0;
+    unsigned char* px = stbi_load(path.c_str(), &s.width, &s.height, &n, 3);
+    if (!px) return s;
+    std::set<uint32_t> colours;
+    double luma = 0;
+    const size_t count = static_cast<size_t>(s.width) * static_cast<size_t>(s.height);
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned char* p = px + i * 3;
+        colours.insert(static_cast<uint32_t>(p[0] >> 3) << 10 | static_cast<uint32_t>(p[1] >> 3) << 5 | (p[2] >> 3));
+        luma += 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+    }
+    stbi_image_free(px);
+    s.colours = colours.size();
+    s.meanLuma = luma / static_cast<double>(count);
+    return s;
+}
+
+TEST(WindowScreenshot, FixtureSceneRendersUnderXvfb) {
+    if (!haveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    const fs::path out = fs::temp_directory_path() / ("busride_window_" + std::to_string(::getpid()) + ".png");
+    fs::remove(out);
+    const std::string assets = std::string(BUSRIDE_TEST_DATA) + "/window/assets";
+    // Under the sanitizers, one-time allocations of the system's D-Bus library are not ours.
+    const std::string leaks = std::string(BUSRIDE_TEST_DATA) + "/window/lsan.supp";
+    const std::string cmd = "LSAN_OPTIONS=suppressions=\"" + leaks +
+                            "\" SDL_AUDIODRIVER=dummy xvfb-run -a -s \"-screen 0 1280x800x24\" \"" + BUSRIDE_BIN +
+                            "\" --assets \"" + assets + "\" --prefs :memory: --exit-after 2 --screenshot \"" +
+                            out.string() + "\" > /dev/null 2>&1";
+    const int rc = std::system(cmd.c_str());
+    ASSERT_EQ(rc, 0) << cmd;
+    ASSERT_TRUE(fs::exists(out)) << "no screenshot written";
+    const Shot s = inspect(out.string());
+    fs::remove(out);
+    EXPECT_EQ(s.width, 1280);
+    EXPECT_EQ(s.height, 800);
+    // A real scene: sky, grass, asphalt, buildings, HUD pictures and text.
+    EXPECT_GT(s.colours, 200u);
+    EXPECT_GT(s.meanLuma, 40.0);
+    EXPECT_LT(s.meanLuma, 240.0);
+}
+
+}  // namespace

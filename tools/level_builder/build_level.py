@@ -1,0 +1,192 @@
+#!/usr/bin/env python3
+"""Builds the level scene "MainLevel" and the bus and passenger prefabs from compact descriptions.
+
+    python3 tools/level_builder/build_level.py            # writes the files
+    python3 tools/level_builder/build_level.py --check    # fails if the committed files differ
+
+Inputs: tools/level_builder/levels/levelNN.json (one per level; a level without a file gets a
+plain road with its bus stops). Outputs, always byte-identical for the same inputs and code:
+assets/scenes/MainLevel.json, assets/resources/prefabs/{truck1..5, truck1..5_model, Passenger,
+PassengerB}.json, assets/resources/textures_level.json, assets/resources/materials_level.json.
+"""
+import argparse
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import scene  # noqa: E402
+from registry import Registry  # noqa: E402
+import buses  # noqa: E402
+import people  # noqa: E402
+import hud  # noqa: E402
+import level  # noqa: E402
+
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+STOPS_PER_LEVEL = [2, 3, 4, 4, 4, 2, 3, 4, 4, 4, 3, 3, 3, 2, 4, 3, 3, 4, 3, 4]
+
+# Pictures this scene needs: the shared name when the shared texture file has it, else our own.
+PICTURES = {
+    "AccelUp": {"size": [150, 220], "draw": {"kind": "pedal", "pedal": "gas"}},
+    "AccelDown": {"size": [150, 220], "draw": {"kind": "pedal", "pedal": "gas", "pressed": True}},
+    "BreakUp": {"size": [150, 170], "draw": {"kind": "pedal", "pedal": "brake"}},
+    "BreakDown": {"size": [150, 170], "draw": {"kind": "pedal", "pedal": "brake", "pressed": True}},
+    "ReverseUp": {"size": [130, 130], "draw": {"kind": "pedal", "pedal": "reverse"}},
+    "ReverseDown": {"size": [130, 130], "draw": {"kind": "pedal", "pedal": "reverse", "pressed": True}},
+    "SteeringWheel": {"size": [284, 284], "draw": {"kind": "steeringWheel"}},
+    "Handbrake": {"size": [120, 120], "draw": {"kind": "handbrake"}},
+    "CamSymbol": {"size": [96, 96], "draw": {"kind": "icon", "icon": "camera", "fill": "#2B2B2B",
+                                               "background": "#F2B33D"}},
+    "PauseIcon": {"size": [104, 104], "draw": {"kind": "icon", "icon": "pause", "fill": "#2B2B2B",
+                                                 "background": "#F2B33D"}},
+    "HealthBar0": {"size": [260, 84], "draw": {"kind": "healthBar", "crashes": 0, "of": 3}},
+    "HealthBar1": {"size": [260, 84], "draw": {"kind": "healthBar", "crashes": 1, "of": 3}},
+    "HealthBar2": {"size": [260, 84], "draw": {"kind": "healthBar", "crashes": 2, "of": 3}},
+    "RoadArrow": {"size": [128, 256], "draw": {"kind": "arrow", "fill": "#F2F2F2", "outline": "#3C4048"}},
+}
+
+MATERIALS = {
+    "ShirtRed": {"color": "#D94F4F"}, "ShirtBlue": {"color": "#3F7FBF"}, "ShirtGreen": {"color": "#4CAF7A"},
+    "ShirtYellow": {"color": "#F2C94C"}, "ShirtPurple": {"color": "#8E6BBF"},
+    "LvlAsphalt": {"color": "#3C4048"}, "LvlCurb": {"color": "#B8B8B0"}, "LvlMarkingYellow": {"color": "#F2C94C"},
+}
+
+
+def shared_textures():
+    out = {}
+    res = os.path.join(ROOT, "assets", "resources")
+    for f in sorted(os.listdir(res)):
+        if f.startswith("textures") and f.endswith(".json") and f != "textures_level.json":
+            out.update(json.load(open(os.path.join(res, f), encoding="utf-8")))
+    return out
+
+
+class Pictures(dict):
+    """Picture name by role, and each picture's size in page pixels."""
+
+    def __init__(self):
+        super().__init__()
+        self.sizes, self.own = {}, {}
+        shared = shared_textures()
+        for k, v in PICTURES.items():
+            name = k if k in shared else "Lvl" + k
+            self[k] = name
+            self.sizes[name] = (shared[k] if k in shared else v)["size"]
+            if name not in shared:
+                self.own[name] = v
+
+    def size(self, role):
+        return self.sizes[self[role]]
+
+
+def pictures():
+    p = Pictures()
+    return p, p.own
+
+
+def load_descriptions():
+    out = []
+    for n in range(1, 21):
+        path = os.path.join(HERE, "levels", "level%02d.json" % n)
+        if os.path.exists(path):
+            d = json.load(open(path, encoding="utf-8"))
+        else:
+            d = level.default_description(n, STOPS_PER_LEVEL[n - 1])
+        d["level"] = n
+        out.append(d)
+    return out
+
+
+def main_scene(descs, tex, reg):
+    levels = [level.build(d, STOPS_PER_LEVEL[d["level"] - 1], tex) for d in descs]
+    layout = scene.comp("LevelsActivate", **{"Level%d" % n: "/LevelRoot/Level%d" % n for n in range(1, 21)})
+    objects = [
+        scene.obj("LevelRoot", comps=[layout], children=levels),
+        scene.obj("Main Camera", tag="MainCamera", pos=(0, 8, -20), comps=[
+            scene.comp("Camera", fieldOfView=55, farClipPlane=600, nearClipPlane=0.3),
+            scene.comp("AudioSource", clip="music_level", loop=True, volume=0.35, playOnAwake=True),
+            scene.comp("newsmoothfollow", timertext="/Clock/TimerText"),
+        ]),
+        scene.obj("Sound_LevalFail", comps=[scene.comp("AudioSource", clip="level_fail")]),
+        scene.obj("StationSound", comps=[scene.comp("AudioSource", clip="station_chime")]),
+        scene.obj("ButtonSound", comps=[scene.comp("AudioSource", clip="click")]),
+        scene.obj("SoundController", comps=[scene.comp(
+            "SoundController", Sound_LF="/SoundController/Sound_LF", Sound_BusAcel="/SoundController/Sound_BusAcel",
+            Sound_BusIdle="/SoundController/Sound_BusIdle", Sound_PlayArea="/SoundController/Sound_PlayArea",
+            Sound_PlayAreaAmb="/SoundController/Sound_PlayAreaAmb")], children=[
+            scene.obj("Sound_LF", comps=[scene.comp("AudioSource", clip="crash")]),
+            scene.obj("Sound_BusAcel", comps=[scene.comp("AudioSource", clip="engine_accel", loop=True, volume=0.5)]),
+            scene.obj("Sound_BusIdle", comps=[scene.comp("AudioSource", clip="engine_idle", loop=True, volume=0.4)]),
+            scene.obj("Sound_PlayArea", comps=[scene.comp("AudioSource", clip="music_level", loop=True, volume=0.3)]),
+            scene.obj("Sound_PlayAreaAmb", comps=[scene.comp("AudioSource", clip="ambience_town", loop=True,
+                                                             volume=0.4, playOnAwake=True)]),
+        ]),
+        hud.controls(tex),
+        hud.health(tex),
+        hud.clock(),
+        hud.pause(tex),
+        hud.resume_panel(tex),
+        hud.fail_page(tex),
+    ]
+    if reg.has("pausemenu"):
+        objects.append(scene.obj("PauseMenu", comps=[scene.comp(
+            "pausemenu", Pausemenu="/Pause", ResumeMenuParent="/PausePanel")]))
+    env = {"sunDirection": [-0.45, -0.8, 0.35], "sunColor": "#FFF4E0", "sunIntensity": 1.05,
+           "ambient": "#9FB4C8", "groundAmbient": "#6C7A5A", "skyTop": "#5B9BD5", "skyHorizon": "#DCEBF5",
+           "fogDensity": 0.0, "fogStart": 160, "fogEnd": 560, "shadows": True, "shadowDistance": 120}
+    return {"environment": env, "objects": objects}
+
+
+def dump(data):
+    return json.dumps(data, indent=None, separators=(",", ":"), sort_keys=False) + "\n"
+
+
+def outputs():
+    reg = Registry(os.path.join(ROOT, "src"))
+    scene.REG = reg
+    tex, own_textures = pictures()
+    files = {}
+    for b in buses.BUSES:
+        files["assets/resources/prefabs/%s_model.json" % b["name"]] = buses.model(b)
+        prefab = buses.bus(b)
+        buses.set_camsymbol(prefab, tex["CamSymbol"])
+        files["assets/resources/prefabs/%s.json" % b["name"]] = prefab
+    for name, p in people.prefabs().items():
+        files["assets/resources/prefabs/%s.json" % name] = p
+    files["assets/scenes/MainLevel.json"] = main_scene(load_descriptions(), tex, reg)
+    files["assets/resources/textures_level.json"] = dict(sorted({**own_textures, **hud.LABELS}.items()))
+    files["assets/resources/materials_level.json"] = MATERIALS
+    # Scenes are written compactly; the small resource files stay readable.
+    text = {k: (dump(v) if k.endswith("MainLevel.json") else json.dumps(v, indent=1) + "\n") for k, v in files.items()}
+    return text, reg
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--check", action="store_true", help="compare with the files on disk instead of writing")
+    args = ap.parse_args()
+    text, reg = outputs()
+    stale = []
+    for rel, body in sorted(text.items()):
+        path = os.path.join(ROOT, rel)
+        old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
+        if old != body:
+            stale.append(rel)
+            if not args.check:
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(body)
+    for what in sorted(reg.dropped):
+        print("left out (not in the game's code yet): " + what, file=sys.stderr)
+    if args.check and stale:
+        print("out of date: " + ", ".join(stale), file=sys.stderr)
+        return 1
+    for rel in stale:
+        print("wrote " + rel)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,175 @@
+"""The level scene's screens: driving controls, health bar, clock, pause, fail page, help pages.
+
+UI elements sit on the 1280 x 800 page (position = centre in page pixels, origin bottom left);
+screen textures are anchored by their position in screen fractions with an inset in pixels.
+"""
+from scene import obj, comp
+
+PANEL = "#1F2A3AD9"
+PAUSE_MENU = "/PauseMenu"  # the object that carries the pause menu component
+BUTTON = "#F2B33D"
+INK = "#2B2B2B"
+
+
+def text(name, pos, s, size, font, anchor=(0.5, 0.5), bold=True, color="#FFFFFF", align=None):
+    return obj(name, pos=(pos[0], pos[1], 0),
+               comps=[comp("UIText", text=s, size=list(size), fontSize=font, bold=bold, anchor=list(anchor),
+                           color=color, align=align, outline=3)])
+
+
+# Labelled buttons wear a pill picture with the label drawn in (see LABELS).
+LABELS = {}
+
+
+def button(name, pos, size, handler, label=None, icon=None, texture=None, anchor=(0.5, 0.5), color=BUTTON,
+           target=None):
+    if target:
+        handler = {"target": target, "handler": handler.split(":")[0]} | (
+            {"argument": handler.split(":")[1]} if ":" in handler else {})
+    if label:
+        texture = "LvlBtn" + label.title().replace(" ", "")
+        draw = {"kind": "pill", "fill": color, "text": label, "textColor": INK, "bold": True}
+        if icon:
+            draw["icon"] = icon
+        LABELS[texture] = {"size": list(size), "draw": draw}
+        color = "#FFFFFF"
+    comps = [comp("UIButton", size=list(size), anchor=list(anchor), onClick=handler, texture=texture, color=color)]
+    return obj(name, pos=(pos[0], pos[1], 0), comps=comps)
+
+
+def panel(name, pos, size, anchor=(0.5, 0.5), color=PANEL, radius=24, texture=None):
+    return obj(name, pos=(pos[0], pos[1], 0),
+               comps=[comp("UIImage", size=list(size), anchor=list(anchor), color=color, cornerRadius=radius,
+                           texture=texture)])
+
+
+def screen_texture(name, fx, fy, texture, z=0, extra=None):
+    return obj(name, pos=(fx, fy, z), scale=(0, 0, 1), comps=[comp("ScreenTexture", texture=texture,
+                                                                   color=[0.4, 0.4, 0.4, 0.4])] + (extra or []))
+
+
+def controls(tex):
+    """'Controller Buttons': the registry, the pedal textures, the wheel and the handbrake.
+
+    GReverse is the texture a touch brakes with, so it rests on the brake picture; Gbrake, which
+    touches leave alone, sits beside it showing the reverse pedal that the bus's own reverse
+    button covers.
+    """
+    W, H = 1280.0, 800.0
+    gw, gh = tex.size("AccelUp")
+    bw, bh = tex.size("BreakUp")
+    rw, rh = tex.size("ReverseUp")
+    margin, gap, y = 28, 22, 28
+    gas_x = W - margin - gw
+    brake_x = gas_x - gap - bw
+    rev_x = brake_x - gap - rw
+    base = "/Controller Buttons/busControls/"
+
+    hw, hh = tex.size("Handbrake")
+    bus_controls = obj("busControls", children=[
+        # The bus's own pedals share the textures' rectangles, so one touch drives the bus and sets
+        # the pedal flags together.
+        screen_texture("GDrivee", gas_x / W, y / H, tex["AccelUp"], extra=[comp("VehiclePedal", role="gas")]),
+        screen_texture("GReverse", brake_x / W, y / H, tex["BreakUp"], extra=[comp("VehiclePedal", role="brake")]),
+        screen_texture("Gbrake", rev_x / W, y / H, tex["ReverseUp"], extra=[comp("VehiclePedal", role="reverse")]),
+        obj("SteeringWheel", pos=(184.22, 187.19, 0),
+            comps=[comp("UIImage", texture=tex["SteeringWheel"], size=[284, 284], anchor=[0, 0])]),
+        button("Handbrake", (W - margin - gw / 2, y + gh + 30 + hh / 2), (max(hw, 110), max(hh, 110)),
+               "Handbrakebtn.Brakedown", texture=tex["Handbrake"], anchor=(1, 0), color="#FFFFFF",
+               target="/Controller Buttons"),
+    ])
+    comps = [
+        comp("ControlsActivate", busControls="/Controller Buttons/busControls"),
+        comp("multitouch", GDrivee=base + "GDrivee", Gbrake=base + "Gbrake", GReverse=base + "GReverse",
+             AccelUp=tex["AccelUp"], AccelDown=tex["AccelDown"],
+             ReverseUp=tex["BreakUp"], BreakDown=tex["BreakDown"], ReverseDown=tex["ReverseDown"],
+             BreakUp=tex["ReverseUp"]),
+        comp("steerworking"),
+        comp("Handbrakebtn"),
+    ]
+    return obj("Controller Buttons", comps=comps, children=[bus_controls])
+
+
+def health(tex):
+    w, h = tex.size("HealthBar0")
+    bars = [obj("Bar%d" % i, pos=(120 + w / 2, 800 - 14 - h / 2, 0), active=(i == 0),
+                comps=[comp("UIImage", texture=tex["HealthBar%d" % i], size=[w, h], anchor=[0, 1])])
+            for i in range(3)]
+    return obj("GUI_Health", comps=[comp("HealthBar", Bars=["/GUI_Health/Bar%d" % i for i in range(3)])],
+               children=bars)
+
+
+def clock():
+    return obj("Clock", children=[
+        panel("ClockPanel", (640, 800 - 50), (220, 84), anchor=(0.5, 1), radius=20),
+        text("TimerText", (640, 800 - 50), "00:00", (210, 80), 60, anchor=(0.5, 1)),
+    ])
+
+
+def pause(tex):
+    return obj("Pause", children=[
+        button("Pause", (1280 - 64, 800 - 64), (104, 104), "pausemenu.OnButtonClick:Pause", texture=tex["PauseIcon"],
+               anchor=(1, 1), color="#FFFFFF", target=PAUSE_MENU),
+    ])
+
+
+def menu_buttons(prefix, names, y0, icons, tex):
+    out = []
+    for i, n in enumerate(names):
+        out.append(button(n, (640, y0 - i * 112), (380, 96), "pausemenu.OnButtonClick:" + n, label=n.upper(),
+                          icon=icons.get(n), target=PAUSE_MENU))
+    return out
+
+
+def resume_panel(tex):
+    icons = {"Resume": "play", "Retry": "retry", "Home": "home", "More": "more"}
+    return obj("PausePanel", active=False, children=[
+        panel("PauseBackdrop", (640, 400), (1280, 800), color="#0B1220A6", radius=0),
+        panel("PauseBoard", (640, 400), (560, 640)),
+        text("PauseTitle", (640, 660), "PAUSED", (500, 80), 64),
+        *menu_buttons("Pause", ["Resume", "Retry", "Home", "More"], 540, icons, tex),
+    ])
+
+
+def fail_page(tex):
+    icons = {"Retry": "retry", "Home": "home"}
+    return obj("levelfailpage", children=[
+        panel("FailBackdrop", (640, 400), (1280, 800), color="#0B1220A6", radius=0),
+        panel("FailBoard", (640, 400), (600, 460)),
+        text("FailTitle", (640, 560), "LEVEL FAILED", (560, 90), 64, color="#D94F4F"),
+        text("FailHint", (640, 480), "Mind the traffic and your fuel", (560, 50), 30, bold=False),
+        *menu_buttons("Fail", ["Retry", "Home"], 390, icons, tex),
+    ])
+
+
+def help_page(controller):
+    lines = ["Steer with the wheel, drive with the pedals.",
+             "Park with both ends of the bus inside the",
+             "yellow box at each bus stop.",
+             "Three crashes end the level."]
+    kids = [panel("HelpBackdrop", (640, 400), (1280, 800), color="#0B1220A6", radius=0),
+            panel("HelpBoard", (640, 420), (820, 520)),
+            text("HelpTitle", (640, 620), "HOW TO DRIVE", (760, 80), 60, color="#F2B33D")]
+    for i, l in enumerate(lines):
+        kids.append(text("HelpLine%d" % (i + 1), (640, 530 - i * 52), l, (780, 50), 32, bold=False))
+    kids.append(button("HelpPlay", (640, 250), (320, 100), "helpnew.Helpbtn", label="PLAY", icon="play",
+                       target=controller))
+    return obj("Help", children=kids)
+
+
+def fuel_reminder(path):
+    return obj("PetrolReminder", active=False, children=[
+        panel("ReminderBoard", (640, 430), (700, 340)),
+        text("ReminderTitle", (640, 530), "LOW FUEL", (640, 80), 56, color="#F2C94C"),
+        text("ReminderText", (640, 455), "Fill up at the station ahead,", (640, 50), 32, bold=False),
+        text("ReminderText2", (640, 410), "or the bus stops at the barrier.", (640, 50), 32, bold=False),
+        button("ReminderOk", (640, 320), (280, 96), "petrolhelp.Helpbtn", label="OK", target=path),
+    ])
+
+
+def fuel_page():
+    return obj("PetrolFilling", active=False, children=[
+        panel("FillingBoard", (640, 430), (720, 260)),
+        text("FillingTitle", (640, 500), "FUEL STATION", (640, 70), 52, color="#4CAF50"),
+        text("Statustext", (640, 410), "", (680, 60), 36, bold=False),
+    ])

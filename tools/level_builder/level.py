@@ -1,0 +1,358 @@
+"""One level object "LevelN": road, bus stops, passengers, fuel station, props, route."""
+import math
+import random
+
+from scene import obj, comp, mesh, box, part, group, r2
+from geometry import Path, rounded, to_local
+from themes import THEMES, THEME_OF_LEVEL, ASPHALT, WHITE, YELLOW
+import hud
+import people
+from traffic import TRAFFIC_PREFABS, traffic_car
+
+LANE = 1.75        # centre of the right lane, metres right of the road's centre line
+ROAD_W = 7.0
+SIDEWALK = 2.0
+KERB = ROAD_W / 2  # 3.5
+ZONE = (3.8, 15.0)  # parking zone across x along
+BOARD = [3, 2, 1, 0]
+LEAVE = [1, 2, 2, 2]
+FRONT_DOOR, BACK_DOOR = 3.0, -1.0  # along the bus from its centre, metres
+POSES = ["talkingOnPhone", "girlTalking", "tellingSecret", "dancing", "sitOnRoad", "yelling", "JustIdle",
+         "crouch", "SittingIdle"]
+
+
+def default_description(n, stops):
+    """A plain level: a road with gentle bends and its stops, until a description is written."""
+    theme = THEME_OF_LEVEL[(n - 1) // 5 + 1]
+    rnd = random.Random(n)
+    pts, x, z = [[0, 0]], 0.0, 0.0
+    for _ in range(stops + 1):
+        z += 160
+        x += rnd.choice([-40, 0, 40])
+        pts.append([x, z])
+    return {"theme": theme, "road": {"points": pts, "radius": 30}, "spawn": 15,
+            "stops": [{"s": 110 + 160 * i} for i in range(stops)], "props": {"density": 0.35, "seed": n}}
+
+
+class Builder:
+    def __init__(self, d, stop_count, tex):
+        self.d, self.n, self.tex = d, d["level"], tex
+        self.theme = THEMES[d.get("theme", "town")]
+        self.path = Path(rounded([tuple(p) for p in d["road"]["points"]], d["road"].get("radius", 25)))
+        self.stop_count = stop_count
+        self.root = "/LevelRoot/Level%d" % self.n
+        self.rnd = random.Random(d.get("props", {}).get("seed", self.n))
+        self.busy = []  # (s0, s1) stretches kept free of roadside props
+
+    # --- helpers ---
+    def pose(self, s, offset, y=0.0):
+        x, z = self.path.at(s, offset)
+        return (x, y, z), self.path.heading(s)
+
+    def free(self, s, pad=0.0):
+        return all(not (a - pad <= s <= b + pad) for a, b in self.busy)
+
+    # --- pieces ---
+    def ground(self):
+        p = self.path.pts
+        xs, zs = [q[0] for q in p], [q[1] for q in p]
+        cx, cz = (min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2
+        sx, sz = max(xs) - min(xs) + 400, max(zs) - min(zs) + 400
+        kids = [obj("Grass", pos=(cx, 0, cz), comps=[
+            mesh({"shape": "plane", "size": [sx, sz]}, color=self.theme["ground"], shadows=False),
+            comp("BoxCollider", center=[0, -0.5, 0], size=[sx, 1, sz])])]
+        if self.theme.get("water"):
+            kids.append(obj("Sea", pos=(min(xs) - 170, 0.03, cz), comps=[
+                mesh({"shape": "plane", "size": [300, sz]}, color=self.theme["water"], shadows=False)]))
+        return obj("Ground", children=kids)
+
+    def road(self):
+        pts = [[round(x, 2), round(z, 2)] for x, z in self.path.pts]
+        return obj("Road", pos=(0, 0.02, 0), comps=[
+            mesh({"shape": "road", "points": pts, "width": ROAD_W, "sidewalk": SIDEWALK, "curbHeight": 0.15,
+                  "centerLine": "dashed", "edgeLines": True}, color=ASPHALT, shadows=False)])
+
+    def route(self, extra):
+        """Waypoints on the lane centre in driving order, through every stop and station."""
+        end = self.path.length - 8
+        marks = sorted(set([round(s, 2) for s in extra] +
+                           [round(self.d["spawn"] + 10 * k, 2) for k in range(int((end - self.d["spawn"]) / 10) + 1)]))
+        kids = []
+        for i, s in enumerate(marks):
+            p, h = self.pose(s, LANE, 0.3)
+            kids.append(obj("WP%03d" % i, pos=p))
+        return obj("Route", children=kids)
+
+    def bus_stop_set(self, k):
+        """'BusStop_k' with its parking zone and the stop pose 'Positionk'."""
+        if k <= len(self.d["stops"]) and k <= self.stop_count:
+            p, h = self.pose(self.d["stops"][k - 1]["s"], LANE, 0.0)
+        else:
+            # A set the level does not use: far below the map, where nothing reaches it.
+            p, h = (-2000.0 - 60 * k, -200.0, -2000.0), 0.0
+        w, l = ZONE
+        t = 0.12
+        marking = group([part(box([w, 0.02, t]), (0, 0.035, l / 2)), part(box([w, 0.02, t]), (0, 0.035, -l / 2)),
+                         part(box([t, 0.02, l]), (w / 2, 0.035, 0)), part(box([t, 0.02, l]), (-w / 2, 0.035, 0)),
+                         part(box([w * 0.9, 0.02, 0.1]), (0, 0.035, l / 2 - 0.8)),
+                         part(box([0.5, 0.02, 2.2]), (0, 0.035, 0))])
+        zone = obj("ParkingZone", rot=(0, h, 0), comps=[
+            comp("BoxCollider", isTrigger=True, center=[0, 1.2, 0], size=[w, 2.4, l]),
+            comp("ParkingTrigger"),
+            mesh(marking, color=YELLOW, shadows=False)])
+        return obj("BusStop_%d" % k, pos=p, children=[zone, obj("Position%d" % k, rot=(0, h, 0))])
+
+    def stop_scenery(self, k, s):
+        """Shelter, sign, arrow and the people of stop k."""
+        self.busy.append((s - 14, s + 14))
+        base = "%s/Stop%d" % (self.root, k)
+        kids = []
+        sp, h = self.pose(s - 2, KERB + 1.3)
+        kids.append(obj("Shelter", pos=sp, rot=(0, h - 90, 0),
+                        comps=[mesh({"shape": "busShelter", "size": [4, 2.5, 1.5]}, color="#5B6C80")]))
+        ap, _ = self.pose(s - 24, LANE, 0.03)
+        kids.append(obj("StopArrow", pos=ap, rot=(0, h, 0), comps=[
+            mesh({"shape": "plane", "size": [1.6, 3.2]}, shadows=False,
+                 material={"color": "#F2F2F2", "texture": self.tex["RoadArrow"]}),
+            comp("arrowBlink", blinkTime=0.5)]))
+        board, leave = [], []
+        if k <= self.stop_count:
+            for i in range(BOARD[k - 1]):
+                pp, ph = self.pose(s - 3.5 + 1.4 * i, KERB + 1.1 + 0.5 * (i % 2))
+                face = ph + 90 + (i - 1) * 20
+                door = [self.pose(s + FRONT_DOOR, KERB + 0.4)[0], self.pose(s + FRONT_DOOR, LANE + 1.6)[0],
+                        self.pose(s + FRONT_DOOR - 0.8, LANE + 0.3)[0]]
+                name = "U%d_%d" % (k, i)
+                board.append(base + "/" + name)
+                kids.append(people.passenger(name, pp, face, seed=k * 5 + i, scene_path=base + "/" + name,
+                                             extra=[comp("CharacterAnimator")],
+                                             path=[r2(to_local(q, pp, face)) for q in door]))
+            for i in range(LEAVE[k - 1]):
+                pp, ph = self.pose(s + BACK_DOOR - 0.6 * i, LANE + 0.4)
+                out = [self.pose(s + BACK_DOOR - 0.6 * i, KERB + 1.0)[0],
+                       self.pose(s + BACK_DOOR - 6 - 2 * i, KERB + 1.2 + 0.5 * i)[0],
+                       self.pose(s + BACK_DOOR - 30 - 3 * i, KERB + 1.4)[0]]
+                name = "D%d_%d" % (k, i)
+                leave.append(base + "/" + name)
+                kids.append(people.passenger(name, pp, ph + 90, seed=k * 7 + i + 1, scene_path=base + "/" + name,
+                                             extra=[comp("CharacterAnimator")],
+                                             path=[r2(to_local(q, pp, ph + 90)) for q in out]))
+        return obj("Stop%d" % k, children=kids), board, leave
+
+    def passengers(self, groups):
+        fields = {}
+        for k in range(1, 5):
+            b, l = groups.get(k, ([], []))
+            fields["CharacterAnimU%d" % k] = b
+            fields["CharacterAnimD%d" % k] = l
+        return obj("Passengers", comps=[comp("LevelCharController", **fields)])
+
+    def fuel(self, f):
+        s = f["s"]
+        self.busy.append((s - 60, s + f.get("barrierAfter", 40) + 5))
+        base = self.root + "/Fuel"
+        kids = []
+        rp, h = self.pose(s - f.get("reminderBefore", 45), LANE, 0)
+        kids.append(obj("FuelReminder", pos=rp, rot=(0, h, 0), comps=[
+            comp("BoxCollider", isTrigger=True, center=[0, 1.5, 0], size=[ROAD_W, 3, 2]),
+            comp("petrolhelp", petrolhelppopup=base + "/PetrolReminder")]))
+        sp, h = self.pose(s, LANE, 0)
+        kids.append(obj("FuelStation", pos=sp, rot=(0, h, 0), comps=[
+            comp("BoxCollider", isTrigger=True, center=[0, 1.5, 0], size=[3.4, 3, 6]),
+            comp("petrolfill", failcollider=base + "/EmptyTankBarrier", petrolfullhelp=base + "/PetrolFilling",
+                 Statustext=base + "/PetrolFilling/Statustext")]))
+        # Canopy 12 x 8 over the kerb lane and the forecourt, two pump islands, a price sign.
+        cp, h = self.pose(s, KERB + 0.6, 0)
+        canopy = [part(box([8, 0.5, 12]), (0, 5.6, 0), color="#F2F2F2"),
+                  part(box([8.05, 0.18, 12.05]), (0, 5.3, 0), color="#D94F4F")]
+        for px in (-3.3, 3.3):
+            for pz in (-4.5, 4.5):
+                canopy.append(part(box([0.3, 5.3, 0.3]), (px, 2.65, pz), color="#C9C2B8"))
+        for pz in (-2.5, 2.5):
+            canopy.append(part(box([1.2, 0.2, 3.6]), (3.0, 0.1, pz), color="#B8B8B0"))
+            canopy.append(part({"shape": "roundedBox", "size": [0.7, 1.5, 0.9], "radius": 0.08},
+                               (3.0, 0.95, pz), color="#D94F4F"))
+            canopy.append(part(box([0.5, 0.35, 0.05]), (2.6, 1.3, pz), color="#1B2340"))
+        canopy.append(part(box([0.3, 6.5, 0.3]), (6.5, 3.25, -7), color="#5B6C80"))
+        canopy.append(part(box([2.2, 1.6, 0.3]), (6.5, 6.3, -7), color="#4CAF50"))
+        kids.append(obj("Canopy", pos=cp, rot=(0, h, 0), comps=[mesh(group(canopy), color="#F2F2F2")]))
+        bp, h = self.pose(s + f.get("barrierAfter", 40), 0, 0)
+        barrier = group([part(box([ROAD_W + 1, 0.35, 0.3]), (0, 1.1, 0), color="#D94F4F"),
+                         part(box([ROAD_W * 0.25, 0.36, 0.31]), (-ROAD_W * 0.25, 1.1, 0), color="#F2F2F2"),
+                         part(box([ROAD_W * 0.25, 0.36, 0.31]), (ROAD_W * 0.25, 1.1, 0), color="#F2F2F2"),
+                         part(box([0.25, 1.2, 0.25]), (-ROAD_W / 2 - 0.3, 0.6, 0), color="#5B6C80"),
+                         part(box([0.25, 1.2, 0.25]), (ROAD_W / 2 + 0.3, 0.6, 0), color="#5B6C80")])
+        kids.append(obj("EmptyTankBarrier", pos=bp, rot=(0, h, 0), comps=[
+            comp("BoxCollider", center=[0, 1.0, 0], size=[ROAD_W + 1, 2.0, 0.6]),
+            comp("PetrolEmptytag", levelfail="/levelfailpage"),
+            mesh(barrier, color="#D94F4F")]))
+        kids.append(hud.fuel_reminder(base + "/FuelReminder"))
+        kids.append(hud.fuel_page())
+        return obj("Fuel", children=kids), [s - f.get("reminderBefore", 45), s]
+
+    def destination(self):
+        s = self.path.length - 20
+        p, h = self.pose(s, 0, 0)
+        arch = group([part(box([0.4, 6, 0.4]), (-5.8, 3, 0), color="#5B6C80"),
+                      part(box([0.4, 6, 0.4]), (5.8, 3, 0), color="#5B6C80"),
+                      part(box([12, 1.1, 0.3]), (0, 6, 0), color="#4CAF50"),
+                      part(box([9, 0.5, 0.32]), (0, 6, 0), color="#F2F2F2")])
+        return obj("Destination", pos=p, rot=(0, h, 0), comps=[
+            comp("BoxCollider", isTrigger=True, center=[0, 2, 0], size=[ROAD_W, 4, 4]),
+            mesh(arch, color="#4CAF50")]), s
+
+    def roadside(self):
+        """Houses, trees, lamps, benches and people along both sides, kept clear of stops."""
+        props = self.d.get("props", {})
+        density = props.get("density", 1.0)
+        th = self.theme
+        kids = []
+        s = 8.0
+        i = 0
+        while s < self.path.length - 8:
+            for side in (1, -1):
+                r = self.rnd.random()
+                if r > density:
+                    continue
+                if side < 0 and th.get("water"):
+                    continue
+                if side > 0 and not self.free(s, 10):
+                    continue  # the stop camera stands on the kerb side
+                if self.rnd.random() < 0.55:
+                    size = [8 + self.rnd.randint(0, 4), 5 + self.rnd.randint(0, 2) * 3, 8 + self.rnd.randint(0, 3)]
+                    # Turned to face the road, its depth runs across: keep its front off the sidewalk.
+                    p, h = self.pose(s, side * (KERB + SIDEWALK + 2.5 + size[2] / 2 + self.rnd.random() * 2))
+                    kids.append(obj("House%03d" % i, pos=p, rot=(0, h + (90 if side > 0 else -90), 0), comps=[
+                        mesh({"shape": "house", "size": size, "floors": max(1, size[1] // 3),
+                              "roof": self.rnd.choice(["gable", "flat"]),
+                              "roofColor": self.rnd.choice(th["roofs"]), "lit": th["lit"]},
+                             color=self.rnd.choice(th["houses"])),
+                        comp("BoxCollider", center=[0, size[1] / 2, 0], size=size)]))
+                else:
+                    tp, _ = self.pose(s, side * (KERB + SIDEWALK + 2.5 + self.rnd.random() * 2))
+                    kids.append(obj("Tree%03d" % i, pos=tp, comps=[
+                        mesh({"shape": "tree", "height": 4.5 + self.rnd.random() * 2.5, "radius": 1.6,
+                              "style": th["tree_style"]}, color=self.rnd.choice(th["trees"])),
+                        comp("CapsuleCollider", center=[0, 1.5, 0], radius=0.3, height=3)]))
+                i += 1
+            s += 14 + self.rnd.random() * 6
+        # Street lights every 36 m on the right-hand sidewalk.
+        s = 20.0
+        j = 0
+        while s < self.path.length - 10:
+            if self.free(s, 2):
+                p, h = self.pose(s, KERB + SIDEWALK - 0.35)
+                kids.append(obj("Lamp%02d" % j, pos=p, rot=(0, h - 90, 0), comps=[
+                    mesh({"shape": "streetLight", "height": 6}, color="#5B6C80")]))
+                j += 1
+            s += 36
+        return obj("Roadside", children=kids)
+
+    def townsfolk(self):
+        kids = []
+        pose_i = self.n
+        s = 40.0
+        k = 0
+        while s < self.path.length - 30 and k < 8:
+            if self.free(s, 4):
+                side = 1 if k % 2 == 0 else -1
+                if k % 3 == 2:
+                    # A pedestrian walking the sidewalk between two marks.
+                    a, h = self.pose(s, side * (KERB + 1.2))
+                    b, _ = self.pose(s + 12, side * (KERB + 1.2))
+                    name = "Walker%d" % k
+                    kids.append(obj(name + "From", pos=a))
+                    kids.append(obj(name + "To", pos=b))
+                    kids.append(people.passenger(name, a, h, seed=k + self.n, extra=[
+                        comp("walkingChar", place1="%s/Townsfolk/%sFrom" % (self.root, name),
+                             place2="%s/Townsfolk/%sTo" % (self.root, name), timeFront=8.5, timeBack=11),
+                        comp("CharacterAnimSelector", walk=True, _changeState=True)]))
+                else:
+                    p, h = self.pose(s, side * (KERB + 1.3))
+                    flag = POSES[pose_i % len(POSES)]
+                    pose_i += 1
+                    kids.append(people.passenger("Local%d" % k, p, h - 90 * side, seed=k + 2 * self.n, extra=[
+                        comp("CharacterAnimSelector", **{flag: True, "_changeState": True})]))
+                k += 1
+            s += 45
+        return obj("Townsfolk", children=kids)
+
+    def obstacles(self):
+        kids = []
+        for i, o in enumerate(self.d.get("obstacles", [])):
+            # Road works on the kerb side of the sidewalk: a bus that mounts the kerb hits them.
+            p, h = self.pose(o["s"], o.get("offset", KERB + 0.7))
+            kids.append(obj("Cone%d" % i, pos=p, tag="obstacle", comps=[
+                mesh({"shape": "trafficCone", "height": 0.75}, color="#F2994A"),
+                comp("BoxCollider", center=[0, 0.38, 0], size=[0.5, 0.75, 0.5])]))
+        return obj("Obstacles", children=kids)
+
+    def traffic_loop(self, name, s0, s1, start_frac):
+        """Oncoming traffic: down the left lane, then back behind the left-hand houses. The list
+        starts part-way round so that cars sharing a stretch do not start on top of each other."""
+        back = -LANE
+        behind = -(KERB + SIDEWALK + 24)
+        pts = self.path.offset_line(back, s1, s0, 26)
+        pts += [self.path.at(s0 - 12, -LANE - 6), self.path.at(s0 - 8, behind)]
+        pts += self.path.offset_line(behind, s0, s1, 40)[1:-1]
+        pts += [self.path.at(s1 + 8, behind), self.path.at(s1 + 12, -LANE - 6)]
+        k = int(len(pts) * start_frac) % len(pts)
+        pts = pts[k:] + pts[:k]
+        wps = [obj("TW%02d" % j, pos=(x, 0.4, z), comps=[
+            mesh(box([0.4, 0.4, 0.4]), color="#F2C94C", shadows=False), comp("WayPointRendereroff")])
+            for j, (x, z) in enumerate(pts)]
+        return obj(name, children=wps), pts
+
+    def traffic(self):
+        """Waypoint loops and the cars that drive them (when the traffic prefabs exist)."""
+        kids = []
+        base = self.root + "/Traffic"
+        n = 0
+        for i, t in enumerate(self.d.get("traffic", [])):
+            s0, s1 = t.get("from", 20), t.get("to", self.path.length - 30)
+            for j in range(t.get("cars", 2)):
+                n += 1
+                loop_name = "TrafficLoop%d" % n
+                loop, pts = self.traffic_loop(loop_name, s0, s1, j / max(1, t.get("cars", 2)))
+                kids.append(loop)
+                prefab = TRAFFIC_PREFABS[(n - 1) % len(TRAFFIC_PREFABS)]
+                car = traffic_car(prefab, "Car%d" % n, base + "/Car%d" % n, base + "/" + loop_name, pts[-1], pts[0])
+                if car:
+                    kids.append(car)
+        return obj("Traffic", children=kids)
+
+    def build(self):
+        d = self.d
+        kids = [self.ground(), self.road()]
+        sp, h = self.pose(d["spawn"], LANE, 0.3)
+        kids.append(obj("Playerpos", pos=sp, rot=(0, h, 0)))
+        extra = []
+        groups = {}
+        for k in range(1, 5):
+            kids.append(self.bus_stop_set(k))
+        for k, st in enumerate(d["stops"][:self.stop_count], start=1):
+            scenery, board, leave = self.stop_scenery(k, st["s"])
+            kids.append(scenery)
+            groups[k] = (board, leave)
+            extra.append(st["s"])
+        kids.append(self.passengers(groups))
+        if "fuel" in d:
+            f, marks = self.fuel(d["fuel"])
+            kids.append(f)
+            extra += marks
+        dest, ds = self.destination()
+        kids.append(dest)
+        extra.append(ds)
+        kids.append(self.route(extra))
+        kids.append(self.obstacles())
+        kids.append(self.traffic())
+        kids.append(self.roadside())
+        kids.append(self.townsfolk())
+        if d.get("help"):
+            kids.append(obj("HelpController", comps=[comp("helpnew", Help=self.root + "/Help")]))
+            kids.append(hud.help_page(self.root + "/HelpController"))
+        return obj("Level%d" % self.n, active=(self.n == 1), children=kids)
+
+
+def build(d, stop_count, tex):
+    return Builder(d, stop_count, tex).build()
