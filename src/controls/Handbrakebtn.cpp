@@ -4,17 +4,12 @@
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 
-#if __has_include("platform/VehicleController.h")
 #include "platform/VehicleController.h"
-#define BR_HAS_VEHICLE_CONTROLLER 1
-#endif
 
 void Handbrakebtn::start() {
     instance = this;
     invoke("Calltoplayer", 0.5);
-#ifdef BR_HAS_VEHICLE_CONTROLLER
     br::VehicleController::onPedalPressed = [] { Handbrakebtn::pedalPressed(); };
-#endif
 }
 
 void Handbrakebtn::Calltoplayer() {

@@ -5,10 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 
-#if __has_include("platform/VehicleController.h")
 #include "platform/VehicleController.h"
-#define BR_HAS_VEHICLE_CONTROLLER 1
-#endif
 
 namespace {
 constexpr float kDeadZonePixels = 20.0f;
@@ -28,9 +25,7 @@ void steerworking::start() {
     wheelPosition = {static_cast<float>(W / 30), H / 1.7f, side, side};
     wheelCenter = {wheelPosition.x + wheelPosition.width / 2.0f, H - wheelPosition.y - wheelPosition.height / 2.0f};
     wheelAngle = 0.0f;
-#ifdef BR_HAS_VEHICLE_CONTROLLER
     br::VehicleController::steeringWheelDegrees = [] { return steerworking::wheelAngle; };
-#endif
 }
 
 void steerworking::update() {

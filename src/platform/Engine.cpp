@@ -358,6 +358,7 @@ void Engine::advanceTime(double dt) {
     if (frameStarted_) ++frame_;
     // Game time of frame n is the sum of the frame times before it.
     timeBefore_ = time_;
+    unscaledBefore_ = unscaledTime_;
     if (frameStarted_) {
         time_ += dt * timeScale_;
         unscaledTime_ += dt;
@@ -376,7 +377,7 @@ void Engine::frame(double dt) {
 void Engine::runFrame() {
     if (!timeAdvanced_) advanceTime(unscaledDeltaTime_ > 0 ? unscaledDeltaTime_ : 1.0 / 60.0);
     timeAdvanced_ = false;
-    const double timeBefore = timeBefore_;
+    const double timeBefore = timeBefore_, unscaledBefore = unscaledBefore_;
 
     // 1. input
     inputQueue_.buildFrame(input_);
@@ -422,7 +423,8 @@ void Engine::runFrame() {
     scheduler_.run(time_, frame_);
 
     // 6. tweens
-    tweens_.update(time_ - timeBefore);  // tweens follow game time, as delayed calls do
+    // Tweens follow game time, as delayed calls do (unless one asks for unscaled time).
+    tweens_.update(time_ - timeBefore, unscaledTime_ - unscaledBefore);
 
     // 7. after frame
     {

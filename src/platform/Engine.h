@@ -213,7 +213,7 @@ private:
     uint64_t frame_ = 0;
     bool frameStarted_ = false;
     bool timeAdvanced_ = false;
-    double timeBefore_ = 0;
+    double timeBefore_ = 0, unscaledBefore_ = 0;
     int screenWidth_, screenHeight_;
 
     std::string sceneName_;

@@ -68,7 +68,7 @@ bool Tweens::running(const GameObject& obj) const {
     return std::any_of(tweens_.begin(), tweens_.end(), [&](const Active& a) { return a.object.get() == &obj; });
 }
 
-void Tweens::update(double dt) {
+void Tweens::update(double dtGame, double dtUnscaled) {
     // Completion operations may start new tweens: those join the list and begin next update.
     const size_t count = tweens_.size();
     std::vector<std::pair<Ref<Component>, std::string>> completed;
@@ -76,7 +76,7 @@ void Tweens::update(double dt) {
         Active& a = tweens_[i];
         GameObject* obj = a.object.get();
         if (!obj) continue;
-        a.elapsed += dt;
+        a.elapsed += a.args.unscaledTime ? dtUnscaled : dtGame;
         if (a.elapsed < a.args.delay) continue;
         if (!a.begun) {
             a.begun = true;

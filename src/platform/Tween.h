@@ -29,6 +29,8 @@ struct TweenArgs {
     double delay = 0.0;
     Ease ease = kDefaultEase;
     bool local = false;  // rotation and position: local space instead of world space
+    // Runs on unscaled time, so that it plays while the game is paused (a pause page opening).
+    bool unscaledTime = false;
     Ref<Component> onCompleteTarget;
     std::string onComplete;  // operation of onCompleteTarget, called when the tween ends
 };
@@ -49,7 +51,7 @@ public:
     }
 
     void stop(const GameObject& obj);
-    void update(double deltaGameTime);
+    void update(double deltaGameTime, double deltaUnscaledTime);
     void clear() { tweens_.clear(); }
     size_t size() const { return tweens_.size(); }
     bool running(const GameObject& obj) const;

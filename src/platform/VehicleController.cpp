@@ -97,10 +97,15 @@ VehicleController::Inputs VehicleController::playerInputs(float dt) {
     // Keys and the game controller: "back" brakes first and reverses once the bus stands.
     const bool fwdKey = io.key(Key::Up) || io.key(Key::W);
     const bool backKey = io.key(Key::Down) || io.key(Key::S);
-    pressedNow = io.keyPressed(Key::Up) || io.keyPressed(Key::W) || io.keyPressed(Key::Down) ||
-                 io.keyPressed(Key::S) || io.keyPressed(Key::Space);
     const float padGas = io.gamepad.connected ? io.gamepad.throttle : 0.0f;
     const float padBack = io.gamepad.connected ? io.gamepad.brake : 0.0f;
+    // Pressing gas or brake by key or trigger is a pedal press too (Space, the strong brake, is not).
+    const bool padPressing = padGas > 0.05f || padBack > 0.05f;
+    // Edges of what is held, so that a press counts once however the frames and steps fall.
+    pressedNow = (fwdKey && !fwdKeyHeld_) || (backKey && !backKeyHeld_) || (padPressing && !padPressing_);
+    fwdKeyHeld_ = fwdKey;
+    backKeyHeld_ = backKey;
+    padPressing_ = padPressing;
     const float gas = std::max(fwdKey ? 1.0f : 0.0f, padGas);
     const float back = std::max(backKey ? 1.0f : 0.0f, padBack);
     if (back < 0.05f) keyReverse_ = false;
@@ -153,15 +158,17 @@ void VehicleController::applyToWheels(const Inputs& in) {
     const float top = std::max(topSpeedKmh, 1.0f) / 3.6f;
     const float reverseTop = std::max(reverseTopSpeedKmh, 1.0f) / 3.6f;
 
-    // Drive: a bus's gentle pull-away, easing off over the last 15% below top speed, plus what
-    // the drag takes away. Capped by the torque the wheels have.
-    float force = 0.0f;  // along forward, N
+    // Drive: a bus's gentle pull-away, easing off over the last 15% below top speed (capped by
+    // motorTorque), plus what the drag takes away at this speed.
+    float force = 0.0f;         // along forward, N: the pull-away, capped by the wheels' torque
+    float dragForce = 0.0f;     // what the drag takes away, made up on top
     if (in.throttle > 0) {
         const float limit = in.reverse ? reverseTop : top;
         const float speed = in.reverse ? -v : v;
         const float ease = std::clamp((limit - speed) / (0.15f * limit), 0.0f, 1.0f);
-        const float accel = kPullAway * ease + drag * std::max(speed, 0.0f) * (ease > 0 ? 1.0f : 0.0f);
-        force = in.throttle * mass * accel * (in.reverse ? -1.0f : 1.0f);
+        const float sign = in.reverse ? -1.0f : 1.0f;
+        force = in.throttle * mass * kPullAway * ease * sign;
+        if (ease > 0) dragForce = in.throttle * mass * drag * std::max(speed, 0.0f) * sign;
     }
     // Brakes: about top speed to standstill in three seconds, whatever the drag adds.
     float brakeForce = 0.0f;  // total, N
@@ -181,7 +188,8 @@ void VehicleController::applyToWheels(const Inputs& in) {
     if (in.brake <= 0)
         for (auto& ref : driven_)
             if (WheelCollider* w = ref.get())
-                w->motorTorque = std::clamp(force / nDriven * w->radius, -motorTorque, motorTorque);
+                w->motorTorque = std::clamp(force / nDriven * w->radius, -motorTorque, motorTorque) +
+                                 dragForce / nDriven * w->radius;
 
     // Steering: full lock at walking pace, less of it as speed rises so the bus stays upright.
     const float speedShare = std::clamp(std::abs(v) / top, 0.0f, 1.0f);

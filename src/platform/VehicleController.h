@@ -36,7 +36,7 @@ public:
     std::vector<Ref<WheelCollider>> wheels;       // all wheels (each one brakes); empty: all below
     std::vector<Ref<WheelCollider>> driveWheels;  // empty: the rear axle
     std::vector<Ref<WheelCollider>> steerWheels;  // empty: the front axle
-    float motorTorque = 25000.0f;  // N m per driven wheel at most
+    float motorTorque = 9000.0f;   // N m per driven wheel at most for pulling away
     float brakeTorque = 9000.0f;   // N m per wheel at most
     float maxSteerAngle = 34.0f;   // degrees at full lock
     float topSpeedKmh = 55.0f;
@@ -77,6 +77,7 @@ private:
     bool autopilotPressing_ = false;
     float keySteer_ = 0;
     bool keyReverse_ = false;
+    bool padPressing_ = false, fwdKeyHeld_ = false, backKeyHeld_ = false;
     float throttle_ = 0, brake_ = 0, steer_ = 0;
     bool reverse_ = false;
 };

@@ -52,17 +52,21 @@ void GUI_Pause::pauseAnimation() {
                           {&Btn_Home, 1.2, 1.0},  {&Btn_Sound, 1.4, 1.2},   {&Btn_Mg, 1.6, 1.4},
                           {&Btn_Close, 1.6, 1.4}};
     auto& tweens = br::engine().tweens();
+    // The page opens while the game is paused (time scale 0): its tweens run on unscaled time so
+    // that it is complete 2.6 s after the call instead of frozen on its first frame.
     for (const Step& st : steps) {
         auto* element = st.element->use("GUI_Pause element");
         if (!element) continue;
         br::TweenArgs scale;
         scale.delay = st.scaleDelay;
         scale.ease = br::Ease::OutElastic;
+        scale.unscaledTime = true;
         tweens.to(element->gameObject(), br::TweenKind::Scale, {0.0f, 0.0f, std::nullopt}, scale);
         br::TweenArgs fade;
         fade.time = 0.5;
         fade.delay = st.fadeDelay;
         fade.ease = br::Ease::InCubic;
+        fade.unscaledTime = true;
         tweens.alphaTo(element->gameObject(), 0.5f, fade);
     }
 }

@@ -203,7 +203,7 @@ TEST(AdSettingsTest, UnusableFilesGiveTheShippedSettingsAndOneLogLine) {
         EXPECT_EQ(lines.size(), 1u) << text;
         EXPECT_EQ(s.moreGamesUrl, defaults.moreGamesUrl) << text;
         EXPECT_EQ(s.network("C").account("appKey"), "busride-house") << text;
-        EXPECT_EQ(s.network("video").loadSeconds, 6.0) << text;
+        EXPECT_EQ(s.network("video").loadSeconds, 60.0) << text;
     }
 }
 
@@ -216,7 +216,7 @@ TEST(AdSettingsTest, AValidFileKeepsDefaultsForWhatItLeavesOut) {
     EXPECT_TRUE(lines.empty());
     EXPECT_TRUE(s.network("B").ready);
     EXPECT_EQ(s.network("B").account("placementId"), "p-1");
-    EXPECT_EQ(s.network("B").loadSeconds, 2.0);
+    EXPECT_EQ(s.network("B").loadSeconds, 30.0);
     EXPECT_EQ(s.network("C").account("appKey"), "busride-house");
 }
 

@@ -138,3 +138,40 @@ TEST(BusFeelTest, DragTenHoldsTheBusAndDragOfFiveHundredthsLetsItRoll) {
         EXPECT_GT(t.vehicle->speedKmh(), 30.0f) << "rolls on";
     }
 }
+
+// The game's own five buses, as their prefabs set them up, on a flat road.
+TEST(BusFeelTest, EveryBusOfTheGameStandsLevelAndReachesItsTopSpeed) {
+    for (int n = 1; n <= 5; ++n) {
+        br::EngineConfig cfg;
+        cfg.logToStderr = false;
+        br::Engine e(cfg);
+        const std::string name = "truck" + std::to_string(n);
+        if (!e.resources().prefabExists(name)) GTEST_SKIP() << "no bus prefabs yet";
+        br::GameObject* ground = e.createObject("Ground");
+        ground->transform().setPosition({0, -0.5f, 0});
+        ground->addComponent<br::BoxCollider>()->size = {2000, 1, 2000};
+        br::GameObject* bus = e.instantiate(name, {0, 0.3f, 0}, {1, 0, 0, 0});
+        auto* v = bus->getComponent<br::VehicleController>();
+        ASSERT_NE(v, nullptr) << name;
+        auto* rb = bus->getComponent<br::Rigidbody>();
+        auto run = [&](float s) {
+            for (int i = 0; i < static_cast<int>(s / 0.02f); ++i) {
+                e.frame(0.02);
+                e.setTimeScale(1);  // a bus's first frame may freeze level 1
+            }
+        };
+        run(2);
+        EXPECT_GT(bus->transform().up().y, std::cos(glm::radians(1.5f))) << name << " stands level";
+        rb->drag = 0.5f;
+        float to40 = 0;
+        for (float t = 0; t < 40; t += 0.02f) {
+            rb->isKinematic = false;
+            v->setAutopilotInputs(1, 0, 0, false);
+            run(0.02f);
+            if (to40 == 0 && v->speedKmh() >= 40) to40 = t;
+        }
+        std::printf("[ figure ] %s: 0-40 km/h %.1f s, top %.1f km/h (set %.0f)\n", name.c_str(), to40, v->speedKmh(),
+                    v->topSpeedKmh);
+        EXPECT_NEAR(v->speedKmh(), v->topSpeedKmh, 4.0f) << name;
+    }
+}

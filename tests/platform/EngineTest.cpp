@@ -441,3 +441,22 @@ TEST_F(EngineTest, RandomRangeIsInclusiveAndRepeatsWithTheSeed) {
     EXPECT_TRUE(differs);
     EXPECT_EQ(r1.rangeInclusive(3, 3), 3);
 }
+
+TEST_F(EngineTest, AnUnscaledTweenPlaysWhileTheGameIsPaused) {
+    assets.scene("S", {{"objects", {obj("Page"), obj("World")}}});
+    auto e = assets.engine();
+    ASSERT_TRUE(e->loadSceneNow("S"));
+    frames(*e, 1);
+    e->setTimeScale(0);
+    br::TweenArgs page;
+    page.time = 0.5;
+    page.ease = br::Ease::Linear;
+    page.unscaledTime = true;
+    br::TweenArgs world = page;
+    world.unscaledTime = false;
+    e->tweens().to(*e->find("Page"), br::TweenKind::Scale, {0.0f, 0.0f, std::nullopt}, page);
+    e->tweens().to(*e->find("World"), br::TweenKind::Scale, {0.0f, 0.0f, std::nullopt}, world);
+    frames(*e, 31);
+    EXPECT_EQ(e->find("Page")->transform().localScale, glm::vec3(0, 0, 1));
+    EXPECT_EQ(e->find("World")->transform().localScale, glm::vec3(1, 1, 1));
+}

@@ -27,11 +27,16 @@ def person_prefab(name, pants, hair, skin, skirt=False):
     if skirt:
         torso.append(part({"shape": "cone", "radius": 0.3, "height": 0.4, "segments": 8, "topRadius": 0.2},
                           (0, 0.75, 0), color=pants))
+    # Two clothing pickers: four shirts for one figure, five for the other.
+    if skirt:
+        dress = comp("changeDress4", **{"newMater%d" % (i + 1): SHIRTS[i] for i in range(5)})
+    else:
+        dress = comp("changeDress1", **{"newMater%d" % (i + 1): SHIRTS[i] for i in range(4)})
     comps = [
         mesh(group(torso), material=SHIRTS[0]),
         comp("Animator", controller="person"),
         comp("CharacterRig"),
-        comp("changeDress1", newMater1=SHIRTS[0], newMater2=SHIRTS[1], newMater3=SHIRTS[2], newMater4=SHIRTS[3]),
+        dress,
     ]
     return {"object": obj(name, comps=comps, children=legs + arms + [head])}
 

@@ -41,10 +41,11 @@ const NetworkSettings& AdSettings::network(const std::string& name) const {
 AdSettings defaultAdSettings() {
     AdSettings s;
     s.moreGamesUrl = "https://busride.example.org/more-games";
-    s.networks["A"] = {false, 2.0, 3.0, {{"interstitialUnitId", "busride-android-interstitial"}}};
-    s.networks["B"] = {false, 2.0, 3.0, {{"placementId", "busride-interstitial"}}};
-    s.networks["C"] = {false, 3.0, 3.0, {{"appKey", "busride-house"}}};
-    s.networks["video"] = {false, 6.0, 5.0, {}};
+    // The house cards come a while into a session, not on the first screens a player opens.
+    s.networks["A"] = {false, 20.0, 3.0, {{"interstitialUnitId", "busride-android-interstitial"}}};
+    s.networks["B"] = {false, 30.0, 3.0, {{"placementId", "busride-interstitial"}}};
+    s.networks["C"] = {false, 45.0, 3.0, {{"appKey", "busride-house"}}};
+    s.networks["video"] = {false, 60.0, 5.0, {}};
     return s;
 }
 
