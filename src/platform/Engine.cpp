@@ -29,6 +29,8 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
+    // Whoever listened to the trace may be gone already; the end of the run is not traced.
+    traceSink = nullptr;
     // Components see their scene end, as they would at a scene change.
     for (auto* roots : {&sceneRoots_, &persistentRoots_})
         for (auto& r : *roots) destroyNow(*r);
