@@ -268,6 +268,15 @@ void Engine::forEachObject(const std::function<void(GameObject&)>& f, bool inclu
 
 // --- scenes ---
 
+nlohmann::json Engine::sceneEnvironment() const {
+    nlohmann::json env = environment_;
+    if (auto* over = findComponent<SceneEnvironment>(); over && over->environment.is_object()) {
+        if (!env.is_object()) env = nlohmann::json::object();
+        for (auto& [k, v] : over->environment.items()) env[k] = v;
+    }
+    return env;
+}
+
 void Engine::loadScene(const std::string& name) {
     if (!sceneExists(name)) {
         logLine("cannot load scene \"" + name + "\": there is no such scene; staying in \"" + sceneName_ + "\"");

@@ -116,7 +116,9 @@ public:
     // Loads a scene at once (outside a frame: at start-up and in tests). False, with a log line,
     // when it cannot be loaded; the current scene then stays.
     bool loadSceneNow(const std::string& name);
-    const nlohmann::json& sceneEnvironment() const { return environment_; }
+    // The scene's light, sky and fog: its file's "environment", with the keys of the first active
+    // SceneEnvironment component laid over it (a level of a night theme under a day scene).
+    nlohmann::json sceneEnvironment() const;
     // Called whenever a scene has been loaded, before its first frame.
     std::function<void(const std::string&)> onSceneLoaded;
 

@@ -51,6 +51,8 @@ BR_COMPONENT(MeshRenderer) {
         .field("castShadows", &MeshRenderer::castShadows);
 }
 
+BR_COMPONENT(SceneEnvironment) { c.field("environment", &SceneEnvironment::environment); }
+
 BR_COMPONENT(Camera) {
     c.field("fieldOfView", &Camera::fieldOfView)
         .field("nearClipPlane", &Camera::nearClipPlane)

@@ -57,6 +57,12 @@ public:
     int meshVersion = 0;
 };
 
+// Overrides keys of the scene's environment while its object is active.
+class SceneEnvironment : public Component {
+public:
+    nlohmann::json environment = nlohmann::json::object();
+};
+
 class Camera : public Component {
 public:
     float fieldOfView = 60.0f;  // vertical, degrees

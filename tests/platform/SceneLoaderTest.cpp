@@ -132,3 +132,17 @@ TEST(AssetScenesTest, EverySceneFileOfTheGameLoads) {
         EXPECT_EQ(e.sceneName(), name);
     }
 }
+
+TEST(SceneLoaderTest, AnActiveSceneEnvironmentOverridesTheScenesKeys) {
+    TestAssets assets;
+    assets.scene("S", nlohmann::json::parse(R"({"environment": {"skyTop": "#4FB3D9", "fogDensity": 0.01},
+      "objects": [
+        {"name": "Night", "active": false,
+         "components": [{"type": "SceneEnvironment", "environment": {"skyTop": "#1B2340"}}]}]})"));
+    auto e = assets.engine();
+    ASSERT_TRUE(e->loadSceneNow("S"));
+    EXPECT_EQ(e->sceneEnvironment()["skyTop"], "#4FB3D9");
+    e->findIncludingInactive("Night")->setActive(true);
+    EXPECT_EQ(e->sceneEnvironment()["skyTop"], "#1B2340");
+    EXPECT_EQ(e->sceneEnvironment()["fogDensity"], 0.01);
+}
