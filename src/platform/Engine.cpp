@@ -92,6 +92,7 @@ void Engine::detachRoot(const std::shared_ptr<GameObject>& obj) {
 
 void Engine::componentAttached(Component& c) {
     components_.push_back(&c);
+    structureChanged();
     if (!c.awoken_ && c.owner_->activeInHierarchy()) {
         c.awoken_ = true;
         ++unstarted_;
@@ -102,6 +103,7 @@ void Engine::componentAttached(Component& c) {
 void Engine::objectBecameLive(GameObject& root) {
     // First every object of the subtree joins; then the creation hooks of what is active run, in
     // tree order, so that a hook finds its active children.
+    structureChanged();
     std::vector<Component*> toWake;
     std::function<void(GameObject&)> visit = [&](GameObject& o) {
         if (!o.live_) {
@@ -122,7 +124,10 @@ void Engine::objectBecameLive(GameObject& root) {
     }
 }
 
-void Engine::objectsDeactivated() { scheduler_.stopInactiveSequences(); }
+void Engine::objectsDeactivated() {
+    structureChanged();
+    scheduler_.stopInactiveSequences();
+}
 
 // Puts a freshly built object into the live scene, under `parent` or as a root.
 GameObject* Engine::placeNew(const std::shared_ptr<GameObject>& obj, GameObject* parent, bool keepWorldPose) {
@@ -198,6 +203,7 @@ void Engine::destroyNow(GameObject& obj) {
 void Engine::purgeDestroyed() {
     if (!needPurge_) return;
     needPurge_ = false;
+    structureChanged();
     std::erase_if(components_, [](Component* c) { return c->destroyed_; });
     auto prune = [](std::vector<std::shared_ptr<GameObject>>& list) {
         std::erase_if(list, [](const std::shared_ptr<GameObject>& o) { return o->destroyed_; });
@@ -408,11 +414,7 @@ void Engine::runFrame() {
         while (fixedTime_ + kFixedStep <= time_ + 1e-9) {
             fixedTime_ += kFixedStep;
             inFixedStep_ = true;
-            const size_t n = components_.size();
-            for (size_t i = 0; i < n; ++i) {
-                Component* c = components_[i];
-                if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
-            }
+            runPass(kHookFixed, [](Component& c) { c.fixedUpdate(); });
             physics_->step(kFixedStep);
             inFixedStep_ = false;
         }
@@ -422,13 +424,7 @@ void Engine::runFrame() {
     runStarts();
 
     // 4. every frame
-    {
-        const size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c->started_ && c->isActiveAndEnabled()) c->update();
-        }
-    }
+    runPass(kHookUpdate, [](Component& c) { c.update(); });
 
     // 5. delayed calls and timed sequences
     scheduler_.run(time_, frame_);
@@ -438,28 +434,42 @@ void Engine::runFrame() {
     tweens_.update(time_ - timeBefore, unscaledTime_ - unscaledBefore);
 
     // 7. after frame
-    {
-        const size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
-        }
-    }
+    runPass(kHookLate, [](Component& c) { c.lateUpdate(); });
 
     // 8. rendering
     if (renderHook) renderHook();
 
     // 9. GUI pass
     gui_.begin(input_, screenWidth_, screenHeight_);
-    {
-        const size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c->started_ && c->isActiveAndEnabled()) c->onGUI(gui_);
-        }
-    }
+    runPass(kHookGui, [this](Component& c) { c.onGUI(gui_); });
 
     endOfFrame();
+}
+
+// The components of objects active in the hierarchy whose class has the hook, in creation order;
+// rebuilt between passes after anything became active, inactive, created or destroyed.
+void Engine::rebuildHookLists() {
+    for (auto& list : hookLists_) list.clear();
+    for (Component* c : components_) {
+        if (c->destroyed_ || !c->owner_->activeInHierarchy()) continue;
+        for (unsigned bit = 0; bit < kHookKinds; ++bit)
+            if (c->info_->hooks & (1u << bit)) hookLists_[bit].push_back(c);
+    }
+    hookListsDirty_ = false;
+}
+
+template <class F>
+void Engine::runPass(unsigned hook, F&& call) {
+    if (hookListsDirty_) rebuildHookLists();
+    unsigned bit = 0;
+    while ((1u << bit) != hook) ++bit;
+    const std::vector<Component*>& list = hookLists_[bit];
+    // Objects are destroyed only between frames, so the list's pointers hold for the whole pass.
+    const size_t n = list.size();
+    for (size_t i = 0; i < n && i < list.size(); ++i) {
+        Component* c = list[i];
+        if (c->started_ && c->isActiveAndEnabled()) call(*c);
+    }
 }
 
 void Engine::endOfFrame() {

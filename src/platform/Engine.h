@@ -182,10 +182,20 @@ public:
     void componentAttached(Component& c);
     void objectsDeactivated();
     void attachRoot(const std::shared_ptr<GameObject>& obj);
+    // Counts changes of what is in the live scene (objects activated, deactivated, created,
+    // destroyed or moved to another parent, components added), so that systems can cache scans.
+    uint64_t structureVersion() const { return structureVersion_; }
+    void structureChanged() {
+        hookListsDirty_ = true;
+        ++structureVersion_;
+    }
     void detachRoot(const std::shared_ptr<GameObject>& obj);
 
 private:
     void handleUiClicks();
+    void rebuildHookLists();
+    template <class F>
+    void runPass(unsigned hook, F&& call);
     GameObject* placeNew(const std::shared_ptr<GameObject>& obj, GameObject* parent, bool keepWorldPose);
     void deliverPhysicsEvent(Collider& self, const std::function<void(Component&)>& call);
     void runStarts();
@@ -227,6 +237,10 @@ private:
     std::vector<Ref<GameObject>> toDestroy_;
     bool needPurge_ = false;
     size_t unstarted_ = 0;  // components created that may still need their first frame
+    static constexpr unsigned kHookKinds = 4;
+    std::vector<Component*> hookLists_[kHookKinds];
+    bool hookListsDirty_ = true;
+    uint64_t structureVersion_ = 1;
     Ref<UIButton> pressedButton_;
 };
 

@@ -163,6 +163,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
     }
     const bool was = activeInHierarchy_;
     const bool parentLive = newParent ? newParent->live_ : live_;
+    if (e && live_) e->structureChanged();
     refreshActive(newParent ? newParent->activeInHierarchy_ : true);
     if (e && parentLive) {
         if (!live_ || (!was && activeInHierarchy_)) e->objectBecameLive(*this);

@@ -28,17 +28,20 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* p) {
         if (p) {
-            ptr_ = std::static_pointer_cast<Object>(p->shared_from_this());
+            auto shared = std::static_pointer_cast<Object>(p->shared_from_this());
+            base_ = shared.get();
+            ptr_ = shared;
             raw_ = p;
         }
     }
-    Ref(const std::shared_ptr<T>& p) : ptr_(std::static_pointer_cast<Object>(p)), raw_(p.get()) {}
+    Ref(const std::shared_ptr<T>& p)
+        : ptr_(std::static_pointer_cast<Object>(p)), base_(std::static_pointer_cast<Object>(p).get()), raw_(p.get()) {}
 
     // The live object, or nullptr once it is gone. Destruction only happens between frames or at an
     // explicit destroy, so the pointer stays valid for the rest of the caller's operation.
     T* get() const {
-        auto s = ptr_.lock();
-        if (!s || s->isDestroyed()) return nullptr;
+        // Everything runs on the main thread, so "not expired" means alive until the caller returns.
+        if (!raw_ || ptr_.expired() || base_->isDestroyed()) return nullptr;
         return raw_;
     }
     // As get(), but logs a line naming the use when the handle is empty.
@@ -52,11 +55,13 @@ public:
     bool operator==(const T* o) const { return get() == o; }
     void reset() {
         ptr_.reset();
+        base_ = nullptr;
         raw_ = nullptr;
     }
 
 private:
     std::weak_ptr<Object> ptr_;
+    Object* base_ = nullptr;
     T* raw_ = nullptr;  // valid only while ptr_ is alive and not destroyed
 };
 

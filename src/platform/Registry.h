@@ -21,6 +21,7 @@
 namespace br {
 
 class Component;
+class Gui;
 class Sequence;
 
 struct FieldInfo {
@@ -41,8 +42,12 @@ struct SharedInfo {
     std::function<nlohmann::json()> get;
 };
 
+// Per-frame hooks a class overrides; the engine only visits components that have the hook.
+enum HookBits : unsigned { kHookFixed = 1, kHookUpdate = 2, kHookLate = 4, kHookGui = 8 };
+
 struct ClassInfo {
     std::string name;
+    unsigned hooks = kHookFixed | kHookUpdate | kHookLate | kHookGui;
     std::type_index type = typeid(void);
     std::function<std::shared_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
@@ -122,6 +127,11 @@ bool registerComponent(const char* name, void (*describe)(ClassBuilder<C>&)) {
     static_assert(std::is_base_of_v<Component, C>);
     ClassInfo& info = Registry::instance().add(name, typeid(C));
     info.create = [] { return std::static_pointer_cast<Component>(std::make_shared<C>()); };
+    // A hook still declared by Component itself is not overridden anywhere up to C.
+    info.hooks = (std::is_same_v<decltype(&C::fixedUpdate), void (Component::*)()> ? 0u : kHookFixed) |
+                 (std::is_same_v<decltype(&C::update), void (Component::*)()> ? 0u : kHookUpdate) |
+                 (std::is_same_v<decltype(&C::lateUpdate), void (Component::*)()> ? 0u : kHookLate) |
+                 (std::is_same_v<decltype(&C::onGUI), void (Component::*)(Gui&)> ? 0u : kHookGui);
     ClassBuilder<C> b(info);
     describe(b);
     return true;

@@ -409,9 +409,16 @@ struct BulletPhysics::Impl {
         return nullptr;
     }
 
-    void sync() {
-        ++stamp;
-        Engine& e = engine();
+    // What the scene holds changes rarely (activations, spawns); the scan of colliders, bodies and
+    // wheels is kept until the engine reports a change.
+    struct SceneScan {
+        uint64_t version = 0;
+        std::vector<Collider*> sensorsAndStatics;
+        std::vector<std::pair<Rigidbody*, std::vector<Collider*>>> groups;
+        std::unordered_map<Rigidbody*, std::vector<WheelCollider*>> wheels;
+    } scan;
+
+    void rescan(Engine& e) {
         static const Classes classes;
         std::vector<Collider*> colliders;
         std::vector<WheelCollider*> wheelList;
@@ -427,28 +434,51 @@ struct BulletPhysics::Impl {
                 }
             },
             false);
-        std::vector<std::pair<Rigidbody*, std::vector<Collider*>>> groups;
+        scan.sensorsAndStatics.clear();
+        scan.groups.clear();
+        scan.wheels.clear();
         std::unordered_map<Rigidbody*, size_t> groupIndex;
         for (Collider* c : colliders) {
-            if (!c->enabled) continue;
             Rigidbody* rb = c->attachedRigidbody();
-            if (c->isTrigger) {
-                syncCollider(*c, Kind::Sensor);
-            } else if (rb) {
-                auto [it, fresh] = groupIndex.try_emplace(rb, groups.size());
-                if (fresh) groups.push_back({rb, {}});
-                groups[it->second].second.push_back(c);
-            } else {
-                syncCollider(*c, Kind::Static);
+            if (!rb) {
+                scan.sensorsAndStatics.push_back(c);
+                continue;
             }
+            // A trigger child of a body is still told apart each step (isTrigger may change).
+            auto [it, fresh] = groupIndex.try_emplace(rb, scan.groups.size());
+            if (fresh) scan.groups.push_back({rb, {}});
+            scan.groups[it->second].second.push_back(c);
+        }
+        // Wheels belong to the nearest rigid body above them.
+        for (WheelCollider* w : wheelList)
+            if (Rigidbody* rb = rigidbodyAbove(w->gameObject())) scan.wheels[rb].push_back(w);
+        scan.version = e.structureVersion();
+    }
+
+    void sync() {
+        ++stamp;
+        Engine& e = engine();
+        if (scan.version != e.structureVersion()) rescan(e);
+        std::vector<std::pair<Rigidbody*, std::vector<Collider*>>> groups;
+        for (Collider* c : scan.sensorsAndStatics) {
+            if (!c->enabled) continue;
+            syncCollider(*c, c->isTrigger ? Kind::Sensor : Kind::Static);
+        }
+        for (auto& [rb, list] : scan.groups) {
+            std::vector<Collider*> solid;
+            for (Collider* c : list) {
+                if (!c->enabled) continue;
+                if (c->isTrigger) syncCollider(*c, Kind::Sensor);
+                else solid.push_back(c);
+            }
+            if (!solid.empty()) groups.push_back({rb, std::move(solid)});
         }
         for (auto& [rb, colliders] : groups) syncRigid(*rb, colliders);
 
-        // Wheels belong to the nearest rigid body above them.
         std::unordered_map<Rigidbody*, std::vector<WheelCollider*>> wheels;
-        for (WheelCollider* w : wheelList)
-            if (w->enabled)
-                if (Rigidbody* rb = rigidbodyAbove(w->gameObject())) wheels[rb].push_back(w);
+        for (auto& [rb, list] : scan.wheels)
+            for (WheelCollider* w : list)
+                if (w->enabled) wheels[rb].push_back(w);
 
         for (size_t i = 0; i < bodies.size();) {
             Body& b = *bodies[i];
