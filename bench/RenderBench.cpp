@@ -11,6 +11,7 @@
 #include <epoxy/gl.h>
 #include <SDL.h>
 
+#include "platform/Automation.h"
 #include "platform/Engine.h"
 #include "platform/MathUtil.h"
 #include "platform/window/FrameRenderer.h"
@@ -154,6 +155,63 @@ void BM_RenderTownFrame(benchmark::State& state) {
     }
     SDL_Quit();
 }
+// One whole frame of level 3 as a player sees it: the bus driven by the built-in driver through
+// traffic, the engine's frame (physics included), the 3D scene and the HUD.
+void BM_LevelFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+        state.SkipWithError("SDL cannot start");
+        return;
+    }
+    {
+        br::GlWindow window;
+        std::string error;
+        if (!window.open("bench", 1280, 800, error)) {
+            state.SkipWithError(error.c_str());
+            SDL_Quit();
+            return;
+        }
+        br::EngineConfig cfg;
+        cfg.logToStderr = false;
+        br::Engine engine(cfg);
+        int w = 0, h = 0;
+        window.drawableSize(w, h);
+        engine.setScreenSize(w, h);
+        engine.prefs().setInt("CurrentLevel", 3);
+        br::FrameRenderer renderer(static_cast<int>(state.range(0)));
+        if (!engine.loadSceneNow("MainLevel") || !renderer.ready(error)) {
+            state.SkipWithError("level 3 cannot be shown");
+            SDL_Quit();
+            return;
+        }
+        engine.renderHook = [&] { renderer.renderScene(engine, w, h); };
+        for (int i = 0; i < 5; ++i) engine.frame(1.0 / 60.0);  // the bus is spawned on the first frames
+        std::string why;
+        if (auto& drive = br::AutomationHooks::instance().autopilot) drive(true, why);
+        for (int i = 0; i < 120; ++i) engine.frame(1.0 / 60.0);  // warm up: meshes built on first sight
+        glFinish();
+        std::vector<double> frameMs;
+        for (auto _ : state) {
+            const auto t0 = std::chrono::steady_clock::now();
+            renderer.beginFrame();
+            engine.frame(1.0 / 60.0);
+            renderer.renderGui(engine.gui(), w, h);
+            glFinish();
+            frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+        std::sort(frameMs.begin(), frameMs.end());
+        if (!frameMs.empty()) {
+            state.counters["p50_ms"] = frameMs[frameMs.size() / 2];
+            state.counters["p99_ms"] = frameMs[std::min(frameMs.size() - 1, frameMs.size() * 99 / 100)];
+        }
+        const br::RenderStats& s = renderer.stats();
+        state.counters["draw_calls"] = s.drawCalls;
+        state.counters["triangles"] = static_cast<double>(s.triangles);
+    }
+    SDL_Quit();
+}
+BENCHMARK(BM_LevelFrame)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
 // Argument: multisampling of the scene (4 is what the game uses).
 BENCHMARK(BM_RenderTownFrame)->Arg(4)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
