@@ -7,21 +7,26 @@ DARK = "#2B2B2B"
 OPENING = "#1B232D"
 
 # name, body colour, stripe colour, length, height, axles (z of each axle, front first),
-# top speed km/h, motor torque, mass, front door leaves, number of windows
+# top speed km/h, motor torque, mass, front door leaves, number of windows.
+# Each dearer bus is quicker: top speed and pull-away grow with the price. The wheels' torque caps
+# the pull-away at (driven wheels x torque) / (wheel radius x mass): about 0.85, 0.95, 1.05 and
+# 1.15 m/s² for truck1..4, the full 1.25 for truck5 (four driven wheels). The midi truck3 steers
+# tightest; the coach truck5 is the fastest and the longest to place at a stop.
 BUSES = [
     dict(name="truck1", color="#F2B33D", stripe="#2B2B2B", length=10.5, height=3.05, axles=[3.25, -2.55],
-         top=50, torque=8000, mass=11000, front="single", sign="#FFB000"),
+         top=48, torque=2350, mass=11000, front="single", sign="#FFB000"),
     dict(name="truck2", color="#D94F4F", stripe="#F2F2F2", length=12.0, height=3.1, axles=[3.9, -2.4],
-         top=54, torque=9000, mass=12000, front="single180", sign="#FFB000"),
+         top=51, torque=2850, mass=12000, front="single180", sign="#FFB000"),
     dict(name="truck3", color="#3F7FBF", stripe="#F2C94C", length=9.0, height=2.95, axles=[2.75, -2.25],
-         top=48, torque=7000, mass=9500, front="single", sign="#7CFC9A"),
+         top=54, torque=2500, mass=9500, front="single", sign="#7CFC9A"),
     dict(name="truck4", color="#4CAF7A", stripe="#F2F2F2", length=12.5, height=3.1, axles=[4.1, -2.5],
-         top=52, torque=9500, mass=12500, front="double", sign="#FFB000"),
+         top=57, torque=3600, mass=12500, front="double", sign="#FFB000"),
     dict(name="truck5", color="#E8E8E8", stripe="#2F4F6F", length=13.5, height=3.45, axles=[4.5, -2.9, -4.3],
-         top=60, torque=11000, mass=14000, front="single", sign="#FFB000"),
+         top=60, torque=2600, mass=14000, front="single", sign="#FFB000"),
 ]
 WIDTH = 2.55
 WHEEL_R = 0.5
+WHEEL_TOP = 0.65
 
 
 def front_opening(b):
@@ -117,7 +122,9 @@ def bus(b):
         for side, s in (("L", -1), ("R", 1)):
             wn = "Wheel" + axle + side
             wheel_names.append(wn)
-            wheels.append(obj(wn, pos=(s * (WIDTH / 2 - 0.2), WHEEL_R, z),
+            # The collider's position is the top of its travel: this height puts the drawn wheels
+            # on the road when the springs carry the bus.
+            wheels.append(obj(wn, pos=(s * (WIDTH / 2 - 0.2), WHEEL_TOP, z),
                               comps=[comp("WheelCollider", radius=WHEEL_R, suspensionDistance=0.25)]))
     door_objs = doors(b)
     door_paths = {d["name"]: root + "/" + d["name"] for d in door_objs}

@@ -73,7 +73,7 @@ class Path:
 
     def offset_line(self, offset, s0=0.0, s1=None, step=4.0):
         s1 = self.length if s1 is None else s1
-        n = max(1, int((s1 - s0) / step))
+        n = max(1, int(abs(s1 - s0) / step))  # also when walked backwards, s1 < s0
         return [self.at(s0 + (s1 - s0) * k / n, offset) for k in range(n + 1)]
 
 

@@ -4,7 +4,7 @@ import random
 
 from scene import obj, comp, mesh, box, part, group, r2
 from geometry import Path, rounded, to_local
-from themes import THEMES, THEME_OF_LEVEL, ASPHALT, WHITE, YELLOW
+from themes import THEMES, THEME_OF_LEVEL, ENVIRONMENTS, ASPHALT, WHITE, YELLOW
 import hud
 import people
 from traffic import TRAFFIC_PREFABS, traffic_car
@@ -52,6 +52,30 @@ class Builder:
     def free(self, s, pad=0.0):
         return all(not (a - pad <= s <= b + pad) for a, b in self.busy)
 
+    def on_traffic_turn(self, s):
+        """True where a traffic loop crosses the left-hand verge, at either end of its stretch."""
+        for tr in self.d.get("traffic", []):
+            s0, s1 = tr.get("from", 20), tr.get("to", self.path.length - 30)
+            if s0 - 34 <= s <= s0 + 8 or s1 - 8 <= s <= s1 + 34:
+                return True
+        return False
+
+    def clear(self, p, need):
+        """True when the point (x, z) is at least `need` metres from the road's centre line
+        everywhere: a prop set beside one leg must not stand on another leg or inside a corner."""
+        x, z = p[0], p[-1]
+        return all(math.hypot(x - q[0], z - q[1]) >= need for q in self.path.pts)
+
+    def environment(self):
+        """Sky, fog and sun of this level: the theme's, the sun turned a little per level."""
+        env = dict(ENVIRONMENTS[self.d.get("theme", "town")])
+        k = (self.n - 1) % 5
+        a = math.radians(35 + 28 * k)
+        elev = 0.8 - 0.07 * k if self.d.get("theme") != "night" else 0.6
+        env["sunDirection"] = [round(-math.sin(a) * 0.6, 3), -round(elev, 3), round(math.cos(a) * 0.6, 3)]
+        env.update(self.d.get("environment", {}))
+        return comp("SceneEnvironment", environment=env)
+
     # --- pieces ---
     def ground(self):
         p = self.path.pts
@@ -62,8 +86,16 @@ class Builder:
             mesh({"shape": "plane", "size": [sx, sz]}, color=self.theme["ground"], shadows=False),
             comp("BoxCollider", center=[0, -0.5, 0], size=[sx, 1, sz])])]
         if self.theme.get("water"):
-            kids.append(obj("Sea", pos=(min(xs) - 170, 0.03, cz), comps=[
+            # The beach runs 45 m left of the westmost road; the traffic loops behind stay on sand.
+            sea_x = min(xs) - 48
+            kids.append(obj("Sea", pos=(sea_x - 150, 0.03, cz), comps=[
                 mesh({"shape": "plane", "size": [300, sz]}, color=self.theme["water"], shadows=False)]))
+            z0, z1 = min(zs) - 60, max(zs) + 60
+            planks = [part(box([5, 0.25, z1 - z0]), (0, 0.12, 0))]
+            for k in range(int((z1 - z0) / 8) + 1):
+                planks.append(part(box([0.2, 0.9, 0.2]), (-2.4, 0.6, -(z1 - z0) / 2 + 8 * k), color="#8A6642"))
+            kids.append(obj("Boardwalk", pos=(sea_x + 6, 0, (z0 + z1) / 2), comps=[
+                mesh(group(planks), color=self.theme["boardwalk"])]))
         return obj("Ground", children=kids)
 
     def road(self):
@@ -147,6 +179,40 @@ class Builder:
             fields["CharacterAnimD%d" % k] = l
         return obj("Passengers", comps=[comp("LevelCharController", **fields)])
 
+    def corners(self):
+        """(start, end, turn in degrees) of each bend: the rounded centre line draws a bend as a
+        run of short chords between the long straight legs."""
+        out, pts, cum = [], self.path.pts, self.path.cum
+        seg = [cum[i + 1] - cum[i] for i in range(len(pts) - 1)]
+        heading = lambda i: math.atan2(pts[i + 1][0] - pts[i][0], pts[i + 1][1] - pts[i][1])
+        i = 0
+        while i < len(seg):
+            if seg[i] > 8:
+                i += 1
+                continue
+            j = i
+            while j + 1 < len(seg) and seg[j + 1] <= 8:
+                j += 1
+            if i > 0 and j + 1 < len(seg):
+                turn = math.degrees((heading(j + 1) - heading(i - 1) + math.pi) % (2 * math.pi) - math.pi)
+                out.append((cum[i], cum[j + 1], turn))
+            i = j + 1
+        return out
+
+    def route_arrows(self):
+        """Blinking arrows on the lane ahead of each bend, pointing the way the road goes."""
+        kids = []
+        for i, (a, b, turn) in enumerate(self.corners()):
+            s = a - 16
+            if s < self.d["spawn"] + 10 or not self.free(s, 2):
+                continue
+            p, h = self.pose(s, LANE, 0.03)
+            kids.append(obj("TurnArrow%d" % i, pos=p, rot=(0, h + turn / 2, 0), comps=[
+                mesh({"shape": "plane", "size": [1.6, 3.2]}, shadows=False,
+                     material={"color": "#F2F2F2", "texture": self.tex["RoadArrow"]}),
+                comp("arrowBlink", blinkTime=0.5)]))
+        return obj("RouteArrows", children=kids)
+
     def fuel(self, f):
         s = f["s"]
         self.busy.append((s - 60, s + f.get("barrierAfter", 40) + 5))
@@ -218,21 +284,36 @@ class Builder:
                     continue
                 if side > 0 and not self.free(s, 10):
                     continue  # the stop camera stands on the kerb side
-                if self.rnd.random() < 0.55:
+                if side < 0 and self.on_traffic_turn(s):
+                    continue  # traffic turns between the lane and its way back here
+                if self.rnd.random() < th.get("houses_share", 0.55):
                     size = [8 + self.rnd.randint(0, 4), 5 + self.rnd.randint(0, 2) * 3, 8 + self.rnd.randint(0, 3)]
+                    if th.get("tall"):
+                        size[1] = size[1] + 4 + (i % 3) * 3  # city blocks at night
                     # Turned to face the road, its depth runs across: keep its front off the sidewalk.
-                    p, h = self.pose(s, side * (KERB + SIDEWALK + 2.5 + size[2] / 2 + self.rnd.random() * 2))
+                    off = KERB + SIDEWALK + 2.5 + size[2] / 2 + self.rnd.random() * 2
+                    p, h = self.pose(s, side * off)
+                    roof, roof_c, colour = (self.rnd.choice(["gable", "flat"]), self.rnd.choice(th["roofs"]),
+                                            self.rnd.choice(th["houses"]))
+                    if not self.clear(p, off - 0.5):
+                        i += 1
+                        continue
                     kids.append(obj("House%03d" % i, pos=p, rot=(0, h + (90 if side > 0 else -90), 0), comps=[
                         mesh({"shape": "house", "size": size, "floors": max(1, size[1] // 3),
-                              "roof": self.rnd.choice(["gable", "flat"]),
-                              "roofColor": self.rnd.choice(th["roofs"]), "lit": th["lit"]},
-                             color=self.rnd.choice(th["houses"])),
+                              "roof": "flat" if th.get("tall") else roof,
+                              "roofColor": roof_c, "lit": th["lit"]},
+                             color=colour),
                         comp("BoxCollider", center=[0, size[1] / 2, 0], size=size)]))
                 else:
-                    tp, _ = self.pose(s, side * (KERB + SIDEWALK + 2.5 + self.rnd.random() * 2))
+                    off = KERB + SIDEWALK + 2.5 + self.rnd.random() * 2
+                    tp, _ = self.pose(s, side * off)
+                    height, colour = 4.5 + self.rnd.random() * 2.5, self.rnd.choice(th["trees"])
+                    if not self.clear(tp, off - 0.5):
+                        i += 1
+                        continue
                     kids.append(obj("Tree%03d" % i, pos=tp, comps=[
-                        mesh({"shape": "tree", "height": 4.5 + self.rnd.random() * 2.5, "radius": 1.6,
-                              "style": th["tree_style"]}, color=self.rnd.choice(th["trees"])),
+                        mesh({"shape": "tree", "height": height, "radius": 1.6,
+                              "style": th["tree_style"]}, color=colour),
                         comp("CapsuleCollider", center=[0, 1.5, 0], radius=0.3, height=3)]))
                 i += 1
             s += 14 + self.rnd.random() * 6
@@ -242,18 +323,117 @@ class Builder:
         while s < self.path.length - 10:
             if self.free(s, 2):
                 p, h = self.pose(s, KERB + SIDEWALK - 0.35)
-                kids.append(obj("Lamp%02d" % j, pos=p, rot=(0, h - 90, 0), comps=[
-                    mesh({"shape": "streetLight", "height": 6}, color="#5B6C80")]))
-                j += 1
+                if self.clear(p, KERB + SIDEWALK - 0.85):
+                    kids.append(obj("Lamp%02d" % j, pos=p, rot=(0, h - 90, 0), comps=[
+                        mesh({"shape": "streetLight", "height": 6}, color="#5B6C80")]))
+                    j += 1
+            if th.get("lamps_both"):
+                p, h = self.pose(s + 18, -(KERB + SIDEWALK - 0.35))
+                if self.clear(p, KERB + SIDEWALK - 0.85) and s + 18 < self.path.length - 10:
+                    kids.append(obj("Lamp%02d" % j, pos=p, rot=(0, h + 90, 0), comps=[
+                        mesh({"shape": "streetLight", "height": 7}, color="#3F4A5A")]))
+                    j += 1
             s += 36
+        kids += self.theme_props()
         return obj("Roadside", children=kids)
+
+    def theme_props(self):
+        """What makes a theme's land: beach umbrellas, hills and rocks, nothing extra in town."""
+        th, out = self.theme, []
+        rnd = random.Random(self.n * 101)
+        if th.get("umbrellas"):
+            s, k = 25.0, 0
+            while s < self.path.length - 20:
+                off = -(KERB + SIDEWALK + 6 + rnd.random() * 14)
+                p, _ = self.pose(s, off)
+                if self.clear(p, -off - 0.5) and self.free(s, 4):
+                    c = rnd.choice(th["umbrellas"])
+                    out.append(obj("Umbrella%02d" % k, pos=p, comps=[mesh(group([
+                        part({"shape": "cylinder", "radius": 0.05, "height": 2.4, "segments": 6}, (0, 1.2, 0),
+                             color="#F4F1EA"),
+                        part({"shape": "cone", "radius": 1.4, "height": 0.6, "segments": 8}, (0, 2.5, 0), color=c),
+                        part(box([0.7, 0.05, 1.8]), (0.9, 0.05, 0.2), color=rnd.choice(th["umbrellas"]))]),
+                        color=c)]))
+                    k += 1
+                s += 22 + rnd.random() * 18
+        if th.get("hills"):
+            p = self.path.pts
+            xs, zs = [q[0] for q in p], [q[1] for q in p]
+            k = 0
+            for _ in range(160):
+                x = rnd.uniform(min(xs) - 170, max(xs) + 170)
+                z = rnd.uniform(min(zs) - 170, max(zs) + 170)
+                r = rnd.uniform(40, 85)
+                # Sunk to 45 % of its radius: its foot (0.9 r across) stays 22 m off every road.
+                if not self.clear((x, z), r * 0.9 + 22):
+                    continue
+                out.append(obj("Hill%02d" % k, pos=(x, -r * 0.45, z), scale=(1, 0.7, 1), comps=[
+                    mesh({"shape": "sphere", "radius": r, "detail": 2}, color=rnd.choice(th["hills"]),
+                         shadows=False)]))
+                k += 1
+                if k >= 40:
+                    break
+            s, k = 15.0, 0
+            while s < self.path.length - 15:
+                side = rnd.choice([1, -1])
+                off = side * (KERB + SIDEWALK + 3 + rnd.random() * 8)
+                q, _ = self.pose(s, off)
+                if self.clear(q, abs(off) - 0.5) and self.free(s, 6):
+                    r = 0.6 + rnd.random() * 1.4
+                    out.append(obj("Rock%02d" % k, pos=(q[0], r * 0.3, q[2]), rot=(0, rnd.random() * 360, 0),
+                                   scale=(1.3, 0.75, 1), comps=[
+                                       mesh({"shape": "sphere", "radius": r, "detail": 0}, color=th["rocks"])]))
+                    k += 1
+                s += 16 + rnd.random() * 14
+            # Dirt shoulders along the road.
+            s, k = 30.0, 0
+            while s < self.path.length - 30:
+                side = 1 if k % 2 == 0 else -1
+                q, h = self.pose(s, side * (KERB + SIDEWALK + 1.6))
+                if self.clear(q, KERB + SIDEWALK + 1.0):
+                    out.append(obj("Dirt%02d" % k, pos=(q[0], 0.012, q[2]), rot=(0, h, 0), comps=[
+                        mesh({"shape": "plane", "size": [2.4, 16 + rnd.random() * 10]}, color=th["dirt"],
+                             shadows=False)]))
+                    k += 1
+                s += 45 + rnd.random() * 30
+        return out
+
+    def closed_roads(self):
+        """Side roads closed by a barrier: touching the barrier ends the level. They branch off
+        the route, so only a bus that leaves the road reaches them."""
+        kids = []
+        for i, c in enumerate(self.d.get("closed", [])):
+            s, side = c["s"], c.get("side", -1)
+            self.busy.append((s - 10, s + 10))
+            a, h = self.pose(s, side * (KERB + 0.2))
+            b, _ = self.pose(s, side * (KERB + SIDEWALK + 26))
+            kids.append(obj("SideRoad%d" % i, pos=(0, 0.012, 0), comps=[
+                mesh({"shape": "road", "points": [[round(a[0], 2), round(a[2], 2)], [round(b[0], 2), round(b[2], 2)]],
+                      "width": ROAD_W, "sidewalk": SIDEWALK, "curbHeight": 0.15, "centerLine": "none",
+                      "edgeLines": True}, color=ASPHALT, shadows=False)]))
+            bp, _ = self.pose(s, side * (KERB + SIDEWALK + 7))
+            bar = group([part(box([0.3, 0.4, ROAD_W + 1]), (0, 1.0, 0), color="#D94F4F"),
+                         part(box([0.31, 0.41, 1.4]), (0, 1.0, -1.8), color="#F2F2F2"),
+                         part(box([0.31, 0.41, 1.4]), (0, 1.0, 1.8), color="#F2F2F2"),
+                         part(box([0.25, 1.2, 0.25]), (0, 0.6, -ROAD_W / 2 - 0.3), color="#5B6C80"),
+                         part(box([0.25, 1.2, 0.25]), (0, 0.6, ROAD_W / 2 + 0.3), color="#5B6C80")])
+            kids.append(obj("ObstacleTrig", tag="ObstacleTrig", pos=bp, rot=(0, h, 0), comps=[
+                comp("BoxCollider", center=[0, 0.9, 0], size=[0.6, 1.8, ROAD_W + 1]),
+                mesh(bar, color="#D94F4F")]))
+            for j, dz in enumerate((-2.4, 0, 2.4)):
+                cp, _ = self.pose(s + dz, side * (KERB + SIDEWALK + 5))
+                kids.append(obj("RoadWorksCone%d_%d" % (i, j), pos=cp, comps=[
+                    mesh({"shape": "trafficCone", "height": 0.75}, color="#F2994A")]))
+        return obj("ClosedRoads", children=kids)
 
     def townsfolk(self):
         kids = []
         pose_i = self.n
         s = 40.0
         k = 0
-        while s < self.path.length - 30 and k < 8:
+        # Longer levels get more people: one every 110 m or so, at least eight.
+        most = max(8, int(self.path.length / 110))
+        while s < self.path.length - 30 and k < most:
             if self.free(s, 4):
                 side = 1 if k % 2 == 0 else -1
                 if k % 3 == 2:
@@ -288,14 +468,17 @@ class Builder:
         return obj("Obstacles", children=kids)
 
     def traffic_loop(self, name, s0, s1, start_frac):
-        """Oncoming traffic: down the left lane, then back behind the left-hand houses. The list
-        starts part-way round so that cars sharing a stretch do not start on top of each other."""
-        back = -LANE
+        """Oncoming traffic: down the left lane, then back behind the left-hand houses. The cars
+        move on to their next waypoint 20 m before reaching it, so the turns at both ends are
+        wide loops on the left verge with waypoints more than 20 m apart, turning away from the
+        bus's lane. The list starts part-way round so that cars sharing a stretch do not start
+        on top of each other."""
+        lane = -LANE - 0.3
         behind = -(KERB + SIDEWALK + 24)
-        pts = self.path.offset_line(back, s1, s0, 26)
-        pts += [self.path.at(s0 - 12, -LANE - 6), self.path.at(s0 - 8, behind)]
-        pts += self.path.offset_line(behind, s0, s1, 40)[1:-1]
-        pts += [self.path.at(s1 + 8, behind), self.path.at(s1 + 12, -LANE - 6)]
+        pts = self.path.offset_line(lane, s1, s0, 26)
+        pts += [self.path.at(s0 - 24, -14), self.path.at(s0 + 2, behind)]
+        pts += self.path.offset_line(behind, s0 + 2, s1 - 2, 40)[1:]
+        pts += [self.path.at(s1 + 24, -14)]
         k = int(len(pts) * start_frac) % len(pts)
         pts = pts[k:] + pts[:k]
         wps = [obj("TW%02d" % j, pos=(x, 0.4, z), comps=[
@@ -344,14 +527,17 @@ class Builder:
         kids.append(dest)
         extra.append(ds)
         kids.append(self.route(extra))
+        kids.append(self.route_arrows())
         kids.append(self.obstacles())
+        if self.d.get("closed"):
+            kids.append(self.closed_roads())
         kids.append(self.traffic())
         kids.append(self.roadside())
         kids.append(self.townsfolk())
         if d.get("help"):
             kids.append(obj("HelpController", comps=[comp("helpnew", Help=self.root + "/Help")]))
             kids.append(hud.help_page(self.root + "/HelpController"))
-        return obj("Level%d" % self.n, active=(self.n == 1), children=kids)
+        return obj("Level%d" % self.n, active=(self.n == 1), comps=[self.environment()], children=kids)
 
 
 def build(d, stop_count, tex):
