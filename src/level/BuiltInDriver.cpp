@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "level/JControlledCar.h"
 #include "level/ParkingTrigger.h"
 #include "platform/Automation.h"
 #include "platform/Engine.h"
@@ -287,6 +288,14 @@ void BuiltInDriver::fixedUpdate() {
     segment_ = seg;
     waypoint_ = std::min(seg + 1, static_cast<int>(route_.size()) - 1);
     findZone();
+
+    // The level has failed: a player has no controls any more, so the driver stops too.
+    if (br::GameObject* fail = JControlledCar::levelfailpage.get(); fail && fail->activeInHierarchy()) {
+        state_ = "failed";
+        targetSpeed_ = 0;
+        vehicle->setAutopilotInputs(0, 1, 0, false);
+        return;
+    }
 
     // Held by the game (bus stop, fuel station): let go of everything and wait.
     if (rb->drag >= kHoldDrag || rb->isKinematic) {

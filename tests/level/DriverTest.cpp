@@ -165,3 +165,17 @@ TEST(DriverTest, FinishesLevelsOfTheGame) {
         EXPECT_EQ(JControlledCar::crashPointsNum, before) << "level " << level << " without a crash";
     }
 }
+
+TEST(DriverTest, StopsWhenTheLevelHasFailedAsAPlayerWithoutControlsWould) {
+    DriverLoop t;
+    BuiltInDriver* driver = t.engage();
+    ASSERT_NE(driver, nullptr);
+    t.runUntil([&] { return t.vehicle->speedKmh() > 15.0f; }, 30);
+    ASSERT_GT(t.vehicle->speedKmh(), 15.0f);
+    br::GameObject* page = br::engine().createObject("levelfailpage");
+    JControlledCar::levelfailpage = page;
+    t.runUntil([&] { return std::abs(t.vehicle->speedKmh()) < 0.5f; }, 15);
+    EXPECT_EQ(driver->state(), "failed");
+    EXPECT_LT(std::abs(t.vehicle->speedKmh()), 0.5f);
+    JControlledCar::levelfailpage.reset();
+}
