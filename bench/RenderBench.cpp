@@ -94,7 +94,10 @@ void buildTown(br::Engine& e) {
     t->anchor = {0.5f, 1.0f};
 }
 
-void BM_RenderTownFrame(benchmark::State& state) {
+// Runs `body` with an offscreen 1280 x 800 OpenGL context (Mesa llvmpipe without a GPU), or marks the
+// benchmark skipped when none can be had.
+template <class Body>
+void withGlContext(benchmark::State& state, Body&& body) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (SDL_Init(SDL_INIT_EVENTS) != 0) {
         state.SkipWithError("SDL cannot start");
@@ -105,20 +108,34 @@ void BM_RenderTownFrame(benchmark::State& state) {
         std::string error;
         if (!window.open("bench", 1280, 800, error)) {
             state.SkipWithError(error.c_str());
-            SDL_Quit();
-            return;
+        } else {
+            int w = 0, h = 0;
+            window.drawableSize(w, h);
+            body(w, h);
         }
+    }
+    SDL_Quit();
+}
+
+// Per-frame spread: the median and the slowest 1 % of frames.
+void reportFrameTimes(benchmark::State& state, std::vector<double>& frameMs) {
+    std::sort(frameMs.begin(), frameMs.end());
+    if (frameMs.empty()) return;
+    state.counters["p50_ms"] = frameMs[frameMs.size() / 2];
+    state.counters["p99_ms"] = frameMs[std::min(frameMs.size() - 1, frameMs.size() * 99 / 100)];
+}
+
+void BM_RenderTownFrame(benchmark::State& state) {
+    withGlContext(state, [&](int w, int h) {
         br::EngineConfig cfg;
         cfg.logToStderr = false;
         br::Engine engine(cfg);
         buildTown(engine);
-        int w = 0, h = 0;
-        window.drawableSize(w, h);
         engine.setScreenSize(w, h);
         br::FrameRenderer renderer(static_cast<int>(state.range(0)));
+        std::string error;
         if (!renderer.ready(error)) {
             state.SkipWithError(error.c_str());
-            SDL_Quit();
             return;
         }
         br::GameObject* cam = engine.find("Main Camera");
@@ -138,12 +155,7 @@ void BM_RenderTownFrame(benchmark::State& state) {
             glFinish();  // count the GPU's work, not just queuing it
             frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         }
-        // Per-frame spread: the median and the slowest 1 % of frames.
-        std::sort(frameMs.begin(), frameMs.end());
-        if (!frameMs.empty()) {
-            state.counters["p50_ms"] = frameMs[frameMs.size() / 2];
-            state.counters["p99_ms"] = frameMs[std::min(frameMs.size() - 1, frameMs.size() * 99 / 100)];
-        }
+        reportFrameTimes(state, frameMs);
         const br::RenderStats& s = renderer.stats();
         state.counters["draw_calls"] = s.drawCalls;
         state.counters["instances"] = s.instances;
@@ -152,36 +164,21 @@ void BM_RenderTownFrame(benchmark::State& state) {
         int objects = 0;
         engine.forEachObject([&](br::GameObject&) { ++objects; });
         state.counters["objects"] = objects;
-    }
-    SDL_Quit();
+    });
 }
 // One whole frame of level 3 as a player sees it: the bus driven by the built-in driver through
 // traffic, the engine's frame (physics included), the 3D scene and the HUD.
 void BM_LevelFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
-        state.SkipWithError("SDL cannot start");
-        return;
-    }
-    {
-        br::GlWindow window;
-        std::string error;
-        if (!window.open("bench", 1280, 800, error)) {
-            state.SkipWithError(error.c_str());
-            SDL_Quit();
-            return;
-        }
+    withGlContext(state, [&](int w, int h) {
         br::EngineConfig cfg;
         cfg.logToStderr = false;
         br::Engine engine(cfg);
-        int w = 0, h = 0;
-        window.drawableSize(w, h);
         engine.setScreenSize(w, h);
         engine.prefs().setInt("CurrentLevel", 3);
         br::FrameRenderer renderer(static_cast<int>(state.range(0)));
+        std::string error;
         if (!engine.loadSceneNow("MainLevel") || !renderer.ready(error)) {
             state.SkipWithError("level 3 cannot be shown");
-            SDL_Quit();
             return;
         }
         engine.renderHook = [&] { renderer.renderScene(engine, w, h); };
@@ -199,16 +196,11 @@ void BM_LevelFrame(benchmark::State& state) {
             glFinish();
             frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         }
-        std::sort(frameMs.begin(), frameMs.end());
-        if (!frameMs.empty()) {
-            state.counters["p50_ms"] = frameMs[frameMs.size() / 2];
-            state.counters["p99_ms"] = frameMs[std::min(frameMs.size() - 1, frameMs.size() * 99 / 100)];
-        }
+        reportFrameTimes(state, frameMs);
         const br::RenderStats& s = renderer.stats();
         state.counters["draw_calls"] = s.drawCalls;
         state.counters["triangles"] = static_cast<double>(s.triangles);
-    }
-    SDL_Quit();
+    });
 }
 BENCHMARK(BM_LevelFrame)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 

@@ -9,14 +9,7 @@ void GUIFixer::GuiTextureSizer(br::ScreenTexture& texture) const {
 }
 
 void GUIFixer::start() {
-    const int W = br::engine().screenWidth();
-    const int H = br::engine().screenHeight();
-    for (auto& t : MyGUITextures)
-        if (auto* tex = t.get()) GuiTextureSizer(*tex);
-    for (auto& t : Texts)
-        if (auto* text = t.get()) text->fontSize = guisizing::fontSizeFor(W);
-    for (auto& t : FullScreenTex)
-        if (auto* tex = t.get()) guisizing::stretchToScreen(*tex, W, H);
+    guisizing::layoutPass(MyGUITextures, Texts, FullScreenTex, br::engine().screenWidth(), br::engine().screenHeight());
 }
 
 BR_COMPONENT(GUIFixer) {

@@ -19,16 +19,10 @@ void GUIFixerNew::start() {
 }
 
 void GUIFixerNew::GUIFixing() {
-    const int W = br::engine().screenWidth();
-    const int H = br::engine().screenHeight();
+    // The textures collected under GUIObj first, then the lists.
     for (auto& t : GUIObjs)
         if (auto* tex = t.get()) GuiTextureSizer(*tex);
-    for (auto& t : MyGUITextures)
-        if (auto* tex = t.get()) GuiTextureSizer(*tex);
-    for (auto& t : Texts)
-        if (auto* text = t.get()) text->fontSize = guisizing::fontSizeFor(W);
-    for (auto& t : FullScreenTex)
-        if (auto* tex = t.get()) guisizing::stretchToScreen(*tex, W, H);
+    guisizing::layoutPass(MyGUITextures, Texts, FullScreenTex, br::engine().screenWidth(), br::engine().screenHeight());
 }
 
 BR_COMPONENT(GUIFixerNew) {

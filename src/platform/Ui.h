@@ -54,7 +54,8 @@ public:
 class UIText : public UIElement {
 public:
     std::string text;
-    int fontSize = 36;
+    int fontSize = 36;  // on the 1280 x 800 page
+    bool fontSizeInScreenPixels = false;  // set when a layout pass sized the text for this screen
     bool bold = false;
     std::string align = "center";  // "left", "center", "right"
     glm::vec4 outlineColor{0.1f, 0.1f, 0.12f, 1.0f};
