@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <set>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -40,26 +43,48 @@ Shot inspect(const std::string& path) {
     return s;
 }
 
-TEST(WindowScreenshot, FixtureSceneRendersUnderXvfb) {
-    if (!haveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    const fs::path out = fs::temp_directory_path() / ("busride_window_" + std::to_string(::getpid()) + ".png");
+// Runs the game windowed under Xvfb for `seconds` and returns its last frame; `extra` adds options.
+Shot windowedRun(const std::string& name, const std::string& extra, const std::string& seconds) {
+    const fs::path out = fs::temp_directory_path() / ("busride_" + name + "_" + std::to_string(::getpid()) + ".png");
     fs::remove(out);
-    const std::string assets = std::string(BUSRIDE_TEST_DATA) + "/window/assets";
     // Under the sanitizers, one-time allocations of the system's D-Bus library are not ours.
     const std::string leaks = std::string(BUSRIDE_TEST_DATA) + "/window/lsan.supp";
     const std::string cmd = "LSAN_OPTIONS=suppressions=\"" + leaks +
                             "\" SDL_AUDIODRIVER=dummy xvfb-run -a -s \"-screen 0 1280x800x24\" \"" + BUSRIDE_BIN +
-                            "\" --assets \"" + assets + "\" --prefs :memory: --exit-after 2 --screenshot \"" +
+                            "\" " + extra + " --prefs :memory: --exit-after " + seconds + " --screenshot \"" +
                             out.string() + "\" > /dev/null 2>&1";
     const int rc = std::system(cmd.c_str());
-    ASSERT_EQ(rc, 0) << cmd;
-    ASSERT_TRUE(fs::exists(out)) << "no screenshot written";
+    EXPECT_EQ(rc, 0) << cmd;
+    EXPECT_TRUE(fs::exists(out)) << "no screenshot written";
     const Shot s = inspect(out.string());
     fs::remove(out);
+    return s;
+}
+
+TEST(WindowScreenshot, FixtureSceneRendersUnderXvfb) {
+    if (!haveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string assets = std::string(BUSRIDE_TEST_DATA) + "/window/assets";
+    const Shot s = windowedRun("fixture", "--assets \"" + assets + "\"", "2");
     EXPECT_EQ(s.width, 1280);
     EXPECT_EQ(s.height, 800);
     // A real scene: sky, grass, asphalt, buildings, HUD pictures and text.
     EXPECT_GT(s.colours, 200u);
+    EXPECT_GT(s.meanLuma, 40.0);
+    EXPECT_LT(s.meanLuma, 240.0);
+}
+
+// The game itself: launched in a window it reaches the main menu (after the start scene's 1 s).
+TEST(WindowScreenshot, TheGameOpensOnTheMainMenu) {
+    if (!haveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    const fs::path dump = fs::temp_directory_path() / ("busride_menu_" + std::to_string(::getpid()) + ".json");
+    const Shot s = windowedRun("menu", "--dump \"" + dump.string() + "\"", "2.5");
+    std::ifstream in(dump);
+    const nlohmann::json snapshot = nlohmann::json::parse(in, nullptr, false);
+    fs::remove(dump);
+    EXPECT_EQ(snapshot.value("scene", ""), "Menu");
+    EXPECT_EQ(s.width, 1280);
+    EXPECT_EQ(s.height, 800);
+    EXPECT_GT(s.colours, 200u);  // the town backdrop, the bus, the title and the buttons
     EXPECT_GT(s.meanLuma, 40.0);
     EXPECT_LT(s.meanLuma, 240.0);
 }
