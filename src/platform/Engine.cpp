@@ -234,22 +234,22 @@ GameObject* findIn(const std::vector<std::shared_ptr<GameObject>>& roots,
 }
 }  // namespace
 
+// The scene first, then the objects that survive scene changes.
+GameObject* Engine::findFirst(const std::function<bool(const GameObject&)>& match, bool includeInactive) const {
+    if (GameObject* f = findIn(sceneRoots_, match, includeInactive)) return f;
+    return findIn(persistentRoots_, match, includeInactive);
+}
+
 GameObject* Engine::find(const std::string& name) const {
-    auto m = [&](const GameObject& o) { return o.name == name; };
-    if (GameObject* f = findIn(sceneRoots_, m, false)) return f;
-    return findIn(persistentRoots_, m, false);
+    return findFirst([&](const GameObject& o) { return o.name == name; }, false);
 }
 
 GameObject* Engine::findIncludingInactive(const std::string& name) const {
-    auto m = [&](const GameObject& o) { return o.name == name; };
-    if (GameObject* f = findIn(sceneRoots_, m, true)) return f;
-    return findIn(persistentRoots_, m, true);
+    return findFirst([&](const GameObject& o) { return o.name == name; }, true);
 }
 
 GameObject* Engine::findWithTag(const std::string& tag) const {
-    auto m = [&](const GameObject& o) { return o.tag == tag; };
-    if (GameObject* f = findIn(sceneRoots_, m, false)) return f;
-    return findIn(persistentRoots_, m, false);
+    return findFirst([&](const GameObject& o) { return o.tag == tag; }, false);
 }
 
 std::vector<GameObject*> Engine::findAllWithTag(const std::string& tag) const {

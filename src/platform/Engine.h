@@ -193,6 +193,7 @@ public:
 
 private:
     void handleUiClicks();
+    GameObject* findFirst(const std::function<bool(const GameObject&)>& match, bool includeInactive) const;
     void rebuildHookLists();
     template <class F>
     void runPass(unsigned hook, F&& call);
