@@ -10,6 +10,8 @@ void log(const std::string& text) {
     if (Engine* e = Engine::current()) e->logLine(text);
 }
 
+void logEmptyReference(const char* what) { log(std::string("empty reference: ") + what); }
+
 std::string LoadContext::where() const {
     std::string w;
     for (auto& p : place) w += "/" + p;

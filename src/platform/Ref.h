@@ -8,6 +8,8 @@
 namespace br {
 
 void log(const std::string& text);
+// Logs "empty reference: WHAT"; out of line so that no caller inlines the string building.
+void logEmptyReference(const char* what);
 
 // Common base of everything a Ref can point to (game objects and components).
 class Object : public std::enable_shared_from_this<Object> {
@@ -47,7 +49,7 @@ public:
     // As get(), but logs a line naming the use when the handle is empty.
     T* use(const char* what) const {
         T* p = get();
-        if (!p) log(std::string("empty reference: ") + what);
+        if (!p) logEmptyReference(what);
         return p;
     }
     explicit operator bool() const { return get() != nullptr; }

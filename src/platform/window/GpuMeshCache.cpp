@@ -72,7 +72,14 @@ const GpuMesh* GpuMeshCache::meshFor(const nlohmann::json& recipe) {
     if (it != meshes_.end()) return it->second.get();
     std::string error;
     const MeshData data = buildMesh(recipe, error);
-    if (!error.empty()) log("mesh " + (key.size() > 80 ? key.substr(0, 80) + "..." : key) + ": " + error);
+    if (!error.empty()) {
+        std::string line = "mesh ";
+        line.append(key, 0, 80);
+        if (key.size() > 80) line += "...";
+        line += ": ";
+        line += error;
+        log(line);
+    }
     auto& slot = meshes_[key];
     slot = upload(data);
     return slot.get();
