@@ -1,10 +1,24 @@
 #include "controls/ControlsActivate.h"
 
+#include "level/JControlledCar.h"
 #include "platform/Registry.h"
+#include "platform/VehicleController.h"
+
+void ControlsActivate::start() {
+    instance = this;
+    br::VehicleController::drivingInputAllowed = [] { return ControlsActivate::panelShown(); };
+}
 
 void ControlsActivate::setPanelActive(bool active) {
+    if (active && JControlledCar::levelOver()) return;
     if (ControlsActivate* c = instance.get())
         if (br::GameObject* panel = c->busControls.get()) panel->setActive(active);
+}
+
+bool ControlsActivate::panelShown() {
+    ControlsActivate* c = instance.get();
+    br::GameObject* panel = c ? c->busControls.get() : nullptr;
+    return !panel || panel->activeInHierarchy();
 }
 
 BR_COMPONENT(ControlsActivate) {

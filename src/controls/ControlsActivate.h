@@ -1,5 +1,7 @@
 #pragma once
-// The registry of the driving control panel, which other components show and hide.
+// The registry of the driving control panel, which other components show and hide. The panel is
+// the whole of the player's driving controls: while it is hidden, neither its pedals nor the keys
+// nor a game controller (nor the built-in driver) drive the bus.
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 
@@ -9,7 +11,10 @@ public:
 
     br::Ref<br::GameObject> busControls;  // every on-screen driving control
 
-    void start() override { instance = this; }
-    // Shows or hides the live panel; nothing when there is none.
+    void start() override;
+    // Shows or hides the live panel; nothing when there is none. Once the level's outcome is
+    // decided (failed, or finishing) the panel stays hidden.
     static void setPanelActive(bool active);
+    // Whether the bus may be driven now: true unless a live panel is hidden.
+    static bool panelShown();
 };

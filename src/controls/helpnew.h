@@ -1,5 +1,6 @@
 #pragma once
-// The help page: its button resumes a level that starts frozen and shows the driving controls.
+// The help page: the level waits frozen behind it, without driving controls, until its button
+// resumes play and shows them.
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 
@@ -7,4 +8,11 @@ class helpnew : public br::Component {
 public:
     br::Ref<br::GameObject> Help;
     void Helpbtn();
+    // A help page of the level is on screen now.
+    static bool pageShown();
+    // The shown help page's button, as if pressed; false when no page is shown.
+    static bool closeShownPage();
+
+private:
+    static helpnew* shown();
 };

@@ -1,5 +1,6 @@
 #include "controls/multitouch.h"
 
+#include "controls/ControlsActivate.h"
 #include "controls/GuiTextureSizing.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
@@ -41,6 +42,8 @@ void multitouch::update() {
 
     br::Input& in = br::engine().input();
     in.multiTouchEnabled = true;
+    // Hidden pedals (the panel is away while the bus is held) are pressed by nothing.
+    if (!ControlsActivate::panelShown()) return;
     // Every listed touch counts, whatever its phase: a finger lifted this frame still holds its pedal.
     for (const br::Touch& touch : in.touches) {
         if (drive && drive->hitTest(touch.position)) {

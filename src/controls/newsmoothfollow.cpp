@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "controls/helpnew.h"
 #include "level/JControlledCar.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
@@ -67,7 +68,8 @@ void newsmoothfollow::update() {
 }
 
 void newsmoothfollow::onGUI(br::Gui&) {
-    if (!JControlledCar::started) return;
+    // The clock starts when the player starts: reading the help page is no driving time.
+    if (!JControlledCar::started || helpnew::pageShown()) return;
     if (gamestarted) {
         gamestarted = false;
         ResetTimer();

@@ -297,8 +297,8 @@ void BuiltInDriver::fixedUpdate() {
         return;
     }
 
-    // Held by the game (bus stop, fuel station): let go of everything and wait.
-    if (rb->drag >= kHoldDrag || rb->isKinematic) {
+    // Held by the game (bus stop, fuel station, its controls hidden): let go of everything and wait.
+    if (rb->drag >= kHoldDrag || rb->isKinematic || !br::VehicleController::inputAllowed()) {
         state_ = "held";
         targetSpeed_ = 0;
         vehicle->setAutopilotInputs(0, 0, 0, false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/ControlsActivate.h"
+#include "controls/helpnew.h"
 #include "controls/multitouch.h"
 #include "controls/newsmoothfollow.h"
 #include "controls/steerworking.h"
@@ -20,6 +21,7 @@ constexpr double kLevelCompleteAfterDestination = 2.2;
 constexpr double kLevelCompleteAfterLastStop = 1.0;
 constexpr double kStopSeconds = 10.0;
 constexpr double kStopSnapSeconds = 0.1;
+constexpr float kHoldDrag = 10.0f;
 
 void setActive(br::GameObject* o, bool active) {
     if (o) o->setActive(active);
@@ -67,12 +69,15 @@ void JControlledCar::start() {
     disableLoadDrag = false;
     Is_PlayGUI = false;
     levelsounds::play(BGSound.get());
-    ControlsActivate::setPanelActive(true);
+    // A level that opens on its help page waits there, frozen and without driving controls, until
+    // the page's button (level 1's page; the page is the level's own scene data).
+    const bool reading = helpnew::pageShown();
+    ControlsActivate::setPanelActive(!reading);
     busbody::setKinematic(&gameObject(), false);
     disableLoadDrag = true;
     started = true;
     Is_PlayGUI = true;
-    if (CurrentLevelNew == 1) e.setTimeScale(0.0f);  // level 1 waits for the help page's button
+    if (reading) e.setTimeScale(0.0f);
 
     if (LevelCharController* people = LevelCharController::mee.get()) {
         LevelCharController::setGroupActive(people->boarding(1), true);
@@ -93,6 +98,7 @@ void JControlledCar::update() {
 }
 
 void JControlledCar::onCollisionEnter(const br::Collision& collision) {
+    if (outcome != Outcome::Open) return;  // nothing counts behind the fail page or after the finish
     const std::string& tag = collision.otherTag;
     if (tag == "ObstacleTrig") {
         hideHealthDisplay();
@@ -109,12 +115,17 @@ void JControlledCar::onCollisionEnter(const br::Collision& collision) {
 }
 
 void JControlledCar::onTriggerEnter(br::Collider& other) {
+    if (outcome != Outcome::Open) return;
     const std::string& name = other.gameObject().name;
     if (name == "ObstacleTrig") {
         hideHealthDisplay();
         LevelFail();
     }
     if (name == "Destination") {
+        // Arrived: the bus pulls in and is held without controls until the level-complete screen.
+        outcome = Outcome::Finishing;
+        busbody::setDrag(&gameObject(), kHoldDrag);
+        ControlsActivate::setPanelActive(false);
         invoke("CallLevelComplete", kLevelCompleteAfterDestination);
         if (br::GameObject* cam = br::engine().find("Main Camera"))
             if (auto* camera = cam->getComponent<br::Camera>()) camera->farClipPlane = 250.0f;
@@ -126,6 +137,8 @@ void JControlledCar::onTriggerEnter(br::Collider& other) {
 }
 
 void JControlledCar::LevelFail() {
+    if (outcome != Outcome::Open) return;
+    holdAfterFail();
     crashPointsNum = 0;
     Is_PlayGUI = false;
     disableLoadDrag = false;
@@ -137,13 +150,37 @@ void JControlledCar::LevelFail() {
     stopTrainSound();
 }
 
+void JControlledCar::holdAfterFail() {
+    if (outcome == Outcome::Finishing) return;
+    outcome = Outcome::Failed;
+    // A stop under way pays nothing, releases nothing and ends nothing.
+    cancelInvoke("StopMove1");
+    cancelInvoke("CallLevelComplete");
+    if (openDoors* doors = openDoors::mee.get()) doors->cancelInvoke("bus1DoorsClose");
+    busbody::setDrag(&gameObject(), kHoldDrag);
+    ControlsActivate::setPanelActive(false);
+}
+
+bool JControlledCar::levelFailed() {
+    const JControlledCar* bus = mee.get();
+    return bus && bus->outcome == Outcome::Failed;
+}
+
+bool JControlledCar::levelOver() {
+    const JControlledCar* bus = mee.get();
+    return bus && bus->outcome != Outcome::Open;
+}
+
 void JControlledCar::stopTrainSound() {
     for (const char* field : {"Sound_BusAcel", "Sound_BusIdle", "Sound_PlayArea", "Sound_PlayAreaAmb"})
         levelsounds::stop(levelsounds::controllerSound(field));
     levelsounds::play(levelsounds::controllerSound("Sound_LF"));
 }
 
-void JControlledCar::CallLevelComplete() { scenes::loadDirect(scenes::kLevelComplete); }
+void JControlledCar::CallLevelComplete() {
+    if (outcome == Outcome::Failed) return;
+    scenes::loadDirect(scenes::kLevelComplete);
+}
 
 void JControlledCar::onGUI(br::Gui& gui) {
     if (!disableLoadDrag || ispaused) return;
@@ -156,6 +193,7 @@ void JControlledCar::onGUI(br::Gui& gui) {
 }
 
 void JControlledCar::BreakButtonFun() {
+    if (outcome != Outcome::Open) return;  // a failed (or finished) level serves no stop
     ++StopsReached;
     callMeNow();
 }
@@ -176,7 +214,7 @@ void JControlledCar::callMeNow() {
             br::engine().tweens().to(gameObject(), br::TweenKind::Rotation, {euler.x, euler.y, 0.0f}, args);
         }
     }
-    busbody::setDrag(&gameObject(), 10.0f);
+    busbody::setDrag(&gameObject(), kHoldDrag);
     ControlsActivate::setPanelActive(false);
     if (n >= 1 && n <= 4) {
         if (LevelCharController* people = LevelCharController::mee.get()) {
@@ -196,20 +234,23 @@ void JControlledCar::callMeNow() {
 }
 
 void JControlledCar::StopMove1() {
+    if (outcome == Outcome::Failed) return;
     const int n = StopsReached;
+    CurrentLevelNew = br::engine().prefs().getInt("CurrentLevel");
+    // A level number outside the table has no known stop count: no level end is scheduled.
+    const bool lastStop =
+        CurrentLevelNew >= 1 && CurrentLevelNew <= static_cast<int>(LevelCharController::NumberOfBusStops.size()) &&
+        StopsReached == LevelCharController::NumberOfBusStops[static_cast<size_t>(CurrentLevelNew - 1)];
+    if (lastStop) outcome = Outcome::Finishing;
     camview = 1;
     busbody::setDrag(&gameObject(), 0.05f);
-    ControlsActivate::setPanelActive(true);
+    ControlsActivate::setPanelActive(!lastStop);  // after the last stop the level is done driving
     LevelCharController* people = LevelCharController::mee.get();
     if (people && n >= 1 && n <= 4 && LevelCharController::numberOfPersonsIntoBus[static_cast<size_t>(n - 1)] > 0) {
         LevelCharController::setGroupActive(people->boarding(n), false);
         if (n < 4) LevelCharController::setGroupActive(people->boarding(n + 1), true);
     }
-    CurrentLevelNew = br::engine().prefs().getInt("CurrentLevel");
-    // A level number outside the table has no known stop count: no level end is scheduled.
-    if (CurrentLevelNew >= 1 && CurrentLevelNew <= static_cast<int>(LevelCharController::NumberOfBusStops.size()) &&
-        StopsReached == LevelCharController::NumberOfBusStops[static_cast<size_t>(CurrentLevelNew - 1)])
-        invoke("CallLevelComplete", kLevelCompleteAfterLastStop);
+    if (lastStop) invoke("CallLevelComplete", kLevelCompleteAfterLastStop);
     if (people)
         for (int k = 1; k <= 4; ++k) LevelCharController::setGroupActive(people->leaving(k), false);
     setActive(CharactersInBus.get(), false);

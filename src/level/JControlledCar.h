@@ -43,6 +43,11 @@ public:
     float steeringangle = 0.0f;
     br::Ref<br::GameObject> BGSound;  // "Main Camera", which plays the background sound
 
+    // Once decided, the outcome of the attempt is final: a failed level earns nothing and a level
+    // on its way to the level-complete screen can no longer fail.
+    enum class Outcome { Open, Failed, Finishing };
+    Outcome outcome = Outcome::Open;
+
     void awake() override;
     void start() override;
     void update() override;
@@ -51,6 +56,12 @@ public:
     void onGUI(br::Gui& gui) override;
 
     void LevelFail();
+    // The level has failed (also by the empty-tank barrier, which shows the fail page itself): the
+    // bus is held, the pending stop, fare and level end are called off, and nothing more counts.
+    void holdAfterFail();
+    // The live bus's level has failed / its outcome (fail or finish) is decided.
+    static bool levelFailed();
+    static bool levelOver();
     void stopTrainSound();
     void CallLevelComplete();
     // The bus-stop sequence: reached, begins, released.

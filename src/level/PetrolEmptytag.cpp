@@ -1,10 +1,14 @@
 #include "level/PetrolEmptytag.h"
 
 #include "controls/ControlsActivate.h"
+#include "level/JControlledCar.h"
 #include "platform/Registry.h"
 
 void PetrolEmptytag::onCollisionEnter(const br::Collision& collision) {
     if (collision.otherTag != "Player") return;
+    if (JControlledCar::levelOver()) return;  // already failed, or past the finish
+    // Out of fuel is a fail like any other: the bus stays where it stopped and earns nothing more.
+    if (JControlledCar* bus = JControlledCar::mee.get()) bus->holdAfterFail();
     if (br::GameObject* page = levelfail.get()) page->setActive(true);
     ControlsActivate::setPanelActive(false);
 }

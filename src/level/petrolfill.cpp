@@ -2,6 +2,7 @@
 
 #include "controls/ControlsActivate.h"
 #include "level/BusBody.h"
+#include "level/JControlledCar.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 
@@ -29,7 +30,8 @@ void petrolfill::Calltoplayerexit() {
 }
 
 void petrolfill::CalltoplayerGo() {
-    busbody::setDrag(player.get(), 0.05f);
+    // A level that failed while refuelling keeps its bus held behind the fail page.
+    if (!JControlledCar::levelFailed()) busbody::setDrag(player.get(), 0.05f);
     ControlsActivate::setPanelActive(true);
     if (br::GameObject* page = petrolfullhelp.get()) page->setActive(false);
 }

@@ -2,6 +2,7 @@
 
 #include "controls/ControlsActivate.h"
 #include "level/BusBody.h"
+#include "level/JControlledCar.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 
@@ -18,7 +19,7 @@ void petrolhelp::onTriggerEnter(br::Collider& other) {
 
 void petrolhelp::Helpbtn() {
     if (br::GameObject* page = petrolhelppopup.get()) page->setActive(false);
-    busbody::setDrag(player.get(), 0.05f);
+    if (!JControlledCar::levelFailed()) busbody::setDrag(player.get(), 0.05f);
     ControlsActivate::setPanelActive(true);
 }
 

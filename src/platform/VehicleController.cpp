@@ -16,6 +16,21 @@ constexpr float kMinBrake = 1.5f;      // m/s² the brakes give at least
 // The engine makes up for the rolling drag up to this much of it, so that the usual drags of
 // driving (0.05 and 0.5) feel alike while 5 and 10 still hold the bus.
 constexpr float kDragCompensation = 1.0f;
+
+// Gas and brake as the keys and the game controller hold them now.
+struct HeldPedals {
+    bool fwdKey = false, backKey = false;
+    float padGas = 0, padBack = 0;
+    bool padPressing() const { return padGas > 0.05f || padBack > 0.05f; }
+};
+HeldPedals heldPedals(const Input& io) {
+    HeldPedals h;
+    h.fwdKey = io.key(Key::Up) || io.key(Key::W);
+    h.backKey = io.key(Key::Down) || io.key(Key::S);
+    h.padGas = io.gamepad.connected ? io.gamepad.throttle : 0.0f;
+    h.padBack = io.gamepad.connected ? io.gamepad.brake : 0.0f;
+    return h;
+}
 }  // namespace
 
 Rigidbody* VehicleController::body() const { return getComponent<Rigidbody>(); }
@@ -58,7 +73,7 @@ void VehicleController::collectWheels() {
 
 void VehicleController::setAutopilotInputs(float throttle, float brake, float steer, bool reverse) {
     Inputs in{std::clamp(throttle, 0.0f, 1.0f), std::clamp(brake, 0.0f, 1.0f), std::clamp(steer, -1.0f, 1.0f), reverse};
-    const bool pressing = in.throttle > 0.01f || in.brake > 0.01f;
+    const bool pressing = (in.throttle > 0.01f || in.brake > 0.01f) && inputAllowed();
     if (pressing && !autopilotPressing_ && onPedalPressed) onPedalPressed();
     autopilotPressing_ = pressing;
     autopilotIn_ = in;
@@ -95,12 +110,11 @@ VehicleController::Inputs VehicleController::playerInputs(float dt) {
     }
 
     // Keys and the game controller: "back" brakes first and reverses once the bus stands.
-    const bool fwdKey = io.key(Key::Up) || io.key(Key::W);
-    const bool backKey = io.key(Key::Down) || io.key(Key::S);
-    const float padGas = io.gamepad.connected ? io.gamepad.throttle : 0.0f;
-    const float padBack = io.gamepad.connected ? io.gamepad.brake : 0.0f;
+    const HeldPedals held = heldPedals(io);
+    const bool fwdKey = held.fwdKey, backKey = held.backKey;
+    const float padGas = held.padGas, padBack = held.padBack;
     // Pressing gas or brake by key or trigger is a pedal press too (Space, the strong brake, is not).
-    const bool padPressing = padGas > 0.05f || padBack > 0.05f;
+    const bool padPressing = held.padPressing();
     // Edges of what is held, so that a press counts once however the frames and steps fall.
     pressedNow = (fwdKey && !fwdKeyHeld_) || (backKey && !backKeyHeld_) || (padPressing && !padPressing_);
     fwdKeyHeld_ = fwdKey;
@@ -138,10 +152,22 @@ VehicleController::Inputs VehicleController::playerInputs(float dt) {
     return in;
 }
 
+VehicleController::Inputs VehicleController::heldInputs() {
+    // Keep following what is held, so that a key held through the hold is no new press after it.
+    const HeldPedals held = heldPedals(engine().input());
+    fwdKeyHeld_ = held.fwdKey;
+    backKeyHeld_ = held.backKey;
+    padPressing_ = held.padPressing();
+    keySteer_ = 0;
+    keyReverse_ = false;
+    return {};
+}
+
 void VehicleController::fixedUpdate() {
     const float dt = Engine::kFixedStep;
-    Inputs in = playerInputs(dt);
-    if (autopilot_) in = autopilotIn_;
+    const bool allowed = inputAllowed();
+    Inputs in = allowed ? playerInputs(dt) : heldInputs();
+    if (autopilot_ && allowed) in = autopilotIn_;
     throttle_ = in.throttle;
     brake_ = in.brake;
     steer_ = in.steer;

@@ -10,7 +10,9 @@
 //     Space strong brake) and a game controller.
 //
 // The engine keeps no game rules: whenever a pedal goes down (or the driver starts pressing one)
-// onPedalPressed is called, and the game decides what that means.
+// onPedalPressed is called, and the game decides what that means; and the game tells, through
+// drivingInputAllowed, whether anyone may drive the bus at all (while it does not, every input
+// above, the built-in driver's included, is ignored and no pedal press is reported).
 #include <functional>
 #include <vector>
 
@@ -29,6 +31,10 @@ public:
     static inline std::function<void()> onPedalPressed;
     // Installed by the game: the on-screen steering wheel's angle in degrees, positive = left.
     static inline std::function<float()> steeringWheelDegrees;
+    // Installed by the game: false while the bus is held and must not be driven. Not installed:
+    // always allowed.
+    static inline std::function<bool()> drivingInputAllowed;
+    static bool inputAllowed() { return !drivingInputAllowed || drivingInputAllowed(); }
     // Wheel degrees that give full lock.
     static constexpr float kWheelDegreesAtFullLock = 360.0f;
 
@@ -67,6 +73,7 @@ private:
         bool reverse = false;
     };
     Inputs playerInputs(float dt);
+    Inputs heldInputs();
     void applyToWheels(const Inputs& in);
     void collectWheels();
     Rigidbody* body() const;

@@ -1,6 +1,7 @@
 #include "screens/Levelbtns.h"
 
 #include "ads/GameConfigs.h"
+#include "level/JControlledCar.h"
 #include "platform/Engine.h"
 #include "screens/LevelPanel.h"
 #include "state/SceneNames.h"
@@ -10,6 +11,7 @@ void Levelbtns::startLevel(int k) {
     if (k >= 2 && br::engine().prefs().getInt("TotalLevelsUnlocked") < k) return;
     if (k != 11) GameConfigs::requestAd("levelselection");  // level 11 never had one
     br::engine().prefs().setInt("CurrentLevel", k);
+    JControlledCar::crashPointsNum = 0;  // a new attempt
     scenes::loadThroughLoading(scenes::kMainLevel);
 }
 

@@ -49,6 +49,7 @@ void Levelselection::chooseLevel(int theme, int level) {
     JControlledCar::CurrentTheme = theme;
     JControlledCar::CurrentThemeLevel = level;
     JControlledCar::CurrentLevelNew = 5 * (theme - 1) + level;
+    JControlledCar::crashPointsNum = 0;  // a new attempt
     scenes::loadDirect(scenes::kBusSelection);
 }
 

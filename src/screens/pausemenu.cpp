@@ -1,6 +1,8 @@
 #include "screens/pausemenu.h"
 
 #include "ads/GameConfigs.h"
+#include "controls/helpnew.h"
+#include "level/JControlledCar.h"
 #include "platform/Engine.h"
 #include "state/SceneNames.h"
 
@@ -25,7 +27,8 @@ void pausemenu::showPaused(bool paused) {
 void pausemenu::update() {
     if (!br::engine().input().keyPressed(br::Key::Escape)) return;
     if (br::engine().timeScale() == 0.0f) {
-        br::engine().setTimeScale(1.0f);
+        // The back key on the help page is its button: play never runs behind the page.
+        if (!helpnew::closeShownPage()) br::engine().setTimeScale(1.0f);
         showPaused(false);
     } else {
         br::engine().setTimeScale(0.0f);
@@ -40,9 +43,11 @@ void pausemenu::OnButtonClick(std::string name) {
         e.setTimeScale(0.0f);
         showPaused(true);
     } else if (name == "Resume") {
-        e.setTimeScale(1.0f);
+        // Paused over the help page: back to the page, which still holds the level.
+        e.setTimeScale(helpnew::pageShown() ? 0.0f : 1.0f);
         showPaused(false);
     } else if (name == "Retry") {
+        JControlledCar::crashPointsNum = 0;  // a new attempt
         GameConfigs::requestAd("pause");
         scenes::loadDirect(e.sceneName());
         e.setTimeScale(1.0f);

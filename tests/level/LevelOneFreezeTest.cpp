@@ -31,8 +31,11 @@ TEST_F(LevelTest, ABusInAnEmptySceneStartsFailsAndStopsWithoutAnything) {
     br::GameObject* bus = spawn(nlohmann::json::parse(R"({"name": "Bus", "components": [{"type": "JControlledCar"}]})"));
     run(2);
     auto* car = bus->getComponent<JControlledCar>();
-    car->LevelFail();
     car->BreakButtonFun();
+    runSeconds(11);
+    EXPECT_EQ(JControlledCar::StopsReached, 1);
+    car->LevelFail();
+    car->BreakButtonFun();  // a failed level serves no stop
     runSeconds(11);
     EXPECT_EQ(JControlledCar::StopsReached, 1);
     EXPECT_EQ(engine->sceneName(), "Test");
