@@ -83,7 +83,7 @@ TEST_F(DragTest, ReminderStopsTheBusUntilItsButton) {
     EXPECT_TRUE(find("busControls")->activeSelf());
 }
 
-TEST_F(DragTest, BarrierShowsTheFailPageAndTouchesNothingElse) {
+TEST_F(DragTest, BarrierShowsTheFailPageAndHoldsTheBusForGood) {
     JControlledCar::crashPointsNum = 1;
     br::Collision c;
     c.otherTag = "AIcars";
@@ -93,8 +93,16 @@ TEST_F(DragTest, BarrierShowsTheFailPageAndTouchesNothingElse) {
     find("Barrier")->getComponent<PetrolEmptytag>()->onCollisionEnter(c);
     EXPECT_TRUE(find("FailPage")->activeSelf());
     EXPECT_FALSE(find("busControls")->activeSelf());
+    EXPECT_FLOAT_EQ(rb->drag, 10.0f);
     EXPECT_EQ(JControlledCar::crashPointsNum, 1);
     EXPECT_EQ(engine->timeScale(), 1.0f);
+    // Neither the fuel station's nor the reminder's release lets a failed level's bus go.
+    find("Station")->getComponent<petrolfill>()->onTriggerEnter(*body);
+    runSeconds(2.1);
+    find("Reminder")->getComponent<petrolhelp>()->onTriggerEnter(*body);
+    find("Reminder")->getComponent<petrolhelp>()->Helpbtn();
+    EXPECT_FLOAT_EQ(rb->drag, 10.0f);
+    EXPECT_FALSE(find("busControls")->activeSelf());
 }
 
 }  // namespace

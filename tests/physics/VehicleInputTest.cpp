@@ -3,6 +3,9 @@
 // overriding the player until it lets go.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "physics/BusFixture.h"
 #include "platform/Ui.h"
 #include "platform/VehiclePedal.h"
@@ -118,4 +121,50 @@ TEST(VehicleInputTest, TheDriverOverridesThePlayerUntilItLetsGo) {
     t.vehicle->releaseAutopilot();
     t.run(0.1f);
     EXPECT_EQ(t.vehicle->throttle(), 1.0f) << "the player's finger is still on the gas";
+}
+
+TEST(VehicleInputTest, NothingDrivesWhileTheGameHoldsTheBus) {
+    struct Case {
+        const char* what;
+        std::function<void(Pedals&, bool)> hold;  // presses (true) or lets go (false) of the input
+        bool everyStep = false;                    // the driver says it again every step
+    } cases[] = {
+        {"Up key", [](Pedals& t, bool on) { t.engine->inputQueue().key(br::Key::Up, on); }},
+        {"game controller trigger",
+         [](Pedals& t, bool on) {
+             br::Gamepad pad;
+             pad.connected = true;
+             pad.throttle = on ? 1.0f : 0.0f;
+             t.engine->inputQueue().setGamepad(pad);
+         }},
+        {"gas pedal", [](Pedals& t, bool on) { t.touch(2, on ? br::TouchPhase::Began : br::TouchPhase::Ended, {1180, 120}); }},
+        {"built-in driver",
+         [](Pedals& t, bool on) {
+             if (on) t.vehicle->setAutopilotInputs(1, 0, 0.5f, false);
+             else t.vehicle->releaseAutopilot();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        Pedals t;
+        bool allowed = false;
+        br::VehicleController::drivingInputAllowed = [&allowed] { return allowed; };
+        c.hold(t, true);
+        for (int i = 0; i < 150; ++i) {
+            if (c.everyStep) c.hold(t, true);
+            t.run(0.02f);
+        }
+        EXPECT_EQ(t.vehicle->throttle(), 0.0f) << c.what;
+        EXPECT_EQ(t.vehicle->steer(), 0.0f) << c.what;
+        EXPECT_LT(std::abs(t.vehicle->speedKmh()), 0.5f) << c.what;
+        EXPECT_EQ(t.presses, 0) << c.what << ": a held bus heard a pedal press";
+        allowed = true;  // released: what is still held drives again
+        for (int i = 0; i < 100; ++i) {
+            if (c.everyStep) c.hold(t, true);
+            t.run(0.02f);
+        }
+        EXPECT_GT(t.vehicle->speedKmh(), 3.0f) << c.what;
+        c.hold(t, false);
+        br::VehicleController::drivingInputAllowed = nullptr;
+    }
 }

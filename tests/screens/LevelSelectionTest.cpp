@@ -127,3 +127,29 @@ TEST(ThemeScreenTest, ALevelOfAThemeIsOpenUpToItsCount) {
     e->frame(1.0 / 60.0);
     EXPECT_EQ(e->sceneName(), "BusSelection");
 }
+
+TEST(LevelChoiceTest, ChoosingALevelStartsANewAttemptWithoutCrashes) {
+    struct Case {
+        const char* what;
+        void (*choose)(br::Engine&);
+        const char* locked;  // a locked level's button changes nothing
+    } cases[] = {
+        {"grid", [](br::Engine& e) { e.findComponent<Levelbtns>()->startLevel(3); }, "Level3"},
+        {"theme page", [](br::Engine& e) { e.findComponent<Levelselection>()->Theme2Level1(); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        auto e = gameEngine();
+        open(*e, "LevelSelection");
+        if (c.locked) {
+            JControlledCar::crashPointsNum = 2;
+            click(*e, c.locked);
+            EXPECT_EQ(JControlledCar::crashPointsNum, 2) << c.what << ": a locked level";
+        }
+        e->prefs().setInt("TotalLevelsUnlocked", 20);
+        click(*e, "ThemesButton");
+        e->frame(1.0 / 60.0);
+        JControlledCar::crashPointsNum = 2;
+        c.choose(*e);
+        EXPECT_EQ(JControlledCar::crashPointsNum, 0) << c.what;
+    }
+}

@@ -17,6 +17,8 @@ void writeLevel(const brtest::TestAssets& a) {
       {"name": "PauseGroup"},
       {"name": "ResumePanel"},
       {"name": "ButtonSound", "components": [{"type": "AudioSource", "clip": "click"}]},
+      {"name": "HelpCtl", "components": [{"type": "helpnew", "Help": "/HelpPage"}]},
+      {"name": "HelpPage", "active": false},
       {"name": "PausePage", "active": false, "components": [{"type": "GUI_Pause",
          "Btn_Close": "/PausePage/Close", "Btn_Home": "/PausePage/Home", "Btn_Sound": "/PausePage/Sound",
          "Btn_Mg": "/PausePage/More", "Btn_Reply": "/PausePage/Replay", "Fact": "/PausePage/Fact",
@@ -95,6 +97,19 @@ TEST_F(PauseMenusTest, ResumePanelStartsHiddenAndTheBackKeyToggles) {
     EXPECT_TRUE(playing());
 }
 
+TEST_F(PauseMenusTest, TheHelpPageHoldsTheLevelUntilItsButtonOrTheBackKey) {
+    e->findIncludingInactive("HelpPage")->setActive(true);
+    e->setTimeScale(0.0f);  // as the level start does behind its help page
+    menu->OnButtonClick("Pause");
+    menu->OnButtonClick("Resume");
+    EXPECT_EQ(e->timeScale(), 0.0f) << "resumed behind the help page";
+    EXPECT_TRUE(playing());
+    pressBack();
+    EXPECT_FALSE(activeNamed(*e, "HelpPage"));
+    EXPECT_EQ(e->timeScale(), 1.0f);
+    EXPECT_TRUE(playing());
+}
+
 TEST_F(PauseMenusTest, ButtonsByExactName) {
     menu->OnButtonClick("pause");  // wrong case: nothing
     EXPECT_EQ(e->timeScale(), 1.0f);
@@ -109,8 +124,10 @@ TEST_F(PauseMenusTest, ButtonsByExactName) {
 
 TEST_F(PauseMenusTest, RetryReloadsThisSceneAndStoresHealth) {
     for (int i = 0; i < 2; ++i) {
+        JControlledCar::crashPointsNum = 2;
         menu->OnButtonClick("Pause");
         menu->OnButtonClick("Retry");
+        EXPECT_EQ(JControlledCar::crashPointsNum, 0) << "a retry is a new attempt";
         EXPECT_EQ(e->timeScale(), 1.0f);
         EXPECT_EQ(e->prefs().getInt("health"), 3);
         EXPECT_TRUE(e->sceneChangePending());
