@@ -146,7 +146,11 @@ int expectStillWhileHeld(const RoadRun& r, const std::string& what) {
         if (b["timescale"] == 0 || c["timescale"] == 0) continue;  // frozen: nothing can move anyway
         ++held;
         const float moved = glm::length(position(c, kBus) - position(b, kBus));
-        EXPECT_LT(moved, 0.25f) << what << ": the held bus moved at run time " << c["runtime"];
+        if (moved >= 0.25f) {
+            ADD_FAILURE() << what << ": the held bus moved " << moved << " m in the half second before run time "
+                          << c["runtime"];
+            break;
+        }
     }
     return held;
 }
@@ -201,8 +205,9 @@ TEST_F(FairAttemptRoadTest, AFailedLevelServesNoStopPaysNothingAndKeepsItsContro
     while (failedAt < r.dumps.size() && !active(r.dumps[failedAt], "levelfailpage")) ++failedAt;
     ASSERT_LT(failedAt + 6, r.dumps.size()) << "the level never failed";
     for (size_t i = failedAt; i < r.dumps.size(); ++i) {
-        EXPECT_TRUE(active(r.dumps[i], "levelfailpage")) << r.dumps[i]["runtime"];
-        EXPECT_FALSE(active(r.dumps[i], "busControls")) << "controls back over the fail page at " << r.dumps[i]["runtime"];
+        if (active(r.dumps[i], "levelfailpage") && !active(r.dumps[i], "busControls")) continue;
+        ADD_FAILURE() << "the fail page went or the controls came back over it at run time " << r.dumps[i]["runtime"];
+        break;
     }
     const glm::vec3 halted = position(r.dumps[failedAt + 4], kBus);
     EXPECT_LT(glm::length(position(r.dumps.back(), kBus) - halted), 0.25f) << "the bus drove on behind the fail page";
@@ -297,8 +302,8 @@ TEST_F(FairAttemptRoadTest, ALevelIsFrozenExactlyWhileItsHelpPageIsShown) {
         for (const json* d : {&early, &late}) {
             ASSERT_EQ((*d)["scene"], "MainLevel") << c.what;
             EXPECT_EQ(active(*d, "Help"), c.helpPage) << c.what;
-            EXPECT_EQ((*d)["timescale"], c.helpPage ? 0.0 : 1.0) << c.what << ": frozen " << !c.helpPage
-                                                                 << " without a help page to leave it by";
+            EXPECT_EQ((*d)["timescale"], c.helpPage ? 0.0 : 1.0)
+                << c.what << (c.helpPage ? ": the level ran behind its help page" : ": frozen with no page to leave by");
             EXPECT_EQ(active(*d, "busControls"), !c.helpPage) << c.what;
         }
         if (c.helpPage) {
