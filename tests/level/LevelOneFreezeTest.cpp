@@ -1,5 +1,5 @@
-// Level 1 starts frozen until the help page's button; a missing scene leaves the bus controller
-// harmless.
+// A level waits frozen behind its help page until the page's button; a missing scene leaves the bus
+// controller harmless.
 #include <gtest/gtest.h>
 
 #include "BusStopSceneFixture.h"
@@ -10,20 +10,32 @@ namespace {
 
 using leveltest::LevelTest;
 
-TEST_F(LevelTest, LevelOneStartsFrozenAndTheHelpButtonResumesIt) {
-    nlohmann::json scene = leveltest::busStopScene();
-    scene["objects"].push_back(nlohmann::json::parse(R"({"name": "HelpCtl",
-        "components": [{"type": "helpnew", "Help": "/HelpPage"}]})"));
-    scene["objects"].push_back({{"name", "HelpPage"}});
-    startWith(scene);
-    JControlledCar::CurrentLevelNew = 1;
-    run(2);
-    EXPECT_EQ(engine->timeScale(), 0.0f);
-    find("busControls")->setActive(false);
-    find("HelpCtl")->getComponent<helpnew>()->Helpbtn();
-    EXPECT_EQ(engine->timeScale(), 1.0f);
-    EXPECT_FALSE(find("HelpPage")->activeSelf());
-    EXPECT_TRUE(find("busControls")->activeSelf());
+TEST_F(LevelTest, ALevelIsFrozenExactlyWhileItsHelpPageIsShown) {
+    struct Case {
+        const char* what;
+        int currentLevelNew;  // left by the last theme-page choice, or 100 at app start
+        bool pageShown;
+    } cases[] = {
+        {"level 1 chosen on the theme page", 1, true},
+        {"level 1 chosen on the grid, theme page not used", 100, true},
+        {"another level after level 1 on the theme page", 1, false},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json scene = leveltest::busStopScene();
+        scene["objects"].push_back(nlohmann::json::parse(R"({"name": "HelpCtl",
+            "components": [{"type": "helpnew", "Help": "/HelpPage"}]})"));
+        scene["objects"].push_back({{"name", "HelpPage"}, {"active", c.pageShown}});
+        startWith(scene);
+        JControlledCar::CurrentLevelNew = c.currentLevelNew;
+        run(2);
+        EXPECT_EQ(engine->timeScale(), c.pageShown ? 0.0f : 1.0f) << c.what;
+        EXPECT_EQ(find("busControls")->activeSelf(), !c.pageShown) << c.what << ": controls behind the page";
+        if (!c.pageShown) continue;
+        find("HelpCtl")->getComponent<helpnew>()->Helpbtn();
+        EXPECT_EQ(engine->timeScale(), 1.0f) << c.what;
+        EXPECT_FALSE(find("HelpPage")->activeSelf()) << c.what;
+        EXPECT_TRUE(find("busControls")->activeSelf()) << c.what;
+    }
 }
 
 TEST_F(LevelTest, ABusInAnEmptySceneStartsFailsAndStopsWithoutAnything) {
