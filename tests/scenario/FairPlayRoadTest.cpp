@@ -183,3 +183,28 @@ TEST_F(FairPlayRoadTest, AnAdCardOverARunningLevelHoldsItsClockAndTrafficUntilIt
     EXPECT_NE(closed["objects"]["newsmoothfollow.timertext"]["text"], later["objects"]["newsmoothfollow.timertext"]["text"]);
     EXPECT_NE(closed["objects"]["Car1"]["position"], later["objects"]["Car1"]["position"]);
 }
+
+TEST_F(FairPlayRoadTest, ACardOverThePausePageLeavesTheGamePausedWhenItCloses) {
+    const auto r = play(
+        "{\"at\": 0, \"prefs\": {\"CurrentLevel\": 2}}\n"
+        "{\"at\": 1.5, \"load\": \"MainLevel\"}\n"
+        "{\"at\": 4.0, \"ads\": {\"C\": {\"ready\": true}}}\n"
+        "{\"at\": 4.5, \"press\": \"Pause\"}\n" +
+            dump("shown", 5.0, {"HouseAdCard"}) + "{\"at\": 6.5, \"press\": \"AdClose\"}\n" +
+            dump("closed", 7.0, {"HouseAdCard"}),
+        7.5);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<double> scales;
+    bool shownC = false;
+    for (auto& line : r.trace()) {
+        if (line["event"] == "timescale") scales.push_back(line["value"]);
+        shownC = shownC || (line["event"] == "ad" && line["placement"] == "pause" && line["shown"] == "C");
+    }
+    EXPECT_TRUE(shownC);
+    EXPECT_EQ(scales, (std::vector<double>{0.0}));  // the pause only: the card neither sets nor restores it
+    EXPECT_TRUE(active(readJson(path("shown")), "HouseAdCard"));
+    EXPECT_TRUE(readJson(path("closed"))["objects"]["HouseAdCard"].is_null());
+    const auto end = readJson(path("end"));
+    EXPECT_EQ(end["timescale"], 0.0);
+    EXPECT_EQ(end["scene"], "MainLevel");
+}
