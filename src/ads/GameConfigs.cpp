@@ -22,6 +22,8 @@ void GameConfigs::traceShown(const std::string& placement, const char* shown) co
 void GameConfigs::awake() {
     mee = this;
     br::engine().dontDestroyOnLoad(&gameObject());
+    // It serves the advertisements, so its reloads and video polls go on under an open card.
+    gameObject().runsWhileGameHeld = true;
     networks_ = br::ads::makeHouseNetworks(br::engine());
     auto& b = networks_->b();
     if (!b.isInitialized()) {

@@ -6,7 +6,7 @@ class arrowBlink : public br::Component {
 public:
     float blinkTime = 0.5f;  // seconds each picture stays
 
-    void start() override { invoke("blinkMe", blinkTime); }
+    void start() override;
     void blinkMe();
     void blinkMe1();
 

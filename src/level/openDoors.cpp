@@ -51,7 +51,7 @@ void openDoors::BusDoorsOpen() {
 void openDoors::bus1DoorsClose() {
     // Paid for every bus, also one whose doors did not move.
     br::PrefsStore& prefs = br::engine().prefs();
-    prefs.setInt(gameEnum::myTotalDollars, prefs.getInt(gameEnum::myTotalDollars) + kFare);
+    prefs.setInt(gameEnum::myTotalDollars, br::saturatingAdd(prefs.getInt(gameEnum::myTotalDollars), kFare));
     turnDoors(closingAngles(JControlledCar::selectedbike));
 }
 

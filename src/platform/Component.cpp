@@ -13,7 +13,9 @@ void Component::invoke(const std::string& operation, double delaySeconds) {
         log(className() + " has no operation \"" + operation + "\" to call later");
         return;
     }
-    engine().scheduler().invoke(*this, operation, engine().time() + std::max(0.0, delaySeconds));
+    const bool runOn = owner_->runsWhileGameHeld;
+    const double now = runOn ? engine().runOnTime() : engine().time();
+    engine().scheduler().invoke(*this, operation, now + std::max(0.0, delaySeconds), runOn);
 }
 
 void Component::cancelInvoke(const std::string& operation) { engine().scheduler().cancel(*this, operation); }
@@ -24,7 +26,9 @@ bool Component::isInvoking(const std::string& operation) const {
 
 void Component::startSequence(Sequence sequence) {
     if (!owner_->activeInHierarchy()) return;  // an inactive object runs no sequences
-    engine().scheduler().start(*this, std::move(sequence), engine().time(), engine().frameCount());
+    const bool runOn = owner_->runsWhileGameHeld;
+    engine().scheduler().start(*this, std::move(sequence), runOn ? engine().runOnTime() : engine().time(),
+                               engine().frameCount(), runOn);
 }
 
 void Component::stopSequences() { engine().scheduler().stopSequences(*this); }

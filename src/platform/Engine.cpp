@@ -332,10 +332,21 @@ bool Engine::switchScene(const std::string& name) {
 
 void Engine::handleUiClicks() {
     if (input_.pointerDown(0)) {
-        // Topmost button under the pointer: the last one in drawing (scene) order.
+        // Topmost element under the pointer, the last one in drawing (scene) order: a button, or an
+        // image that catches presses, which keeps them from the buttons drawn under it.
         UIButton* hit = nullptr;
-        for (UIButton* b : findAllComponents<UIButton>())
-            if (b->enabled && b->interactable && b->hitTest(input_.mousePosition)) hit = b;
+        forEachObject(
+            [&](GameObject& o) {
+                for (const auto& comp : o.components()) {
+                    if (!comp->enabled || comp->isDestroyed()) continue;
+                    if (auto* b = dynamic_cast<UIButton*>(comp.get())) {
+                        if (b->interactable && b->hitTest(input_.mousePosition)) hit = b;
+                    } else if (auto* img = dynamic_cast<UIImage*>(comp.get())) {
+                        if (img->catchesPresses && img->hitTest(input_.mousePosition)) hit = nullptr;
+                    }
+                }
+            },
+            false);
         if (UIButton* old = pressedButton_.get()) old->pressed = false;
         pressedButton_ = hit;
         if (hit) hit->pressed = true;
@@ -376,13 +387,15 @@ void Engine::advanceTime(double dt) {
     // Game time of frame n is the sum of the frame times before it.
     timeBefore_ = time_;
     unscaledBefore_ = unscaledTime_;
+    const double scaled = gameTimeHeld_ ? 0.0 : dt * timeScale_;
     if (frameStarted_) {
-        time_ += dt * timeScale_;
+        time_ += scaled;
+        runOnTime_ += dt * timeScale_;
         unscaledTime_ += dt;
     }
     frameStarted_ = true;
     unscaledDeltaTime_ = static_cast<float>(dt);
-    deltaTime_ = static_cast<float>(dt * timeScale_);
+    deltaTime_ = static_cast<float>(scaled);
     timeAdvanced_ = true;
 }
 
@@ -427,7 +440,7 @@ void Engine::runFrame() {
     runPass(kHookUpdate, [](Component& c) { c.update(); });
 
     // 5. delayed calls and timed sequences
-    scheduler_.run(time_, frame_);
+    scheduler_.run(time_, runOnTime_, frame_);
 
     // 6. tweens
     // Tweens follow game time, as delayed calls do (unless one asks for unscaled time).

@@ -17,7 +17,10 @@
 //      is loaded and its objects are created)
 //
 // Game time advances by frame time x time scale at the start of every frame but the first (frame
-// n of a headless run starts at n/60 s); unscaled time always advances.
+// n of a headless run starts at n/60 s); unscaled time always advances. While the game is held
+// (a full-screen advertisement covers it, as the platform's own advertisements pause an app),
+// game time stands still whatever the time scale says; the time scale itself is left alone, so
+// the game's own pause is as it was when the hold ends.
 #include <functional>
 #include <memory>
 #include <string>
@@ -94,6 +97,12 @@ public:
     uint64_t frameCount() const { return frame_; }
     float timeScale() const { return timeScale_; }
     void setTimeScale(float s);
+    // The hold: game time, fixed steps, delayed calls, sequences and tweens stand still, except
+    // the delayed calls and sequences of objects marked `runsWhileGameHeld` (what serves the
+    // advertisements), which count `runOnTime()`: game time that a hold does not stop.
+    void holdGameTime(bool held) { gameTimeHeld_ = held; }
+    bool gameTimeHeld() const { return gameTimeHeld_; }
+    double runOnTime() const { return runOnTime_; }
 
     // --- sound ---
     float listenerVolume() const { return listenerVolume_; }
@@ -218,7 +227,8 @@ private:
     std::unique_ptr<AudioBackend> audio_;
     std::unique_ptr<PhysicsWorld> physics_;
 
-    double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0;
+    double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0, runOnTime_ = 0;
+    bool gameTimeHeld_ = false;
     float deltaTime_ = 0, unscaledDeltaTime_ = 0;
     float timeScale_ = 1.0f;
     float listenerVolume_ = 1.0f;

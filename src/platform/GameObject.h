@@ -71,6 +71,8 @@ public:
 
     std::string name;
     std::string tag = "Untagged";
+    // Its delayed calls and sequences go on while the game is held (Engine::holdGameTime).
+    bool runsWhileGameHeld = false;
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }

@@ -2,6 +2,9 @@
 // World conventions: 1 unit = 1 m, y is up, +z is forward and +x is right. Euler angles are degrees
 // applied as z, then x, then y (roll, pitch, heading), so heading 0 looks along +z and heading 90
 // along +x, and a positive pitch tips the nose down.
+#include <cstdint>
+#include <limits>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -18,6 +21,15 @@ float wrapAngle360(float degrees);
 float deltaAngle(float a, float b);
 // Moves `current` toward `target` along the shorter arc by fraction t.
 float lerpAngle(float current, float target, float t);
+
+// a + b held to the 32-bit range of stored integers: a balance or a count at the limit stays
+// there instead of wrapping round to a large negative number.
+constexpr int saturatingAdd(int a, int b) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(sum);
+}
 
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;

@@ -10,8 +10,8 @@ namespace br {
 // one frame later because of rounding.
 constexpr double kTimeEpsilon = 1e-7;
 
-void Scheduler::invoke(Component& owner, const std::string& operation, double dueTime) {
-    calls_.push_back({Ref<Component>(&owner), &owner, operation, dueTime, nextOrder_++});
+void Scheduler::invoke(Component& owner, const std::string& operation, double dueTime, bool runOn) {
+    calls_.push_back({Ref<Component>(&owner), &owner, operation, dueTime, nextOrder_++, runOn});
 }
 
 void Scheduler::cancel(const Component& owner, const std::string& operation) {
@@ -28,11 +28,11 @@ bool Scheduler::pending(const Component& owner, const std::string& operation) co
     });
 }
 
-void Scheduler::start(Component& owner, Sequence sequence, double now, uint64_t frame) {
+void Scheduler::start(Component& owner, Sequence sequence, double now, uint64_t frame, bool runOn) {
     if (!sequence.valid()) return;
     const double wait = sequence.resume();
     if (sequence.done()) return;
-    sequences_.push_back({Ref<Component>(&owner), &owner, std::move(sequence), now + wait, frame});
+    sequences_.push_back({Ref<Component>(&owner), &owner, std::move(sequence), now + wait, frame, runOn});
 }
 
 // While the pass runs, stopped sequences are only marked; the pass removes them at its end, so
@@ -57,13 +57,15 @@ void Scheduler::markStopped(Running& r) {
     r.sequence.reset();
 }
 
-void Scheduler::run(double now, uint64_t frame) {
+void Scheduler::run(double gameNow, double runOnNow, uint64_t frame) {
     // Delayed calls: earliest due first, ties in the order they were scheduled.
+    passFirstOrder_ = nextOrder_;
     for (;;) {
         std::erase_if(calls_, [](const Call& c) { return !c.owner.get(); });
         auto next = calls_.end();
         for (auto it = calls_.begin(); it != calls_.end(); ++it) {
-            if (it->due > now + kTimeEpsilon) continue;
+            const double now = it->runOn ? runOnNow : gameNow;
+            if (it->due > now + kTimeEpsilon || it->order >= passFirstOrder_) continue;
             if (next == calls_.end() || it->due < next->due || (it->due == next->due && it->order < next->order))
                 next = it;
         }
@@ -81,6 +83,7 @@ void Scheduler::run(double now, uint64_t frame) {
         Running& r = sequences_[i];
         Component* c = r.owner.get();
         if (!c || r.ownerKey == nullptr || r.sequence.done()) continue;
+        const double now = r.runOn ? runOnNow : gameNow;
         if (r.due > now + kTimeEpsilon || r.frameStarted >= frame) continue;
         Sequence seq = std::move(r.sequence);  // the vector may grow while the step runs
         const double wait = seq.resume();

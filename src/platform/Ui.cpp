@@ -36,6 +36,14 @@ Rect UIElement::screenRect() const {
     return {centre.x - sz.x * 0.5f, centre.y - sz.y * 0.5f, sz.x, sz.y};
 }
 
+float UIText::screenFontSize() const {
+    // Page pixels scale with the page, unless a layout component already sized it for this screen.
+    if (fontSizeInScreenPixels) return static_cast<float>(fontSize);
+    const float W = static_cast<float>(engine().screenWidth());
+    const float H = static_cast<float>(engine().screenHeight());
+    return static_cast<float>(fontSize) * std::min(W / kPageWidth, H / kPageHeight);
+}
+
 void FieldCodec<ButtonBinding>::read(const nlohmann::json& j, LoadContext& ctx, ButtonBinding& v) {
     // "Component.Handler", "Component.Handler:ARG", or {"target": PATH, "handler": "Component.Handler", "argument": ARG}
     std::string spec;
@@ -106,7 +114,8 @@ BR_COMPONENT(UIImage) {
         .field("anchor", &UIElement::anchor)
         .field("color", &UIElement::color)
         .field("texture", &UIImage::texture)
-        .field("cornerRadius", &UIImage::cornerRadius);
+        .field("cornerRadius", &UIImage::cornerRadius)
+        .field("catchesPresses", &UIImage::catchesPresses);
 }
 
 BR_COMPONENT(UIText) {

@@ -49,6 +49,9 @@ class UIImage : public UIElement {
 public:
     TextureHandle texture;  // none: a plain rounded panel of `color`
     float cornerRadius = 0.0f;  // page pixels
+    // Takes the pointer presses that land on it, so the buttons drawn under it do not get them
+    // (the shade behind a dialog makes the dialog modal).
+    bool catchesPresses = false;
 };
 
 class UIText : public UIElement {
@@ -60,6 +63,8 @@ public:
     std::string align = "center";  // "left", "center", "right"
     glm::vec4 outlineColor{0.1f, 0.1f, 0.12f, 1.0f};
     float outline = 2.0f;  // page pixels; 0 for none
+    // The size the text is drawn at on this screen, in screen pixels.
+    float screenFontSize() const;
 };
 
 // A button's click: an operation of a component, with an optional text argument.

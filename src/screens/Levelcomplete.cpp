@@ -54,17 +54,21 @@ void Levelcomplete::start() {
     levelcomplete = true;
     const int n = JControlledCar::CurrentLevelNew;
     nextlevel = n;
-    unlocklevel = n + 1;
-    if (prefs.getInt(gameEnum::LevelsUnlocked) < n + 1) prefs.setInt(gameEnum::LevelsUnlocked, n + 1);
+    unlocklevel = br::saturatingAdd(n, 1);
+    if (prefs.getInt(gameEnum::LevelsUnlocked) < unlocklevel) prefs.setInt(gameEnum::LevelsUnlocked, unlocklevel);
     bestTimeAndTexts(n);
     introTweens();
+    // H div 25 is a size on this screen already: the page scaling must not apply again.
     const int fontSize = br::engine().screenHeight() / 25;
     for (auto* t : {&bestTime, &yourTime, &totalMoneyGUI})
-        if (auto* text = t->get()) text->fontSize = fontSize;
+        if (auto* text = t->get()) {
+            text->fontSize = fontSize;
+            text->fontSizeInScreenPixels = true;
+        }
     const int theme = JControlledCar::CurrentTheme;
     if (theme >= 1 && theme <= 4) {
-        ++JControlledCar::CurrentThemeLevel;
-        ++JControlledCar::CurrentLevelNew;
+        JControlledCar::CurrentThemeLevel = br::saturatingAdd(JControlledCar::CurrentThemeLevel, 1);
+        JControlledCar::CurrentLevelNew = br::saturatingAdd(JControlledCar::CurrentLevelNew, 1);
         if (prefs.getInt(gameEnum::themeKey(theme)) < JControlledCar::CurrentThemeLevel)
             prefs.setInt(gameEnum::themeKey(theme), JControlledCar::CurrentThemeLevel);
     }
@@ -112,7 +116,7 @@ void Levelcomplete::nextLevel() {
     GameConfigs::requestAd("levelcomplete");
     auto& prefs = br::engine().prefs();
     const int c = prefs.getInt("CurrentLevel");
-    if (c >= prefs.getInt("TotalLevelsUnlocked")) prefs.setInt("TotalLevelsUnlocked", c + 1);
+    if (c >= prefs.getInt("TotalLevelsUnlocked")) prefs.setInt("TotalLevelsUnlocked", br::saturatingAdd(c, 1));
     scenes::loadThroughLoading(scenes::kLevelSelection);
 }
 

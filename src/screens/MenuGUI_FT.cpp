@@ -1,5 +1,7 @@
 #include "screens/MenuGUI_FT.h"
 
+#include <utility>
+
 #include "level/JControlledCar.h"
 #include "platform/Engine.h"
 #include "state/SceneNames.h"
@@ -28,6 +30,7 @@ br::GameObject* MenuGUI_FT::buyButton(int bus) const {
 
 void MenuGUI_FT::start() {
     setActive(areYouSureObj, false, "MenuGUI_FT.areYouSureObj");
+    offeredTruck = 0;
     JControlledCar::crashPointsNum = 0;
     writeDollars();
     if (auto* t = myTotalDoll.use("MenuGUI_FT.myTotalDoll")) t->gameObject().setActive(false);
@@ -119,9 +122,14 @@ void MenuGUI_FT::openGame() {
         return;
     }
     if (br::engine().prefs().getInt(gameEnum::myTotalDollars) >= price(k)) {
+        offeredTruck = k;
         setActive(areYouSureObj, true, "MenuGUI_FT.areYouSureObj");
         return;
     }
+    showNotEnough();
+}
+
+void MenuGUI_FT::showNotEnough() {
     if (auto* banner = NotEnoughMoney.use("MenuGUI_FT.NotEnoughMoney")) {
         br::TweenArgs args;
         args.delay = 0.2;
@@ -141,21 +149,32 @@ void MenuGUI_FT::hideNotEnough() {
 
 void MenuGUI_FT::Areyousureyes() {
     setActive(areYouSureObj, false, "MenuGUI_FT.areYouSureObj");
-    const int k = TruckCount;
-    if (k >= 2 && k <= 5) {
+    // Yes buys the bus the dialog was opened for, whatever is shown now, and only while the
+    // balance still covers it: it may have changed since the dialog opened.
+    const int k = std::exchange(offeredTruck, 0);
+    if (k >= 2 && k <= 5 && !owned(k)) {
         auto& prefs = br::engine().prefs();
-        prefs.setInt(gameEnum::myTotalDollars, prefs.getInt(gameEnum::myTotalDollars) - price(k));
-        prefs.setString(gameEnum::truckKey(k), "true");
-        updateButtons();
+        const int balance = prefs.getInt(gameEnum::myTotalDollars);
+        if (balance >= price(k)) {
+            prefs.setInt(gameEnum::myTotalDollars, br::saturatingAdd(balance, -price(k)));
+            prefs.setString(gameEnum::truckKey(k), "true");
+            if (k == TruckCount) updateButtons();
+        } else {
+            showNotEnough();
+        }
     }
     writeDollars();
 }
 
-void MenuGUI_FT::Areyousureno() { setActive(areYouSureObj, false, "MenuGUI_FT.areYouSureObj"); }
+void MenuGUI_FT::Areyousureno() {
+    setActive(areYouSureObj, false, "MenuGUI_FT.areYouSureObj");
+    offeredTruck = 0;
+}
 
 BR_COMPONENT(MenuGUI_FT) {
     c.field("Trucks", &MenuGUI_FT::Trucks)
         .field("TruckCount", &MenuGUI_FT::TruckCount)
+        .field("offeredTruck", &MenuGUI_FT::offeredTruck)
         .field("TruckPlayBtn", &MenuGUI_FT::TruckPlayBtn)
         .field("Buybtn1", &MenuGUI_FT::Buybtn1)
         .field("Buybtn2", &MenuGUI_FT::Buybtn2)

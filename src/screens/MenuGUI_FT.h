@@ -16,6 +16,7 @@ public:
 
     std::array<br::Ref<br::GameObject>, 5> Trucks;  // bus models 1 to 5; exactly one is active
     int TruckCount = 1;                             // the bus shown, 1 to 5
+    int offeredTruck = 0;                           // the bus the open confirm dialog is for; 0: none
     br::Ref<br::GameObject> TruckPlayBtn;
     br::Ref<br::GameObject> Buybtn1, Buybtn2, Buybtn3, Buybtn4;  // buy buttons of buses 2 to 5
     br::Ref<br::GameObject> Ttl_Ts, Btn_Next_Ts, Btn_Back_Ts, Btn_Home_Ts;
@@ -44,6 +45,7 @@ private:
     void showTruck();
     void updateButtons();
     void writeDollars();
+    void showNotEnough();
     br::GameObject* buyButton(int bus) const;
     static bool owned(int bus);
 };

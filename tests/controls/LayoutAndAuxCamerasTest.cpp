@@ -47,6 +47,8 @@ TEST_F(LevelTest, LayoutFitsTexturesAndTextsToTheScreen) {
             EXPECT_EQ(find(sized)->getComponent<br::ScreenTexture>()->pixelInset, (br::Rect{0, 0, c.iw, c.ih}))
                 << type << " " << c.w;
             EXPECT_EQ(find("Label")->getComponent<br::UIText>()->fontSize, c.font) << type << " " << c.w;
+            // W div 35 is drawn as it is, not scaled with the page again.
+            EXPECT_EQ(find("Label")->getComponent<br::UIText>()->screenFontSize(), float(c.font)) << type << " " << c.w;
             auto* full = find("Backdrop")->getComponent<br::ScreenTexture>();
             EXPECT_EQ(full->pixelInset, (br::Rect{0, 0, float(c.w), float(c.h)}));
             EXPECT_EQ(find("Backdrop")->transform().position(), glm::vec3(0, 0, 3));

@@ -2,6 +2,7 @@
 // delayed calls, timed sequences, tweens and the time scale, weak handles across scene changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,17 @@ public:
         note("pingAgain");
         invoke("Ping", 0);  // scheduled inside the delayed-call pass
     }
+    void Spin() {
+        note("spin");
+        invoke("Spin", spinDelay);  // a repeating call with a period of 0 or less
+    }
+    float spinDelay = 0;
+    br::Sequence SpinSteps() {
+        for (;;) {
+            note("spinStep");
+            co_await br::waitSeconds(0);
+        }
+    }
     br::Sequence Steps() {
         note("seq0");
         co_await br::waitSeconds(0.5);
@@ -66,6 +78,8 @@ BR_COMPONENT(HookRecorder) {
     c.field("spawnInStart", &HookRecorder::spawnInStart)
         .op("Ping", &HookRecorder::Ping)
         .op("PingAgain", &HookRecorder::PingAgain)
+        .op("Spin", &HookRecorder::Spin)
+        .op("SpinSteps", &HookRecorder::SpinSteps)
         .op("Steps", &HookRecorder::Steps);
 }
 BR_COMPONENT(Holder) { c.field("target", &Holder::target).shared("kept", &Holder::kept); }
@@ -207,7 +221,7 @@ TEST_F(EngineTest, DelayedCallsRunOnGameTimeHoldWhilePausedAndCancelByName) {
     EXPECT_TRUE(only("B.ping").empty());
 }
 
-TEST_F(EngineTest, ZeroDelayRunsInTheSameFrameAfterTheUpdates) {
+TEST_F(EngineTest, ZeroDelayRunsInTheSameFrameAfterTheUpdatesAndFromThePassInTheNextFrame) {
     assets.scene("S", {{"objects", {obj("A", kRecorder)}}});
     auto e = assets.engine();
     ASSERT_TRUE(e->loadSceneNow("S"));
@@ -216,7 +230,59 @@ TEST_F(EngineTest, ZeroDelayRunsInTheSameFrameAfterTheUpdates) {
     gLog.clear();
     a->invoke("PingAgain", 0);  // outside a frame: runs in the next frame's delayed-call pass
     frames(*e, 1);
-    EXPECT_EQ(gLog, (std::vector<std::string>{"A.update", "A.pingAgain", "A.ping", "A.late", "A.gui"}));
+    EXPECT_EQ(gLog, (std::vector<std::string>{"A.update", "A.pingAgain", "A.late", "A.gui"}));
+    gLog.clear();
+    frames(*e, 1);  // scheduled from within the pass for "now": the next frame's pass
+    const auto ping = std::find(gLog.begin(), gLog.end(), "A.ping");
+    ASSERT_NE(ping, gLog.end());
+    EXPECT_EQ(*(ping - 1), "A.update");
+}
+
+TEST_F(EngineTest, ACallOrSequenceRepeatingWithNoDelayRunsOncePerFrame) {
+    for (float delay : {0.0f, -1.0f}) {
+        assets.scene("S", {{"objects", {obj("A", kRecorder)}}});
+        auto e = assets.engine();
+        ASSERT_TRUE(e->loadSceneNow("S"));
+        frames(*e, 1);
+        auto* a = e->find("A")->getComponent<HookRecorder>();
+        a->spinDelay = delay;
+        gLog.clear();
+        a->invoke("Spin", 0);
+        a->call("SpinSteps");
+        frames(*e, 5);  // would never return if the pass ran the call again for ever
+        EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "A.spin"), 5) << delay;
+        EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "A.spinStep"), 6) << delay;  // at its start, then once a frame
+    }
+}
+
+TEST_F(EngineTest, AHoldStopsGameTimeButNotTheTimeScaleNorWhatRunsWhileHeld) {
+    assets.scene("S", {{"objects", {obj("A", kRecorder), obj("Server", kRecorder)}}});
+    auto e = assets.engine();
+    ASSERT_TRUE(e->loadSceneNow("S"));
+    frames(*e, 1);
+    auto* a = e->find("A")->getComponent<HookRecorder>();
+    br::GameObject* server = e->find("Server");
+    server->runsWhileGameHeld = true;
+    for (float scale : {1.0f, 0.0f}) {
+        e->setTimeScale(scale);
+        gLog.clear();
+        a->invoke("Ping", 0.5);
+        server->getComponent<HookRecorder>()->invoke("Ping", 0.5);
+        const double before = e->time();
+        e->holdGameTime(true);
+        frames(*e, 60);
+        EXPECT_EQ(e->time(), before) << scale;
+        EXPECT_EQ(e->deltaTime(), 0.0f) << scale;
+        EXPECT_EQ(e->timeScale(), scale);  // the game's own pause is left as it was
+        EXPECT_TRUE(only("A.fixed").empty()) << scale;
+        EXPECT_TRUE(only("A.ping").empty()) << scale;
+        EXPECT_EQ(only("Server.ping").size(), scale > 0 ? 1u : 0u) << scale;  // it still obeys the time scale
+        e->holdGameTime(false);
+        e->setTimeScale(1);
+        frames(*e, 31);
+        EXPECT_EQ(only("A.ping").size(), 1u) << scale;  // the 0.5 s went on where they stood
+        EXPECT_GT(e->time(), before + 0.5);
+    }
 }
 
 TEST_F(EngineTest, DelayedCallsSurviveDeactivationAndEndWithTheComponent) {

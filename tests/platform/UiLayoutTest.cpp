@@ -75,3 +75,31 @@ TEST(UiLayoutTest, GuiButtonClicksWhenReleasedOverItAfterPressingOverIt) {
     gui.begin(io, 1280, 800);
     EXPECT_FALSE(gui.button(r, "Go"));
 }
+
+TEST(UiLayoutTest, AnImageThatCatchesPressesKeepsThemFromTheButtonsDrawnUnderIt) {
+    for (bool catches : {true, false}) {
+        TestAssets assets;
+        nlohmann::json shade = {{"name", "Shade"},
+                                {"position", {640, 400, 0}},
+                                {"components", {{{"type", "UIImage"}, {"size", {4000, 4000}}, {"catchesPresses", catches}}}}};
+        nlohmann::json button = {{"type", "UIButton"}, {"size", {200, 100}}};
+        assets.scene("S", {{"objects",
+                            {{{"name", "Under"}, {"position", {300, 400, 0}}, {"components", {button}}},
+                             shade,
+                             {{"name", "Over"}, {"position", {900, 400, 0}}, {"components", {button}}}}}});
+        auto e = assets.engine(1280, 800);
+        ASSERT_TRUE(e->loadSceneNow("S"));
+        e->frame(1.0 / 60.0);
+        auto pressedAt = [&](const char* name) {
+            auto* b = e->find(name)->getComponent<br::UIButton>();
+            e->inputQueue().pointerButton(0, true, b->screenRect().center());
+            e->frame(1.0 / 60.0);
+            const bool pressed = b->pressed;
+            e->inputQueue().pointerButton(0, false, b->screenRect().center());
+            e->frame(1.0 / 60.0);
+            return pressed;
+        };
+        EXPECT_EQ(pressedAt("Under"), !catches);
+        EXPECT_TRUE(pressedAt("Over"));  // a dialog's own buttons sit above its shade
+    }
+}

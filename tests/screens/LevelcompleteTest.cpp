@@ -1,6 +1,9 @@
 // The level-complete screen: best times, raise-only counters, the Next button's rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "controls/newsmoothfollow.h"
 #include "screens/Levelcomplete.h"
 #include "screens/ScreenTestSupport.h"
@@ -15,6 +18,8 @@ void finishWith(int level, int minutes, int seconds) {
     newsmoothfollow::displayMinutes = minutes;
     newsmoothfollow::displaySeconds = seconds;
 }
+
+constexpr int kMax = std::numeric_limits<int>::max();
 
 std::string shown(br::Engine& e, const char* name) {
     return e.findIncludingInactive(name)->getComponent<br::UIText>()->text;
@@ -97,7 +102,7 @@ TEST(LevelcompleteTest, FreeModeLevelTouchesNoRecordButRaisesTheFinishedCount) {
 TEST(LevelcompleteTest, NextRaisesTheUnlockedCountOnlyFromTheNewestLevel) {
     struct Case {
         int current, unlocked, want;
-    } cases[] = {{20, 20, 21}, {3, 3, 4}, {2, 6, 6}, {0, 1, 1}};
+    } cases[] = {{20, 20, 21}, {3, 3, 4}, {2, 6, 6}, {0, 1, 1}, {kMax, 5, kMax}, {kMax, kMax, kMax}};
     for (const Case& c : cases) {
         auto e = gameEngine();
         e->prefs().setInt("CurrentLevel", c.current);
@@ -119,4 +124,38 @@ TEST(LevelcompleteTest, HomeLeavesTheUnlockedCountAndGoesToTheMenu) {
     click(*e, "Btn_Home");
     EXPECT_EQ(e->prefs().getInt("TotalLevelsUnlocked"), 9);
     EXPECT_EQ(Loading::levelName, "Menu");
+}
+
+TEST(LevelcompleteTest, CountersAtTheLimitStayThereInsteadOfWrapping) {
+    auto e = gameEngine();
+    finishWith(kMax, 1, 2);
+    JControlledCar::CurrentTheme = 2;
+    JControlledCar::CurrentThemeLevel = kMax;
+    open(*e, "levelcomplete");
+    EXPECT_EQ(e->prefs().getInt("00"), kMax);
+    EXPECT_EQ(Levelcomplete::unlocklevel, kMax);
+    EXPECT_EQ(JControlledCar::CurrentLevelNew, kMax);
+    EXPECT_EQ(JControlledCar::CurrentThemeLevel, kMax);
+    EXPECT_EQ(e->prefs().getInt("th2_83"), kMax);
+}
+
+TEST(LevelcompleteTest, TimeAndBalanceTextsAreAScreenHeightDiv25OnEveryScreen) {
+    struct Case {
+        int w, h;
+        float want;  // screen pixels
+    } cases[] = {{2560, 1600, 64}, {1280, 800, 32}, {640, 400, 16}, {1920, 1080, 43}};
+    for (const Case& c : cases) {
+        auto e = gameEngine();
+        e->setScreenSize(c.w, c.h);
+        finishWith(3, 1, 2);
+        open(*e, "levelcomplete");
+        for (const char* name : {"yourTime", "bestTime", "totalMoneyGUI"}) {
+            const auto* t = e->findIncludingInactive(name)->getComponent<br::UIText>();
+            EXPECT_EQ(t->screenFontSize(), c.want) << name << " at " << c.w << "x" << c.h;
+        }
+        // The labels beside them are page sizes and follow the page.
+        const auto* label = e->findIncludingInactive("YourTimeLabel")->getComponent<br::UIText>();
+        EXPECT_FLOAT_EQ(label->screenFontSize(),
+                        label->fontSize * std::min(c.w / 1280.0f, c.h / 800.0f)) << c.w << "x" << c.h;
+    }
 }

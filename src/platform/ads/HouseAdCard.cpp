@@ -48,8 +48,10 @@ HouseAdCard::HouseAdCard(Engine& engine) : engine_(engine) {
 }
 
 HouseAdCard::~HouseAdCard() {
-    // The cards' objects go with the engine's own objects; only the filter must not outlive us.
+    // The cards' objects go with the engine's own objects; only the filter and the hold must not
+    // outlive us.
     engine_.inputBlocked = nullptr;
+    if (!cards_.empty()) engine_.holdGameTime(false);
 }
 
 void HouseAdCard::open(const std::string& network, const Promo& promo, double showSeconds,
@@ -64,6 +66,9 @@ void HouseAdCard::open(const std::string& network, const Promo& promo, double sh
         c.root = root;
     }
     cards_.push_back(std::move(c));
+    // The game under the card stands still until the last card is closed, as under a phone's
+    // own full-screen advertisement.
+    engine_.holdGameTime(true);
     refresh(cards_.back());
 }
 
@@ -89,6 +94,7 @@ bool HouseAdCard::closeTop() {
     if (cards_.empty() || !closable(cards_.back())) return false;
     Card c = std::move(cards_.back());
     cards_.pop_back();
+    if (cards_.empty()) engine_.holdGameTime(false);
     if (auto* o = c.root.get()) engine_.destroy(o);
     if (c.onClosed) c.onClosed();
     return true;

@@ -1,7 +1,8 @@
 #pragma once
 // The full-screen card of the house networks: it promotes another mode of the game and stays
 // until the player closes it with its close button (shown after the advertisement's show time)
-// or the back key. While a card is open the screen below gets no input.
+// or the back key. While a card is open the screen below gets no input and the game's time stands
+// still (Engine::holdGameTime).
 #include <functional>
 #include <string>
 #include <vector>

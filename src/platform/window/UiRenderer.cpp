@@ -100,9 +100,7 @@ void drawUiElements(const Engine& engine, SpriteBatch& batch, GpuTextureCache& t
                     drawButton(*b, flipToTopLeft(b->screenRect(), H), s, batch, textures);
                 } else if (auto* t = dynamic_cast<UIText*>(comp.get())) {
                     ScreenTextStyle st;
-                    // Sizes are page pixels, scaled with the page, unless a layout component set
-                    // one for this screen already.
-                    st.size = static_cast<float>(t->fontSize) * (t->fontSizeInScreenPixels ? 1.0f : s);
+                    st.size = t->screenFontSize();
                     st.bold = t->bold;
                     st.colour = t->color;
                     st.align = parseTextAlign(t->align);
