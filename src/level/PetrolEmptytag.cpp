@@ -1,10 +1,11 @@
 #include "level/PetrolEmptytag.h"
 
 #include "controls/ControlsActivate.h"
+#include "level/BusBody.h"
 #include "platform/Registry.h"
 
 void PetrolEmptytag::onCollisionEnter(const br::Collision& collision) {
-    if (collision.otherTag != "Player") return;
+    if (!busbody::isBusBody(collision)) return;
     if (br::GameObject* page = levelfail.get()) page->setActive(true);
     ControlsActivate::setPanelActive(false);
 }

@@ -499,9 +499,13 @@ class Builder:
                 loop, pts = self.traffic_loop(loop_name, s0, s1, j / max(1, t.get("cars", 2)))
                 kids.append(loop)
                 prefab = TRAFFIC_PREFABS[(n - 1) % len(TRAFFIC_PREFABS)]
-                car = traffic_car(prefab, "Car%d" % n, base + "/Car%d" % n, base + "/" + loop_name, pts[-1], pts[0])
+                # A car blocked for long is taken out by deactivating its parent: each car has a
+                # parent of its own, so the rest of the traffic drives on.
+                slot = "Car%dSlot" % n
+                car = traffic_car(prefab, "Car%d" % n, "%s/%s/Car%d" % (base, slot, n), base + "/" + loop_name,
+                                  pts[-1], pts[0])
                 if car:
-                    kids.append(car)
+                    kids.append(obj(slot, children=[car]))
         return obj("Traffic", children=kids)
 
     def build(self):
