@@ -1,6 +1,6 @@
 // The shipped levels checked as a player would find them, level by level, on the real colliders:
-// every fuel station comes before the level's last stop, the station and the empty-tank barrier
-// reach across everything a bus can drive on, traffic never runs through them, each traffic car
+// every fuel station comes before the level's last stop, the reminder, the station and the
+// empty-tank barrier reach across everything a bus can drive on, traffic never runs through them, each traffic car
 // can be taken out alone, and the ground ends in a wall that stops a bus instead of a drop.
 #include <gtest/gtest.h>
 
@@ -105,15 +105,16 @@ TEST(LevelContentTest, FuelStopsTrafficAndGroundEdgesHoldInEveryLevel) {
         if (br::GameObject* fuel = lv.root->findChild("Fuel")) {
             br::GameObject* station = fuel->findChild("FuelStation");
             br::GameObject* barrier = fuel->findChild("EmptyTankBarrier");
+            br::GameObject* reminder = fuel->findChild("FuelReminder");
             br::GameObject* last = lv.root->findChild("BusStop_" + std::to_string(stops));
             last = last ? last->findChild("Position" + std::to_string(stops)) : nullptr;
-            ASSERT_TRUE(station && barrier && last) << n;
+            ASSERT_TRUE(station && barrier && reminder && last) << n;
             const float sStation = lv.alongOf(station->transform().position());
             const float sLast = lv.alongOf(last->transform().position());
             if (sStation >= sLast)
                 faults << "level " << n << ": the fuel station (" << sStation << " m) lies after the last stop ("
                        << sLast << " m)\n";
-            for (br::GameObject* piece : {station, barrier}) {
+            for (br::GameObject* piece : {reminder, station, barrier}) {
                 // Probe just before the piece, at body height, out to both sides.
                 const br::Transform& t = piece->transform();
                 const glm::vec3 p = t.position() - t.forward() * (piece == barrier ? 1.0f : 0.0f) +
@@ -207,5 +208,35 @@ TEST(LevelContentTest, ABusDrivenOffTheMapIsStoppedByItsEdge) {
         EXPECT_GT(p.y, -0.5f) << "level " << n << ": the bus fell off the map";
         EXPECT_GT(p.z, edge) << "level " << n;
         EXPECT_LT(p.z, edge + 20) << "level " << n << ": it reached the edge";
+    }
+}
+
+// The shipped bus, whose solid body is a child collider, is what the fuel pieces recognise: it
+// refuels at the station, and without refuelling it runs into the barrier and fails the level.
+TEST(LevelContentTest, TheShippedBusRefuelsAtTheStationAndIsStoppedByTheBarrier) {
+    for (const char* target : {"FuelStation", "EmptyTankBarrier"}) {
+        Level lv(3);
+        ASSERT_NE(lv.root, nullptr);
+        br::GameObject* bus = lv.engine->findWithTag("Player");
+        br::GameObject* piece = lv.root->findChild("Fuel")->findChild(target);
+        ASSERT_TRUE(bus && piece);
+        const br::Transform& t = piece->transform();
+        // 20 m before the piece, facing it.
+        bus->transform().setPosition(t.position() - t.forward() * 20.0f);
+        bus->transform().setRotation(t.rotation());
+        auto* vehicle = bus->getComponent<br::VehicleController>();
+        for (int f = 0; f < 60 * 8; ++f) {
+            vehicle->setAutopilotInputs(0.6f, 0, 0, false);
+            lv.engine->frame(1.0 / 60.0);
+        }
+        br::GameObject* barrier = lv.root->findChild("Fuel")->findChild("EmptyTankBarrier");
+        br::GameObject* fail = lv.engine->findIncludingInactive("levelfailpage");
+        if (std::string(target) == "FuelStation") {
+            EXPECT_FALSE(barrier->activeSelf()) << "refuelled: the barrier is gone";
+            EXPECT_FALSE(fail->activeSelf());
+        } else {
+            EXPECT_TRUE(barrier->activeSelf());
+            EXPECT_TRUE(fail->activeSelf()) << "the empty tank failed the level";
+        }
     }
 }

@@ -248,12 +248,12 @@ class Builder:
         self.busy.append((s - 60, s + f.get("barrierAfter", 40) + 5))
         base = self.root + "/Fuel"
         kids = []
-        rp, h = self.pose(s - f.get("reminderBefore", 45), LANE, 0)
-        kids.append(obj("FuelReminder", pos=rp, rot=(0, h, 0), comps=[
-            comp("BoxCollider", isTrigger=True, center=[0, 1.5, 0], size=[ROAD_W, 3, 2]),
-            comp("petrolhelp", petrolhelppopup=base + "/PetrolReminder")]))
         across = FUEL_FENCE_RIGHT - FUEL_FENCE_LEFT - WALL_T  # fence face to fence face
         mid = (FUEL_FENCE_RIGHT + FUEL_FENCE_LEFT) / 2
+        rp, h = self.pose(s - f.get("reminderBefore", 45), mid, 0)
+        kids.append(obj("FuelReminder", pos=rp, rot=(0, h, 0), comps=[
+            comp("BoxCollider", isTrigger=True, center=[0, 1.5, 0], size=[across, 3, 2]),
+            comp("petrolhelp", petrolhelppopup=base + "/PetrolReminder")]))
         sp, h = self.pose(s, mid, 0)
         kids.append(obj("FuelStation", pos=sp, rot=(0, h, 0), comps=[
             comp("BoxCollider", isTrigger=True, center=[0, 1.5, 0], size=[across, 3, 6]),
