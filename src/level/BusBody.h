@@ -11,4 +11,9 @@ br::Rigidbody* rigidbodyOf(br::GameObject* object);
 void setDrag(br::GameObject* bus, float drag);
 void setKinematic(br::GameObject* bus, bool kinematic);
 
+// The bus's solid body as a trigger or a contact meets it: the bus object itself ("Player"), or
+// its body box on a child tagged "mainBus". The bus's small parking triggers are not its body.
+bool isBusBody(const br::Collider& collider);
+bool isBusBody(const br::Collision& collision);
+
 }  // namespace busbody

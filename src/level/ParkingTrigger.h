@@ -10,7 +10,12 @@ public:
     bool frontInside() const { return BusFrontTrigger; }
     bool backInside() const { return BusBackTrigger; }
 
+    // The stop this zone serves: the number (1 to 4) of the level's bus-stop set that holds it;
+    // 0 when it lies in none of them.
+    int stopNumber() const;
+
 private:
     bool BusFrontTrigger = false;
     bool BusBackTrigger = false;
+    bool refused_ = false;  // the refusal is logged once
 };

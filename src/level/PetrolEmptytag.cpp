@@ -1,11 +1,12 @@
 #include "level/PetrolEmptytag.h"
 
 #include "controls/ControlsActivate.h"
+#include "level/BusBody.h"
 #include "level/JControlledCar.h"
 #include "platform/Registry.h"
 
 void PetrolEmptytag::onCollisionEnter(const br::Collision& collision) {
-    if (collision.otherTag != "Player") return;
+    if (!busbody::isBusBody(collision)) return;
     if (JControlledCar::levelOver()) return;  // already failed, or past the finish
     // Out of fuel is a fail like any other: the bus stays where it stopped and earns nothing more.
     if (JControlledCar* bus = JControlledCar::mee.get()) bus->holdAfterFail();

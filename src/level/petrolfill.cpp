@@ -15,7 +15,7 @@ void petrolfill::setStatus(const char* text) {
 }
 
 void petrolfill::onTriggerEnter(br::Collider& other) {
-    if (other.gameObject().tag != "Player") return;
+    if (!busbody::isBusBody(other)) return;
     if (br::GameObject* barrier = failcollider.get()) barrier->setActive(false);
     busbody::setDrag(player.get(), 10.0f);
     if (br::GameObject* page = petrolfullhelp.get()) page->setActive(true);

@@ -11,7 +11,7 @@ void petrolhelp::Calltoplayer() {
 }
 
 void petrolhelp::onTriggerEnter(br::Collider& other) {
-    if (other.gameObject().tag != "Player") return;
+    if (!busbody::isBusBody(other)) return;
     if (br::GameObject* page = petrolhelppopup.get()) page->setActive(true);
     busbody::setDrag(player.get(), 10.0f);
     ControlsActivate::setPanelActive(false);

@@ -166,4 +166,48 @@ TEST_F(BusStopTest, ParkingNeedsBothEndsInsideAtTheSameTime) {
     EXPECT_EQ(JControlledCar::StopsReached, 1);
 }
 
+// Scene data whose stop number is not the next of 1 to 4: a parking zone in a fifth set (no set the
+// stops ever hide) and the zone of stop 3 shown while stop 1 is next. The bus stands in it for a
+// while: no stop starts, nothing is paid, one log line names the zone, and stop 1 still works.
+TEST_F(BusStopTest, AZoneOutsideTheNextOfTheFourStopsIsRefusedWithALogLine) {
+    struct Case {
+        const char* zone;
+        const char* expect;
+    } cases[] = {{"Zone5", "not inside one of the bus stop sets 1 to 4"},
+                 {"Zone3", "serves stop 3 but the next stop is 1"}};
+    for (const Case& c : cases) {
+        nlohmann::json scene = leveltest::busStopScene();
+        for (auto& o : scene["objects"])
+            if (o["name"] == "Stops")
+                o["children"].push_back(nlohmann::json::parse(R"({"name": "BusStop_5", "children": [{"name": "Zone5",
+                    "components": [{"type": "BoxCollider", "isTrigger": true}, {"type": "ParkingTrigger"}]}]})"));
+        startWith(scene);
+        engine->prefs().setInt("CurrentLevel", 1);
+        std::vector<std::string> logs;
+        engine->traceSink = [&](const std::string& ev, const nlohmann::json& f) {
+            if (ev == "log") logs.push_back(f["text"]);
+        };
+        run(2);
+        find("BusStop_3")->setActive(true);  // shown out of turn
+        auto* zone = find(c.zone)->getComponent<ParkingTrigger>();
+        br::GameObject* front = spawn({{"name", "F"}, {"tag", "BusTrigger1"}, {"components", {{{"type", "BoxCollider"}}}}});
+        br::GameObject* back = spawn({{"name", "B"}, {"tag", "BusTrigger2"}, {"components", {{{"type", "BoxCollider"}}}}});
+        const int before = score();
+        for (int step = 0; step < 50; ++step) {
+            zone->onTriggerStay(*front->getComponent<br::BoxCollider>());
+            zone->onTriggerStay(*back->getComponent<br::BoxCollider>());
+        }
+        runSeconds(11);
+        EXPECT_EQ(JControlledCar::StopsReached, 0) << c.zone;
+        EXPECT_EQ(score(), before) << c.zone << ": nothing paid";
+        int named = 0;
+        for (const std::string& l : logs) named += l.find(c.zone) != std::string::npos && l.find(c.expect) != std::string::npos;
+        EXPECT_EQ(named, 1) << c.zone;
+        find("Zone1")->getComponent<ParkingTrigger>()->onTriggerStay(*front->getComponent<br::BoxCollider>());
+        find("Zone1")->getComponent<ParkingTrigger>()->onTriggerStay(*back->getComponent<br::BoxCollider>());
+        EXPECT_EQ(JControlledCar::StopsReached, 1) << c.zone << ": the real stop 1 still counts";
+        engine->traceSink = nullptr;
+    }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "level/AICarScript.h"
+#include "level/JControlledCar.h"
 #include "level/checkForRendering1.h"
 #include "level/wheelalign.h"
 #include "platform/Engine.h"
@@ -225,5 +226,30 @@ TEST(TrafficCarTest, WheelModelsSitOnTheRoadAndSpinWithTheirWheels) {
         ASSERT_NE(w, nullptr);
         EXPECT_NEAR(m->transform().position().y, w->radius, 0.03f) << "on the road";
         EXPECT_GT(m->rotationvalue, 100.0f) << "spun forward";
+    }
+}
+
+// The shipped buses, standing on the traffic's road: the car looks ahead, sees the bus and
+// freezes behind it instead of running into it. From behind and head on, for every bus model.
+TEST(TrafficCarTest, ACarFreezesBehindAStandingBusOfEveryModel) {
+    for (const char* name : {"truck1", "truck2", "truck3", "truck4", "truck5"}) {
+        for (const float facing : {0.0f, 180.0f}) {
+            JControlledCar::crashPointsNum = 0;
+            CarOnRoad t;
+            br::GameObject* bus = t.engine.instantiate(name, {0, 0.3f, 60},
+                                                       glm::quat(glm::radians(glm::vec3(0, facing, 0))));
+            ASSERT_NE(bus, nullptr) << name;
+            br::Rigidbody* busBody = bus->getComponent<br::Rigidbody>();
+            seconds(t.engine, 1.5f);  // the bus settles on its wheels
+            busBody->drag = 10;       // standing at a stop
+            const glm::vec3 busAt = bus->transform().position();
+            seconds(t.engine, 12);
+            const std::string what = std::string(name) + (facing == 0 ? " from behind" : " head on");
+            EXPECT_TRUE(t.body->isKinematic) << what << ": the car is frozen";
+            EXPECT_EQ(JControlledCar::crashPointsNum, 0) << what << ": no crash counted";
+            EXPECT_LT(glm::length(bus->transform().position() - busAt), 0.05f) << what << ": the bus was not pushed";
+            const float gap = busAt.z - t.car->transform().position().z;
+            EXPECT_GT(gap, 6.0f) << what << ": the car stands behind the bus";
+        }
     }
 }

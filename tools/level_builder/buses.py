@@ -139,6 +139,10 @@ def bus(b):
         {"prefab": name + "_model", "name": "Model"},
         *wheels,
         *door_objs,
+        # The body's solid box sits on a child tagged "mainBus": that tag is what a traffic car's look
+        # ahead gives way to. Collisions on it still reach the bus's own components.
+        obj("mainBus", tag="mainBus",
+            comps=[comp("BoxCollider", center=[0, 0.5 + (H - 0.5) / 2, 0], size=[WIDTH, H - 0.5, L])]),
         trig("BusTrigger1", L / 2 - 1.5),
         trig("BusTrigger2", -(L / 2 - 1.5)),
         obj("CharactersInBus", children=seated),
@@ -151,7 +155,6 @@ def bus(b):
         comp("JControlledCar", CharactersInBus=root + "/CharactersInBus", camsymbol=None),
         comp("openDoors", **door_paths),
         comp("Rigidbody", mass=b["mass"], drag=0.05, angularDrag=0.5),
-        comp("BoxCollider", center=[0, 0.5 + (H - 0.5) / 2, 0], size=[WIDTH, H - 0.5, L]),
         comp("VehicleController", wheels=[root + "/" + w for w in wheel_names], motorTorque=b["torque"],
              brakeTorque=7000, maxSteerAngle=34 if L < 12 else 30, topSpeedKmh=b["top"],
              centerOfMass=[0, 0.9, 0]),

@@ -4,7 +4,7 @@ import random
 
 from scene import obj, comp, mesh, box, part, group, r2
 from geometry import Path, rounded, to_local
-from themes import THEMES, THEME_OF_LEVEL, ENVIRONMENTS, ASPHALT, WHITE, YELLOW
+from themes import THEMES, THEME_OF_LEVEL, ENVIRONMENTS, WALLS, ASPHALT, WHITE, YELLOW
 import hud
 import people
 from traffic import TRAFFIC_PREFABS, traffic_car
@@ -14,6 +14,13 @@ ROAD_W = 7.0
 SIDEWALK = 2.0
 KERB = ROAD_W / 2  # 3.5
 ZONE = (3.8, 15.0)  # parking zone across x along
+# The fuel stretch is fenced on both sides from before the reminder to past the barrier: the
+# station and the barrier reach from fence to fence, so a bus can neither miss the pumps nor drive
+# round the barrier. Offsets from the road's centre line, metres (the forecourt lies on the right).
+FUEL_FENCE_LEFT = -(KERB + SIDEWALK + 0.5)
+FUEL_FENCE_RIGHT = KERB + 0.6 + 4 + 1.0
+FUEL_FENCE_BEFORE, FUEL_FENCE_AFTER = 50, 8  # metres before the station, past the barrier
+WALL_H, WALL_T = 1.3, 0.6
 BOARD = [3, 2, 1, 0]
 LEAVE = [1, 2, 2, 2]
 FRONT_DOOR, BACK_DOOR = 3.0, -1.0  # along the bus from its centre, metres
@@ -96,7 +103,30 @@ class Builder:
                 planks.append(part(box([0.2, 0.9, 0.2]), (-2.4, 0.6, -(z1 - z0) / 2 + 8 * k), color="#8A6642"))
             kids.append(obj("Boardwalk", pos=(sea_x + 6, 0, (z0 + z1) / 2), comps=[
                 mesh(group(planks), color=self.theme["boardwalk"])]))
+        kids += self.ground_edge(cx, cz, sx, sz, min(xs) - 48 if self.theme.get("water") else None)
         return obj("Ground", children=kids)
+
+    def wall(self, name, a, b, height=WALL_H, thick=WALL_T):
+        """A low wall from a to b (x, z) in the theme's look, with its collider."""
+        wall_c, cap_c = WALLS[self.d.get("theme", "town")]
+        length = math.dist(a, b)
+        mid = ((a[0] + b[0]) / 2, 0, (a[1] + b[1]) / 2)
+        h = math.degrees(math.atan2(b[0] - a[0], b[1] - a[1]))
+        look = group([part({"shape": "roundedBox", "size": [thick, height, length], "radius": 0.12},
+                           (0, height / 2, 0), color=wall_c),
+                      part(box([thick + 0.12, 0.12, length]), (0, height + 0.02, 0), color=cap_c)])
+        return obj(name, pos=mid, rot=(0, h, 0), comps=[
+            mesh(look, color=wall_c), comp("BoxCollider", center=[0, height / 2, 0], size=[thick, height, length])])
+
+    def ground_edge(self, cx, cz, sx, sz, shore_x):
+        """Four walls just inside the ground's edge, so nothing drives off the map; by the sea the
+        west wall stands on the shore line."""
+        x0, x1, z0, z1 = cx - sx / 2 + 1, cx + sx / 2 - 1, cz - sz / 2 + 1, cz + sz / 2 - 1
+        west = shore_x - 0.5 if shore_x is not None else x0
+        return [self.wall("EdgeSouth", (west, z0), (x1, z0), 1.6, 1.0),
+                self.wall("EdgeNorth", (west, z1), (x1, z1), 1.6, 1.0),
+                self.wall("EdgeWest", (west, z0), (west, z1), 1.6, 1.0),
+                self.wall("EdgeEast", (x1, z0), (x1, z1), 1.6, 1.0)]
 
     def road(self):
         pts = [[round(x, 2), round(z, 2)] for x, z in self.path.pts]
@@ -218,13 +248,15 @@ class Builder:
         self.busy.append((s - 60, s + f.get("barrierAfter", 40) + 5))
         base = self.root + "/Fuel"
         kids = []
-        rp, h = self.pose(s - f.get("reminderBefore", 45), LANE, 0)
+        across = FUEL_FENCE_RIGHT - FUEL_FENCE_LEFT - WALL_T  # fence face to fence face
+        mid = (FUEL_FENCE_RIGHT + FUEL_FENCE_LEFT) / 2
+        rp, h = self.pose(s - f.get("reminderBefore", 45), mid, 0)
         kids.append(obj("FuelReminder", pos=rp, rot=(0, h, 0), comps=[
-            comp("BoxCollider", isTrigger=True, center=[0, 1.5, 0], size=[ROAD_W, 3, 2]),
+            comp("BoxCollider", isTrigger=True, center=[0, 1.5, 0], size=[across, 3, 2]),
             comp("petrolhelp", petrolhelppopup=base + "/PetrolReminder")]))
-        sp, h = self.pose(s, LANE, 0)
+        sp, h = self.pose(s, mid, 0)
         kids.append(obj("FuelStation", pos=sp, rot=(0, h, 0), comps=[
-            comp("BoxCollider", isTrigger=True, center=[0, 1.5, 0], size=[3.4, 3, 6]),
+            comp("BoxCollider", isTrigger=True, center=[0, 1.5, 0], size=[across, 3, 6]),
             comp("petrolfill", failcollider=base + "/EmptyTankBarrier", petrolfullhelp=base + "/PetrolFilling",
                  Statustext=base + "/PetrolFilling/Statustext")]))
         # Canopy 12 x 8 over the kerb lane and the forecourt, two pump islands, a price sign.
@@ -242,16 +274,30 @@ class Builder:
         canopy.append(part(box([0.3, 6.5, 0.3]), (6.5, 3.25, -7), color="#5B6C80"))
         canopy.append(part(box([2.2, 1.6, 0.3]), (6.5, 6.3, -7), color="#4CAF50"))
         kids.append(obj("Canopy", pos=cp, rot=(0, h, 0), comps=[mesh(group(canopy), color="#F2F2F2")]))
-        bp, h = self.pose(s + f.get("barrierAfter", 40), 0, 0)
-        barrier = group([part(box([ROAD_W + 1, 0.35, 0.3]), (0, 1.1, 0), color="#D94F4F"),
-                         part(box([ROAD_W * 0.25, 0.36, 0.31]), (-ROAD_W * 0.25, 1.1, 0), color="#F2F2F2"),
-                         part(box([ROAD_W * 0.25, 0.36, 0.31]), (ROAD_W * 0.25, 1.1, 0), color="#F2F2F2"),
-                         part(box([0.25, 1.2, 0.25]), (-ROAD_W / 2 - 0.3, 0.6, 0), color="#5B6C80"),
-                         part(box([0.25, 1.2, 0.25]), (ROAD_W / 2 + 0.3, 0.6, 0), color="#5B6C80")])
+        bp, h = self.pose(s + f.get("barrierAfter", 40), mid, 0)
+        # Red and white boards from fence to fence, on posts at the kerbs and the ends.
+        parts = [part(box([across, 0.35, 0.3]), (0, 1.1, 0), color="#D94F4F")]
+        k, w = 0, 1.5
+        while (2 * k + 1.5) * w <= across:
+            parts.append(part(box([w, 0.36, 0.31]), (-across / 2 + (2 * k + 1.5) * w, 1.1, 0), color="#F2F2F2"))
+            k += 1
+        for x in (-across / 2 + 0.2, -KERB - mid, KERB - mid, across / 2 - 0.2):
+            parts.append(part(box([0.25, 1.2, 0.25]), (x, 0.6, 0), color="#5B6C80"))
+        barrier = group(parts)
         kids.append(obj("EmptyTankBarrier", pos=bp, rot=(0, h, 0), comps=[
-            comp("BoxCollider", center=[0, 1.0, 0], size=[ROAD_W + 1, 2.0, 0.6]),
+            comp("BoxCollider", center=[0, 1.0, 0], size=[across, 2.0, 0.6]),
             comp("PetrolEmptytag", levelfail="/levelfailpage"),
             mesh(barrier, color="#D94F4F")]))
+        end = s + f.get("barrierAfter", 40) + FUEL_FENCE_AFTER
+        for side, off in (("Left", FUEL_FENCE_LEFT), ("Right", FUEL_FENCE_RIGHT)):
+            line = self.path.offset_line(off, s - FUEL_FENCE_BEFORE, end, 12)
+            for j in range(len(line) - 1):
+                # A little longer than the chord so that the pieces close up on a bend.
+                a, b = line[j], line[j + 1]
+                d = math.dist(a, b) or 1.0
+                ext = (0.3 * (b[0] - a[0]) / d, 0.3 * (b[1] - a[1]) / d)
+                kids.append(self.wall("Fence%s%02d" % (side, j), (a[0] - ext[0], a[1] - ext[1]),
+                                      (b[0] + ext[0], b[1] + ext[1])))
         kids.append(hud.fuel_reminder(base + "/FuelReminder"))
         kids.append(hud.fuel_page())
         return obj("Fuel", children=kids), [s - f.get("reminderBefore", 45), s]
@@ -499,9 +545,13 @@ class Builder:
                 loop, pts = self.traffic_loop(loop_name, s0, s1, j / max(1, t.get("cars", 2)))
                 kids.append(loop)
                 prefab = TRAFFIC_PREFABS[(n - 1) % len(TRAFFIC_PREFABS)]
-                car = traffic_car(prefab, "Car%d" % n, base + "/Car%d" % n, base + "/" + loop_name, pts[-1], pts[0])
+                # A car blocked for long is taken out by deactivating its parent: each car has a
+                # parent of its own, so the rest of the traffic drives on.
+                slot = "Car%dSlot" % n
+                car = traffic_car(prefab, "Car%d" % n, "%s/%s/Car%d" % (base, slot, n), base + "/" + loop_name,
+                                  pts[-1], pts[0])
                 if car:
-                    kids.append(car)
+                    kids.append(obj(slot, children=[car]))
         return obj("Traffic", children=kids)
 
     def build(self):

@@ -17,6 +17,14 @@ THEMES = {
                   ambience="ambience_night", water=None, tall=True, lamps_both=True),
 }
 
+# The low walls that close a level's ground and fence the fuel station's stretch: (wall, coping).
+WALLS = {
+    "town": ("#4E9A45", "#2F6B3A"),      # a clipped hedge
+    "seaside": ("#C9C2B8", "#F4F1EA"),   # a whitewashed sea wall
+    "hills": ("#9C8F80", "#8A7E70"),     # dry stone
+    "night": ("#4A5568", "#6B7280"),     # concrete
+}
+
 THEME_OF_LEVEL = {1: "town", 2: "seaside", 3: "hills", 4: "night"}
 
 # Sky, fog and sun per theme; a level shifts the sun a little with its place in the theme, so five
