@@ -2,6 +2,7 @@
 // every fuel station comes before the level's last stop, the reminder, the station and the
 // empty-tank barrier reach across everything a bus can drive on, traffic never runs through them, each traffic car
 // can be taken out alone, and the ground ends in a wall that stops a bus instead of a drop.
+#include "controls/helpnew.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,6 +32,8 @@ struct Level {
         engine->prefs().setInt("CurrentLevel", n);
         if (!engine->loadSceneNow("MainLevel")) return;
         brtest::frames(*engine, 3);
+        // A help page holds the level (level 1): read it as a player does, so that the bus drives.
+        if (helpnew::closeShownPage()) brtest::frames(*engine, 1);
         root = engine->find("Level" + std::to_string(n));
         if (br::GameObject* r = root ? root->findChild("Route") : nullptr)
             for (auto& c : r->children()) route.push_back(c->transform().position());
