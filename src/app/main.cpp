@@ -2,13 +2,13 @@
 // device or GPU for tests, benchmarks and outside checks (see the runner's contract).
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <regex>
 
 #include "platform/Engine.h"
 #include "platform/OutsideInput.h"
@@ -92,22 +92,27 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::smatch m;
-    static const std::regex kScreen(R"((\d{2,5})x(\d{2,5}))");
-    if (!std::regex_match(screen, m, kScreen) || std::stoi(m[1]) < kMinScreen || std::stoi(m[1]) > kMaxScreen ||
-        std::stoi(m[2]) < kMinScreen || std::stoi(m[2]) > kMaxScreen) {
+    // Digits only, checked by hand: "-1" must not wrap round to a huge number, nor 26 digits saturate.
+    const auto whole = [](const std::string& text, size_t maxDigits, unsigned long long& out) {
+        if (text.empty() || text.size() > maxDigits ||
+            !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return false;
+        errno = 0;
+        out = std::strtoull(text.c_str(), nullptr, 10);
+        return errno != ERANGE;
+    };
+    const size_t x = screen.find('x');
+    unsigned long long w = 0, h = 0;
+    if (x == std::string::npos || !whole(screen.substr(0, x), 5, w) || !whole(screen.substr(x + 1), 5, h) ||
+        w < kMinScreen || w > kMaxScreen || h < kMinScreen || h > kMaxScreen) {
         return badOption("--screen", "takes WIDTHxHEIGHT in pixels from " + std::to_string(kMinScreen) + " to " +
                                          std::to_string(kMaxScreen) + ", e.g. 1280x800 (got " + br::echoed(screen) +
                                          ")");
     }
-    const int width = std::stoi(m[1]), height = std::stoi(m[2]);
+    const int width = static_cast<int>(w), height = static_cast<int>(h);
 
-    // Digits only: "-1" must not wrap round to a huge seed, nor 26 digits saturate.
-    static const std::regex kSeed(R"(\d{1,20})");
-    errno = 0;
-    char* end = nullptr;
-    const unsigned long long seed = std::regex_match(seedText, kSeed) ? std::strtoull(seedText.c_str(), &end, 10) : 0;
-    if (!std::regex_match(seedText, kSeed) || errno == ERANGE)
+    unsigned long long seed = 0;
+    if (!whole(seedText, 20, seed))
         return badOption("--seed", "takes a whole number from 0 to 18446744073709551615 (got " + br::echoed(seedText) +
                                        ")");
     if (auto why = checkSeconds(exitAfter)) return badOption("--exit-after", *why);
