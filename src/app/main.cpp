@@ -2,13 +2,19 @@
 // device or GPU for tests, benchmarks and outside checks (see the runner's contract).
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <regex>
+#include <optional>
 
 #include "platform/Engine.h"
+#include "platform/OutsideInput.h"
+#include "platform/Resources.h"
 #include "platform/Runner.h"
+#include "platform/ads/AdSettings.h"
 #include "platform/window/Window.h"
 
 namespace {
@@ -22,49 +28,118 @@ std::string defaultPrefsPath() {
     return base + "/busride/progress.db";
 }
 
+constexpr int kMinScreen = 16, kMaxScreen = 16384;
+
+// One line on stderr about a command-line value; exit status 2.
+int badOption(const std::string& option, const std::string& what) {
+    std::fprintf(stderr, "busride: %s: %s\n", option.c_str(), what.c_str());
+    return 2;
+}
+
+// The run times the command line takes: a number of seconds from 0 to a day (NaN, infinity and
+// text are no time, and a run planned for longer would never end in practice).
+std::optional<std::string> checkSeconds(const std::optional<double>& v) {
+    if (v && !(*v >= 0 && *v <= br::kMaxRunSeconds))
+        return "takes seconds from 0 to " + std::to_string(static_cast<int>(br::kMaxRunSeconds));
+    return std::nullopt;
+}
+
+constexpr size_t kMaxArgumentBytes = 4096;
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Values are echoed in messages and some are kept for the whole run: refuse absurd lengths first.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strlen(argv[i]) > kMaxArgumentBytes) {
+            const std::string option = i > 1 && argv[i - 1][0] == '-' ? argv[i - 1] : br::echoed(argv[i]);
+            return badOption(option.size() > kMaxArgumentBytes ? br::echoed(option) : option,
+                             "the value is " + std::to_string(std::strlen(argv[i])) + " bytes long; at most " +
+                                 std::to_string(kMaxArgumentBytes));
+        }
+    }
+
     CLI::App app{"Bus Ride: drive the bus through town, stop by stop."};
     bool headless = false, trace = false;
     std::string screen = "1280x800", prefs = defaultPrefsPath(), ads, platform = "desktop", script, dump,
-                exitOnScene, screenshot, assets = BUSRIDE_ASSETS_DIR;
-    uint64_t seed = 1;
-    std::optional<double> exitAfter;
+                exitOnScene, screenshot, seedText = "1", assets = BUSRIDE_ASSETS_DIR;
+    std::optional<double> exitAfter, maxRunTime;
     app.add_flag("--headless", headless, "no window, no audio device, no GPU; frames of exactly 1/60 s");
     app.add_option("--screen", screen, "screen size in pixels, WxH");
     app.add_option("--prefs", prefs, "the progress store file");
     app.add_option("--ads", ads, "settings of the advertisement networks (JSON)");
     app.add_option("--platform", platform, "desktop or android")->check(CLI::IsMember({"desktop", "android"}));
-    app.add_option("--seed", seed, "seed of the game's random numbers");
+    app.add_option("--seed", seedText, "seed of the game's random numbers, 0 to 18446744073709551615");
     app.add_option("--script", script, "actions to perform at given run times (JSON lines)");
     app.add_flag("--trace", trace, "write the event trace (JSON lines) to standard output");
     app.add_option("--dump", dump, "write a snapshot to this file at exit");
-    app.add_option("--exit-after", exitAfter, "stop after this many seconds of run time")->check(CLI::NonNegativeNumber);
+    app.add_option("--exit-after", exitAfter, "stop after this many seconds of run time");
     app.add_option("--exit-on-scene", exitOnScene, "stop after the first frame of this scene");
+    app.add_option("--max-run-time", maxRunTime,
+                   "headless: stop after this many seconds of run time whatever else is planned (default: a run "
+                   "without --exit-after or exit action stops after 3600 s)");
     app.add_option("--screenshot", screenshot, "windowed: save the last frame as PNG at exit");
-    app.add_option("--assets", assets, "the game's assets folder")->check(CLI::ExistingDirectory);
+    app.add_option("--assets", assets, "the game's assets folder");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        app.exit(e);
+        std::string what = e.what();
+        for (char& c : what)
+            if (c == '\n' || c == '\r') c = ' ';
+        std::fprintf(stderr, "busride: %s (see --help)\n", what.c_str());
         return 2;
     }
-    std::smatch m;
-    static const std::regex kScreen(R"((\d{2,5})x(\d{2,5}))");
-    if (!std::regex_match(screen, m, kScreen)) {
-        std::fprintf(stderr, "busride: --screen takes WIDTHxHEIGHT in pixels, e.g. 1280x800 (got \"%s\")\n",
-                     screen.c_str());
-        return 2;
+
+    // Digits only, checked by hand: "-1" must not wrap round to a huge number, nor 26 digits saturate.
+    const auto whole = [](const std::string& text, size_t maxDigits, unsigned long long& out) {
+        if (text.empty() || text.size() > maxDigits ||
+            !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return false;
+        errno = 0;
+        out = std::strtoull(text.c_str(), nullptr, 10);
+        return errno != ERANGE;
+    };
+    const size_t x = screen.find('x');
+    unsigned long long w = 0, h = 0;
+    if (x == std::string::npos || !whole(screen.substr(0, x), 5, w) || !whole(screen.substr(x + 1), 5, h) ||
+        w < kMinScreen || w > kMaxScreen || h < kMinScreen || h > kMaxScreen) {
+        return badOption("--screen", "takes WIDTHxHEIGHT in pixels from " + std::to_string(kMinScreen) + " to " +
+                                         std::to_string(kMaxScreen) + ", e.g. 1280x800 (got " + br::echoed(screen) +
+                                         ")");
     }
-    const int width = std::stoi(m[1]), height = std::stoi(m[2]);
+    const int width = static_cast<int>(w), height = static_cast<int>(h);
+
+    unsigned long long seed = 0;
+    if (!whole(seedText, 20, seed))
+        return badOption("--seed", "takes a whole number from 0 to 18446744073709551615 (got " + br::echoed(seedText) +
+                                       ")");
+    if (auto why = checkSeconds(exitAfter)) return badOption("--exit-after", *why);
+    if (auto why = checkSeconds(maxRunTime)) return badOption("--max-run-time", *why);
+
+    std::error_code ec;
+    if (!std::filesystem::is_directory(assets, ec))
+        return badOption("--assets", br::echoed(assets) + " is not a folder");
+    if (!exitOnScene.empty()) {
+        // A scene that does not exist would never come: the run would only end at its time limit.
+        br::Resources resources(assets);
+        if (!resources.sceneExists(exitOnScene))
+            return badOption("--exit-on-scene", "there is no scene " + br::echoed(exitOnScene) + " in " +
+                                                    br::echoed(assets));
+    }
+    if (!ads.empty()) {
+        // Settings named on the command line are used as given or not at all.
+        std::string why;
+        if (!br::ads::readAdSettings(ads, why)) return badOption("--ads", "ads settings " + br::echoed(ads) + ": " + why);
+    }
 
     std::vector<br::ScriptAction> actions;
     if (!script.empty()) {
         auto parsed = br::loadRunnerScript(script);
         if (auto* err = std::get_if<br::ScriptError>(&parsed)) {
+            // A file that cannot be read is a fault of the command line; a bad line one of the script.
+            if (err->line == 0) return badOption("--script", err->reason);
             std::fprintf(stderr, "busride: %s\n", br::formatScriptError(script, *err).c_str());
             return 3;
         }
@@ -91,6 +166,7 @@ int main(int argc, char** argv) {
     run.dumpPath = dump;
     run.exitAfter = exitAfter;
     run.exitOnScene = exitOnScene;
+    run.maxRunTime = maxRunTime;
     br::Runner runner(engine, run, std::move(actions));
     if (!runner.begin()) return runner.finish();
 

@@ -100,5 +100,8 @@ BR_COMPONENT(newsmoothfollow) {
         .shared("displaySeconds", &newsmoothfollow::displaySeconds)
         .field("timertext", &newsmoothfollow::timertext)
         .field("camFoll", &newsmoothfollow::camFoll)
+        .state("truck", &newsmoothfollow::truck)
+        .state("Player1", &newsmoothfollow::Player1)
+        .state("playerpos", &newsmoothfollow::playerpos)
         .op("setCam", &newsmoothfollow::setCam);
 }

@@ -13,8 +13,17 @@ void log(const std::string& text) {
 void logEmptyReference(const char* what) { log(std::string("empty reference: ") + what); }
 
 std::string LoadContext::where() const {
+    // A place deep in a tree keeps its start and its end, so that the message stays one short line.
+    constexpr size_t kHead = 4, kTail = 6;
     std::string w;
-    for (auto& p : place) w += "/" + p;
+    for (size_t i = 0; i < place.size(); ++i) {
+        if (place.size() > kHead + kTail + 1 && i == kHead) {
+            w += "/...";
+            i = place.size() - kTail - 1;
+            continue;
+        }
+        w += "/" + place[i];
+    }
     return w.empty() ? "/" : w;
 }
 

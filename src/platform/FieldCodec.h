@@ -4,12 +4,15 @@
 // definitions. References to scene objects are paths ("/Levels/Level3/BusStop_1") resolved after
 // the whole file has been built.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -57,6 +60,15 @@ const std::string& nameOf(const GameObject& object);
 template <class T, class Enable = void>
 struct FieldCodec;
 
+// A JSON number as a float; a value beyond the float range is an error, not undefined behaviour.
+inline float readFloat(const nlohmann::json& j, LoadContext& ctx) {
+    if (!j.is_number()) ctx.fail("expected a number");
+    const double d = j.get<double>();
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+        ctx.fail("the number is out of range");
+    return static_cast<float>(d);
+}
+
 template <class T>
 struct ArithmeticCodec {
     static void read(const nlohmann::json& j, LoadContext& ctx, T& v) {
@@ -65,7 +77,13 @@ struct ArithmeticCodec {
             v = j.get<bool>();
         } else if constexpr (std::is_integral_v<T>) {
             if (!j.is_number_integer()) ctx.fail("expected an integer");
+            const bool fits = j.is_number_unsigned()
+                                  ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max())
+                                  : std::in_range<T>(j.get<int64_t>());
+            if (!fits) ctx.fail("the integer is out of range");
             v = j.get<T>();
+        } else if constexpr (std::is_same_v<T, float>) {
+            v = readFloat(j, ctx);
         } else {
             if (!j.is_number()) ctx.fail("expected a number");
             v = j.get<T>();
@@ -112,7 +130,7 @@ struct VecCodec {
         if (!j.is_array() || j.size() != static_cast<size_t>(N)) ctx.fail("expected an array of " + std::to_string(N) + " numbers");
         for (int i = 0; i < N; ++i) {
             if (!j[i].is_number()) ctx.fail("expected an array of numbers");
-            v[i] = j[i].get<float>();
+            v[i] = readFloat(j[i], ctx);
         }
     }
     static nlohmann::json write(const V& v) {

@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -23,6 +26,9 @@ constexpr const char* kCreateTable =
     " CHECK ((ival IS NULL) <> (sval IS NULL))"
     ") WITHOUT ROWID";
 constexpr const char* kSelectAll = "SELECT key, ival, sval FROM prefs";
+// Stamped on new stores. Stores made before the stamp read 0 and have the same table; a higher number
+// comes from a newer game, whose file this one must not change.
+constexpr int kSchemaVersion = 1;
 constexpr const char* kUpsert =
     "INSERT INTO prefs(key, ival, sval) VALUES(?1, ?2, ?3)"
     " ON CONFLICT(key) DO UPDATE SET ival = excluded.ival, sval = excluded.sval";
@@ -83,6 +89,50 @@ int queryText(sqlite3* db, const char* sql, std::string& firstRow) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// The text SQLite keeps for our table, as this SQLite writes it: anything else in a file (another
+// column type, an extra column, a trigger, an index) is not our store, whatever it is called.
+const std::string& expectedSchema() {
+    static const std::string sql = [] {
+        sqlite3* db = nullptr;
+        std::string text;
+        if (sqlite3_open(kMemoryPath, &db) == SQLITE_OK && sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) == SQLITE_OK)
+            queryText(db, "SELECT sql FROM sqlite_master", text);
+        sqlite3_close(db);
+        return text;
+    }();
+    return sql;
+}
+
+// "" when the file holds exactly our table (or nothing), else what is wrong with it.
+int checkSchema(sqlite3* db, bool& empty, std::string& problem) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_master", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return rc;
+    }
+    int rows = 0;
+    problem.clear();
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        ++rows;
+        const auto column = [&](int i) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            return std::string(t != nullptr ? t : "");
+        };
+        const std::string type = column(0), name = column(1), sql = column(2);
+        if (!problem.empty()) continue;
+        if (type != "table" || name != "prefs") {
+            problem = "it holds " + type + " \"" + oneLine(name.substr(0, 60)) + "\" besides the prefs table";
+        } else if (sql != expectedSchema()) {
+            problem = "its prefs table is not the game's";
+        }
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) return rc;
+    empty = rows == 0;
+    return SQLITE_OK;
+}
+
 }  // namespace
 
 // Preparing our statements fails with a plain error when the table does not have our columns and key.
@@ -106,13 +156,36 @@ PrefsStore::PrefsStore(const std::string& path, LogFn log) : path_(path), log_(s
     const fs::path parent = fs::path(path_).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);  // a failure shows up when opening
 
+    // A newer game's store is only ever read, so that not even SQLite's log files appear beside it.
+    const bool newer = headerVersion() > kSchemaVersion;
     std::string reason;
-    const OpenResult result = openFile(reason);
+    const OpenResult result = newer ? OpenResult::Unusable : openFile(reason, Access::Write);
     if (result == OpenResult::Ok) return;
+    if (result == OpenResult::ReadOnly) {
+        emit(reason);
+        return;
+    }
     closeFile();
     values_.clear();
 
     if (result == OpenResult::Unusable) {
+        // It may still be readable (a read-only folder or mount, a full disk): then the run starts with
+        // the player's progress, and only this run's changes are lost when it ends. Reading a store in
+        // write-ahead mode needs files beside it; without a pending log the file alone holds everything.
+        std::string readReason;
+        const fs::path log = path_ + "-wal";
+        const bool logPending = fs::exists(log, ec) && fs::file_size(log, ec) > 0;
+        if (fs::is_regular_file(path_, ec) && fs::file_size(path_, ec) > 0 &&
+            openFile(readReason, logPending ? Access::Read : Access::Immutable) == OpenResult::ReadOnly) {
+            if (newer || readReason.find("newer version") != std::string::npos) emit(readReason);
+            else
+                emit("progress store " + path_ + " cannot be written (" + reason +
+                     "); its progress was read, changes are kept for this run only");
+            return;
+        }
+        closeFile();
+        values_.clear();
+        if (newer) reason = readReason;
         emit("progress store " + path_ + " could not be opened (" + reason +
              "); keeping progress in memory only for this run");
         return;
@@ -127,7 +200,7 @@ PrefsStore::PrefsStore(const std::string& path, LogFn log) : path_(path), log_(s
         return;
     }
     std::string freshReason;
-    if (openFile(freshReason) == OpenResult::Ok) {
+    if (openFile(freshReason, Access::Write) == OpenResult::Ok) {
         emit(damaged + "; moved aside to " + movedTo + ", starting a fresh store");
         return;
     }
@@ -139,10 +212,40 @@ PrefsStore::PrefsStore(const std::string& path, LogFn log) : path_(path), log_(s
 
 PrefsStore::~PrefsStore() { closeFile(); }
 
-PrefsStore::OpenResult PrefsStore::openFile(std::string& reason) {
-    // A leading "file:" would be taken as a URI by builds that enable them by default.
-    const std::string name = path_.rfind("file:", 0) == 0 ? "./" + path_ : path_;
-    int rc = sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+long long PrefsStore::headerVersion() const {
+    // The file header keeps user_version at byte 60, big-endian.
+    std::FILE* f = std::fopen(path_.c_str(), "rb");
+    if (f == nullptr) return 0;
+    unsigned char h[64] = {};
+    const size_t n = std::fread(h, 1, sizeof h, f);
+    std::fclose(f);
+    if (n < sizeof h || std::memcmp(h, "SQLite format 3", 16) != 0) return 0;
+    return static_cast<long long>((uint32_t{h[60]} << 24) | (uint32_t{h[61]} << 16) | (uint32_t{h[62]} << 8) | h[63]);
+}
+
+PrefsStore::OpenResult PrefsStore::openFile(std::string& reason, Access access) {
+    const bool readOnly = access != Access::Write;
+    std::string name;
+    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (access == Access::Immutable) {
+        // Read as a file that nothing changes: no lock, no log files beside it.
+        name = "file:";
+        for (const unsigned char c : fs::absolute(path_).string()) {
+            if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+                name += static_cast<char>(c);
+            } else {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02X", c);
+                name += hex;
+            }
+        }
+        name += "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    } else {
+        // A leading "file:" would be taken as a URI by builds that enable them by default.
+        name = path_.rfind("file:", 0) == 0 ? "./" + path_ : path_;
+    }
+    int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         reason = errorOf(db_, rc);
         return isDamage(rc) ? OpenResult::Damaged : OpenResult::Unusable;
@@ -153,9 +256,10 @@ PrefsStore::OpenResult PrefsStore::openFile(std::string& reason) {
     // untouched, together with its log. Turned back on once the file is known to be good.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
-    // Check before changing anything, so that a damaged file is set aside as it was found.
+    // Check before changing anything, so that a damaged file is set aside as it was found. The full
+    // check: the quick one misses rows out of key order, which let one key be written twice.
     std::string check;
-    rc = queryText(db_, "PRAGMA quick_check", check);
+    rc = queryText(db_, "PRAGMA integrity_check", check);
     if (rc != SQLITE_OK) {
         reason = errorOf(db_, rc);
         return isDamage(rc) ? OpenResult::Damaged : OpenResult::Unusable;
@@ -165,63 +269,80 @@ PrefsStore::OpenResult PrefsStore::openFile(std::string& reason) {
         return OpenResult::Damaged;
     }
 
-    std::string objects;
-    std::string prefsTable;
-    rc = queryText(db_, "SELECT count(*) FROM sqlite_master", objects);
-    if (rc == SQLITE_OK) {
-        rc = queryText(db_, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'prefs'",
-                       prefsTable);
-    }
+    std::string version;
+    bool empty = false;
+    std::string problem;
+    rc = queryText(db_, "PRAGMA user_version", version);
+    if (rc == SQLITE_OK) rc = checkSchema(db_, empty, problem);
     if (rc != SQLITE_OK) {
         reason = errorOf(db_, rc);
         return isDamage(rc) ? OpenResult::Damaged : OpenResult::Unusable;
     }
-    const bool empty = objects == "0";
-    if (!empty && prefsTable.empty()) {
-        reason = "wrong schema: it is a database without a prefs table";
+    const long long fileVersion = std::atoll(version.c_str());
+    if (fileVersion > kSchemaVersion) {
+        // A newer game's store: never changed by this one. Its values are read when its table is ours.
+        std::string read;
+        if (problem.empty() && !empty && loadAll(read) == OpenResult::Ok) {
+            reason = "progress store " + path_ + " comes from a newer version of the game (schema " + version +
+                     "); its progress was read and the file is left as it is, changes are kept for this run only";
+        } else {
+            values_.clear();
+            reason = "progress store " + path_ + " comes from a newer version of the game (schema " + version +
+                     "); the file is left as it is, keeping progress in memory only for this run";
+        }
+        closeFile();
+        return OpenResult::ReadOnly;
+    }
+    if (!problem.empty()) {
+        reason = "wrong schema: " + problem;
         return OpenResult::Damaged;
     }
-
-    // An existing table must take our statements before the file is touched: a foreign database is
-    // set aside exactly as it was found.
     if (!empty) {
-        rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
-        if (rc != SQLITE_OK) return schemaFailure(db_, rc, reason);
+        const OpenResult loaded = loadAll(reason);
+        if (loaded != OpenResult::Ok) return loaded;
     }
 
-    // Told only once the store is known to be usable, so that one event gives one line.
-    std::string notice;
-    if (sqlite3_db_readonly(db_, "main") == 1) {
+    if (readOnly || sqlite3_db_readonly(db_, "main") == 1) {
         if (empty) {
             reason = "the file is read-only and holds no progress";
             return OpenResult::Unusable;
         }
-        notice = "progress store " + path_ + " is read-only; changes are kept for this run only";
-    } else {
-        std::string mode;
-        rc = queryText(db_, "PRAGMA journal_mode=WAL", mode);
-        if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK && empty) rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            reason = errorOf(db_, rc);
-            return isDamage(rc) ? OpenResult::Damaged : OpenResult::Unusable;
-        }
-        if (mode != "wal") {
-            // Still durable (synchronous=FULL applies to the rollback journal too), only slower.
-            notice = "progress store " + path_ + " cannot use write-ahead logging (journal mode " + mode +
-                     "); writes stay safe but are slower";
-        }
+        reason = "progress store " + path_ + " is read-only; changes are kept for this run only";
+        closeFile();
+        return OpenResult::ReadOnly;
     }
-    if (upsert_ == nullptr) {
-        rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
-        if (rc != SQLITE_OK) return schemaFailure(db_, rc, reason);
+
+    // Read; now made ready for writes. Failing here (no room for the log, a folder that takes no new
+    // files) leaves what was read: the run goes on with it in memory.
+    std::string notice;
+    std::string mode;
+    rc = queryText(db_, "PRAGMA journal_mode=WAL", mode);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && empty) {
+        rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db_, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str(), nullptr,
+                              nullptr, nullptr);
     }
-    const OpenResult loaded = loadAll(reason);
-    if (loaded == OpenResult::Ok) {
-        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-        if (!notice.empty()) emit(notice);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+    if (rc != SQLITE_OK) {
+        reason = errorOf(db_, rc);
+        if (isDamage(rc)) return OpenResult::Damaged;
+        if (empty) return OpenResult::Unusable;
+        reason = "progress store " + path_ + " cannot be written (" + reason +
+                 "); its progress was read, changes are kept for this run only";
+        closeFile();
+        return OpenResult::ReadOnly;
     }
-    return loaded;
+    if (mode != "wal") {
+        // Still durable (synchronous=FULL applies to the rollback journal too), only slower.
+        notice = "progress store " + path_ + " cannot use write-ahead logging (journal mode " + mode +
+                 "); writes stay safe but are slower";
+    }
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // Told only once the store is known to be usable, so that one event gives one line.
+    if (!notice.empty()) emit(notice);
+    return OpenResult::Ok;
 }
 
 PrefsStore::OpenResult PrefsStore::loadAll(std::string& reason) {

@@ -30,8 +30,11 @@ public:
     // store that lives only in this process (for tests). A file that cannot be opened or read as a
     // store (damaged, not a database, wrong schema) is moved aside to "<path>.damaged-<N>" (first free N)
     // and a fresh store is started; `log` gets one line that names the file and what happened.
-    // A file that is fine but cannot be used right now (locked, unreadable, folder not writable) is left
-    // alone and the store keeps its values in memory for this run. Without `log`, lines go to stderr.
+    // A file that is fine but cannot be written (read-only file, folder or mount, no room for the log) is
+    // read and left alone: the run starts with its values and keeps its own writes in memory. So is a
+    // store from a newer version of the game, whose file this version never changes. A file that cannot
+    // be used at all right now (locked, unreadable) is left alone and the store starts empty in memory.
+    // Each case gives one line. Without `log`, lines go to stderr.
     // Never throws on a bad file; never crashes.
     explicit PrefsStore(const std::string& path, LogFn log = {});
     ~PrefsStore();
@@ -54,9 +57,13 @@ public:
     std::function<void(const std::string& key, const PrefValue& value)> onWrite;
 
 private:
-    enum class OpenResult { Ok, Damaged, Unusable };
+    // ReadOnly: the values are read and the file is closed; `reason` is then the line to log.
+    enum class OpenResult { Ok, ReadOnly, Damaged, Unusable };
 
-    OpenResult openFile(std::string& reason);
+    enum class Access { Write, Read, Immutable };
+
+    OpenResult openFile(std::string& reason, Access access);
+    long long headerVersion() const;
     OpenResult loadAll(std::string& reason);
     static OpenResult schemaFailure(sqlite3* db, int rc, std::string& reason);
     void closeFile();

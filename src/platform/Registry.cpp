@@ -10,6 +10,18 @@ const FieldInfo* ClassInfo::field(const std::string& n) const {
     return nullptr;
 }
 
+const StateInfo* ClassInfo::stateRef(const std::string& n) const {
+    for (auto& f : state)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const SharedInfo* ClassInfo::sharedValue(const std::string& n) const {
+    for (auto& f : shared)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
 const OperationInfo* ClassInfo::operation(const std::string& n) const {
     for (auto& o : operations)
         if (o.name == n) return &o;

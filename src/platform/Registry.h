@@ -40,6 +40,13 @@ struct OperationInfo {
 struct SharedInfo {
     std::string name;
     std::function<nlohmann::json()> get;
+    std::function<GameObject*()> referent;  // the scene object it points at, else null
+};
+
+// A reference the component sets while it runs (not from scene files), e.g. the bus it spawned.
+struct StateInfo {
+    std::string name;
+    std::function<GameObject*(const Component&)> referent;
 };
 
 // Per-frame hooks a class overrides; the engine only visits components that have the hook.
@@ -53,8 +60,11 @@ struct ClassInfo {
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
     std::vector<SharedInfo> shared;
+    std::vector<StateInfo> state;
 
     const FieldInfo* field(const std::string& n) const;
+    const StateInfo* stateRef(const std::string& n) const;
+    const SharedInfo* sharedValue(const std::string& n) const;
     const OperationInfo* operation(const std::string& n) const;
 };
 
@@ -96,8 +106,20 @@ public:
     // A shared value: a static field of the class, listed in the snapshot as "Class.name".
     template <class T>
     ClassBuilder& shared(const char* name, T* variable) {
-        info_.shared.push_back(
-            {name, [variable] { return FieldCodec<std::remove_const_t<T>>::write(*variable); }});
+        using Codec = FieldCodec<std::remove_const_t<T>>;
+        info_.shared.push_back({name, [variable] { return Codec::write(*variable); },
+                                [variable] { return Codec::referent(*variable); }});
+        return *this;
+    }
+
+    // Working state that points at a scene object: not read from scene files, but reachable as
+    // "Class.name" by the runner's targets and the snapshot's objects.
+    template <class T, class B>
+    ClassBuilder& state(const char* name, T B::*member) {
+        static_assert(std::is_base_of_v<B, C>);
+        info_.state.push_back({name, [member](const Component& c) -> GameObject* {
+                                   return FieldCodec<T>::referent(static_cast<const C&>(c).*member);
+                               }});
         return *this;
     }
 

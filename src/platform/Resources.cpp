@@ -2,39 +2,51 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/FieldCodec.h"
+#include "platform/OutsideInput.h"
 
 namespace br {
 
 namespace fs = std::filesystem;
 
+namespace {
+// Line and column of a byte offset, which is what a person editing the file needs.
+std::string lineAndColumn(const std::string& text, size_t offset) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < std::min(text.size(), offset); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+}  // namespace
+
 nlohmann::json readJsonFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw LoadError(path + ": cannot read the file");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
+    std::string text, why;
+    if (!readInputFile(path, text, why)) throw LoadError(path + ": the file " + why);
+    // The parser copes with any depth, but the code that walks, copies and prints the result recurses.
+    if (const size_t deep = jsonTooDeepAt(text); deep != std::string::npos)
+        throw LoadError(path + ": " + lineAndColumn(text, deep) + ": nested deeper than " +
+                        std::to_string(kMaxJsonDepth) + " levels");
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
-        // Turn the byte offset into a line and column, which is what a person editing the file needs.
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i < std::min(text.size(), e.byte > 0 ? e.byte - 1 : 0); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
         std::string what = e.what();
         if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-        throw LoadError(path + ": line " + std::to_string(line) + ", column " + std::to_string(col) +
-                        ": malformed JSON (" + what + ")");
+        throw LoadError(path + ": " + lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": malformed JSON (" +
+                        what + ")");
+    } catch (const nlohmann::json::exception& e) {
+        // A number beyond the range of a double ("1e999") is not a syntax error but is no more usable.
+        std::string what = e.what();
+        if (auto p = what.find("] "); p != std::string::npos) what.erase(0, p + 2);
+        throw LoadError(path + ": malformed JSON (" + what + ")");
     }
 }
 
@@ -107,8 +119,15 @@ void Resources::loadTextures() {
                 !t["size"][0].is_number() || !t["size"][1].is_number())
                 throw LoadError(path + ": at /" + name + ": a texture needs \"size\": [width, height]");
             if (textures_.count(name)) throw LoadError(path + ": at /" + name + ": texture defined twice");
-            tex.width = t["size"][0].get<int>();
-            tex.height = t["size"][1].get<int>();
+            // Checked as doubles before any conversion: 1e85 does not fit an int, and a huge picture
+            // would be painted into memory whole.
+            const double w = t["size"][0].get<double>(), h = t["size"][1].get<double>();
+            const auto usable = [](double v) { return v >= 1 && v <= kMaxTextureSize && v == std::trunc(v); };
+            if (!usable(w) || !usable(h))
+                throw LoadError(path + ": at /" + name + "/size: width and height are whole numbers from 1 to " +
+                                std::to_string(kMaxTextureSize));
+            tex.width = static_cast<int>(w);
+            tex.height = static_cast<int>(h);
             tex.draw = t.value("draw", nlohmann::json::object());
             textures_[name] = std::make_shared<const Texture>(std::move(tex));
         }

@@ -16,6 +16,9 @@ namespace br {
 
 class Resources {
 public:
+    // The largest side of a texture, in design pixels (the page is 1280 x 800).
+    static constexpr int kMaxTextureSize = 4096;
+
     explicit Resources(std::string assetsDir);
 
     const std::string& assetsDir() const { return dir_; }

@@ -6,6 +6,7 @@
 
 #include "platform/Automation.h"
 #include "platform/Engine.h"
+#include "platform/OutsideInput.h"
 #include "platform/Snapshot.h"
 
 namespace br {
@@ -35,6 +36,25 @@ Runner::Runner(Engine& engine, RunOptions options, std::vector<ScriptAction> scr
     if (opt_.trace) {
         engine_.traceSink = [this](const std::string& event, const nlohmann::json& fields) { emit(event, fields); };
     }
+    if (opt_.headless) {
+        plannedEnd_ = opt_.exitAfter || std::any_of(script_.begin(), script_.end(), [](const ScriptAction& a) {
+                          return a.kind == ScriptAction::Kind::Exit;
+                      });
+        if (opt_.maxRunTime) limit_ = opt_.maxRunTime;
+        else if (!plannedEnd_) limit_ = RunOptions::kDefaultRunLimit;
+    }
+}
+
+void Runner::stopAtLimit() {
+    std::string why;
+    if (!opt_.exitOnScene.empty()) why = "scene " + echoed(opt_.exitOnScene) + " did not run";
+    else if (plannedEnd_) why = "its --exit-after or exit action lies later";
+    else why = "it has no --exit-after, --exit-on-scene or exit action";
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", *limit_);
+    engine_.logLine("headless run stopped after " + std::string(seconds) + " s of run time: " + why +
+                    " (--max-run-time sets this limit)");
+    over_ = true;
 }
 
 void Runner::emit(const std::string& event, const nlohmann::json& fields) {
@@ -52,7 +72,7 @@ void Runner::emit(const std::string& event, const nlohmann::json& fields) {
 bool Runner::begin() {
     if (!engine_.loadSceneNow(opt_.startScene)) {
         status_ = 1;
-        error_ = "cannot start: the start scene \"" + opt_.startScene + "\" cannot be loaded";
+        error_ = "cannot start: the start scene " + echoed(opt_.startScene) + " cannot be loaded";
         return false;
     }
     return true;
@@ -83,22 +103,22 @@ std::optional<glm::vec2> Runner::locateTarget(Engine& engine, const std::string&
                 break;
             }
             if (!rect) {
-                reason = "no button bound to " + target + " is on screen";
+                reason = "no button bound to " + echoed(target) + " is on screen";
                 return std::nullopt;
             }
-        } else if (info->field(member)) {
+        } else if (namesReference(*info, member)) {
             GameObject* o = findSnapshotObject(engine, target, true);
             if (!o || !o->activeInHierarchy()) {
-                reason = "\"" + target + "\" refers to no active element";
+                reason = echoed(target) + " refers to no active element";
                 return std::nullopt;
             }
             rect = elementRect(*o);
             if (!rect) {
-                reason = "\"" + target + "\" refers to " + o->name + ", which is not an on-screen element";
+                reason = echoed(target) + " refers to " + echoed(o->name) + ", which is not an on-screen element";
                 return std::nullopt;
             }
         } else {
-            reason = info->name + " has no handler or field \"" + member + "\"";
+            reason = info->name + " has no handler or field " + echoed(member);
             return std::nullopt;
         }
     } else {
@@ -111,13 +131,13 @@ std::optional<glm::vec2> Runner::locateTarget(Engine& engine, const std::string&
             },
             false);
         if (!rect) {
-            reason = "no active on-screen element named \"" + target + "\"";
+            reason = "no active on-screen element named " + echoed(target);
             return std::nullopt;
         }
     }
     const Rect visible = onScreen(*rect, W, H);
     if (visible.width <= 0 || visible.height <= 0) {
-        reason = "\"" + target + "\" is not on screen";
+        reason = echoed(target) + " is not on screen";
         return std::nullopt;
     }
     return visible.center();
@@ -169,7 +189,7 @@ void Runner::perform(const ScriptAction& a) {
             break;
         case K::Key: {
             Key k;
-            if (!parseKey(a.key, k)) return scriptError(a, "unknown key \"" + a.key + "\"");
+            if (!parseKey(a.key, k)) return scriptError(a, "unknown key " + echoed(a.key));
             in.key(k, a.down);
             break;
         }
@@ -193,6 +213,8 @@ void Runner::perform(const ScriptAction& a) {
             }
             break;
         case K::Load:
+            // A scene that is not there is a fault of the script, as a press of a missing button is.
+            if (!engine_.sceneExists(a.scene)) return scriptError(a, "load: there is no scene " + echoed(a.scene));
             engine_.loadScene(a.scene);
             break;
         case K::Dump: {
@@ -242,10 +264,8 @@ bool Runner::step(double dt) {
         over_ = true;
         return false;
     }
-    if (opt_.headless && !opt_.exitAfter && opt_.exitOnScene.empty() && runtime_ > opt_.headlessLimit) {
-        engine_.logLine("headless run stopped after " + std::to_string(static_cast<int>(opt_.headlessLimit)) +
-                        " s of run time (no --exit-after, --exit-on-scene or exit action)");
-        over_ = true;
+    if (limit_ && runtime_ > *limit_ + kEps) {
+        stopAtLimit();
         return false;
     }
     engine_.advanceTime(dt);

@@ -24,8 +24,11 @@ struct RunOptions {
     std::optional<double> exitAfter;
     std::string exitOnScene;
     std::string startScene = "Launch";
-    // A headless run with no way to end stops after this much run time (an hour), with a log line.
-    double headlessLimit = 3600.0;
+    // The longest a headless run may take (--max-run-time). Unset: a run that has a planned end (--exit-after
+    // or an exit action) runs to it, any other stops after kDefaultRunLimit, with a log line, so that a
+    // scene that never comes cannot keep a machine busy for ever.
+    std::optional<double> maxRunTime;
+    static constexpr double kDefaultRunLimit = 3600.0;
 };
 
 class Runner {
@@ -61,6 +64,7 @@ private:
     void perform(const ScriptAction& a);
     void scriptError(const ScriptAction& a, const std::string& reason);
     void emit(const std::string& event, const nlohmann::json& fields);
+    void stopAtLimit();
 
     Engine& engine_;
     RunOptions opt_;
@@ -73,6 +77,8 @@ private:
     bool over_ = false;
     int status_ = 0;
     std::string error_;
+    std::optional<double> limit_;  // headless only
+    bool plannedEnd_ = false;
 };
 
 }  // namespace br

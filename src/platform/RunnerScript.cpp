@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
+#include <sstream>
 #include <initializer_list>
 #include <limits>
 #include <optional>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/OutsideInput.h"
 
 namespace br {
 namespace {
@@ -103,6 +105,8 @@ void onlyFields(const Json& obj, std::string_view name, std::initializer_list<st
 double nonNegativeNumber(const Json& v, std::string_view name) {
     if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0)
         fail(inQuotes(name) + " must be a number >= 0");
+    if (v.get<double>() > kMaxRunSeconds)
+        fail(inQuotes(name) + " must be at most " + std::to_string(static_cast<int>(kMaxRunSeconds)) + " seconds");
     return v.get<double>();
 }
 
@@ -182,6 +186,10 @@ std::variant<int32_t, std::string> prefValue(const Json& v, const std::string& n
 // --- one line ---
 
 ScriptAction parseLine(const std::string& text, int line) {
+    // Values are echoed and compared by recursive code: refuse what nests deeper than any action does.
+    if (const auto deep = jsonTooDeepAt(text); deep != std::string::npos)
+        fail("column " + std::to_string(deep + 1) + ": nested deeper than " + std::to_string(kMaxJsonDepth) +
+             " levels");
     Json j;
     try {
         j = Json::parse(text);
@@ -340,12 +348,11 @@ std::variant<std::vector<ScriptAction>, ScriptError> parseRunnerScript(std::istr
 }
 
 std::variant<std::vector<ScriptAction>, ScriptError> loadRunnerScript(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return ScriptError{0, "cannot read script " + path};
-    auto result = parseRunnerScript(file);
-    if (auto* e = std::get_if<ScriptError>(&result); e && e->line == 0)
-        e->reason = "cannot read script " + path;
-    return result;
+    // Read whole but bounded: a device or a pipe given as the script must not grow memory for ever.
+    std::string text, why;
+    if (!readInputFile(path, text, why)) return ScriptError{0, "cannot read script " + path + ": the file " + why};
+    std::istringstream file(std::move(text));
+    return parseRunnerScript(file);
 }
 
 std::string formatScriptError(const std::string& path, const ScriptError& e) {

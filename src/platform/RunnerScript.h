@@ -39,6 +39,10 @@ struct ScriptAction {
     std::vector<std::string> objects;                                               // dump (optional)
 };
 
+// The latest run time anything may be planned for (a day): times beyond it are errors, not runs that
+// never end.
+constexpr double kMaxRunSeconds = 86400.0;
+
 struct ScriptError {
     int line;            // 1-based; 0 when the file itself cannot be read
     std::string reason;  // one line

@@ -71,18 +71,24 @@ void SceneLoader::addComponents(GameObject& obj, const nlohmann::json& list, Loa
 }
 
 void SceneLoader::addChildren(GameObject& obj, const nlohmann::json& list, LoadContext& ctx, Resources& res,
-                              int depth) {
+                              int depth, Budget& budget) {
     Scope g(ctx, "children");
     if (!list.is_array()) ctx.fail("expected an array of objects");
+    if (budget.nesting + 1 >= kMaxNesting)
+        ctx.fail("objects nest deeper than " + std::to_string(kMaxNesting) + " levels");
+    ++budget.nesting;
     for (size_t i = 0; i < list.size(); ++i) {
         Scope gi(ctx, std::to_string(i));
-        auto child = build(list[i], ctx, res, depth);
+        auto child = build(list[i], ctx, res, depth, budget);
         child->setParent(&obj, false);
     }
+    --budget.nesting;
 }
 
-std::shared_ptr<GameObject> SceneLoader::build(const nlohmann::json& j, LoadContext& ctx, Resources& res, int depth) {
+std::shared_ptr<GameObject> SceneLoader::build(const nlohmann::json& j, LoadContext& ctx, Resources& res, int depth,
+                                               Budget& budget) {
     if (!j.is_object()) ctx.fail("expected an object");
+    if (++budget.objects > kMaxObjects) ctx.fail("more than " + std::to_string(kMaxObjects) + " objects in one load");
     std::shared_ptr<GameObject> obj;
     if (j.contains("prefab")) {
         Scope g(ctx, "prefab");
@@ -95,7 +101,7 @@ std::shared_ptr<GameObject> SceneLoader::build(const nlohmann::json& j, LoadCont
         const nlohmann::json& pj = res.prefabJson(name);
         if (!pj.is_object() || !pj.contains("object")) inner.fail("a prefab file holds {\"object\": ...}");
         inner.place = {"object"};
-        obj = build(pj["object"], inner, res, depth + 1);
+        obj = build(pj["object"], inner, res, depth + 1, budget);
         inner.roots = {obj.get()};
         runDeferred(inner);
     } else {
@@ -103,7 +109,7 @@ std::shared_ptr<GameObject> SceneLoader::build(const nlohmann::json& j, LoadCont
     }
     applyTransformKeys(*obj, j, ctx);
     if (j.contains("components")) addComponents(*obj, j["components"], ctx);
-    if (j.contains("children")) addChildren(*obj, j["children"], ctx, res, depth);
+    if (j.contains("children")) addChildren(*obj, j["children"], ctx, res, depth, budget);
     return obj;
 }
 
@@ -122,9 +128,10 @@ std::vector<std::shared_ptr<GameObject>> SceneLoader::buildScene(const nlohmann:
         const auto& list = scene["objects"];
         ctx.place = {"objects"};
         if (!list.is_array()) ctx.fail("expected an array of objects");
+        Budget budget;
         for (size_t i = 0; i < list.size(); ++i) {
             Scope g(ctx, std::to_string(i));
-            roots.push_back(build(list[i], ctx, res, 0));
+            roots.push_back(build(list[i], ctx, res, 0, budget));
         }
     }
     ctx.place.clear();
@@ -137,7 +144,8 @@ std::shared_ptr<GameObject> SceneLoader::buildObject(const nlohmann::json& objec
                                                      Resources& res) {
     LoadContext ctx;
     ctx.file = file;
-    auto obj = build(object, ctx, res, 0);
+    Budget budget;
+    auto obj = build(object, ctx, res, 0, budget);
     ctx.roots = {obj.get()};
     runDeferred(ctx);
     return obj;

@@ -30,10 +30,21 @@ public:
                                                    Resources& resources);
     static std::shared_ptr<GameObject> buildPrefab(const std::string& name, Resources& resources);
 
+    // Bounds of one load, prefabs included: deeper trees would overflow the stack of the code that
+    // walks them, more objects than any level holds many times over are no scene but a flood.
+    static constexpr int kMaxNesting = 64;
+    static constexpr size_t kMaxObjects = 200000;
+
 private:
-    static std::shared_ptr<GameObject> build(const nlohmann::json& j, LoadContext& ctx, Resources& res, int depth);
+    struct Budget {
+        int nesting = 0;     // objects above the one being built
+        size_t objects = 0;  // objects built so far
+    };
+    static std::shared_ptr<GameObject> build(const nlohmann::json& j, LoadContext& ctx, Resources& res, int depth,
+                                             Budget& budget);
     static void addComponents(GameObject& obj, const nlohmann::json& list, LoadContext& ctx);
-    static void addChildren(GameObject& obj, const nlohmann::json& list, LoadContext& ctx, Resources& res, int depth);
+    static void addChildren(GameObject& obj, const nlohmann::json& list, LoadContext& ctx, Resources& res, int depth,
+                            Budget& budget);
     static void runDeferred(LoadContext& ctx);
 };
 

@@ -58,14 +58,19 @@ nlohmann::json describe(GameObject& o) {
 
 }  // namespace
 
+bool namesReference(const ClassInfo& info, const std::string& member) {
+    return info.field(member) || info.stateRef(member) || info.sharedValue(member);
+}
+
 GameObject* findSnapshotObject(Engine& engine, const std::string& name, bool activeOnly) {
     if (const auto dot = name.find('.'); dot != std::string::npos) {
-        const std::string cls = name.substr(0, dot), field = name.substr(dot + 1);
-        if (const ClassInfo* info = Registry::instance().find(cls)) {
-            if (const FieldInfo* f = info->field(field)) {
-                Component* c = firstComponentOfClass(engine, cls, true);
-                return c ? f->referent(*c) : nullptr;
-            }
+        const std::string cls = name.substr(0, dot), member = name.substr(dot + 1);
+        if (const ClassInfo* info = Registry::instance().find(cls); info && namesReference(*info, member)) {
+            if (const SharedInfo* sh = info->sharedValue(member)) return sh->referent();
+            Component* c = firstComponentOfClass(engine, cls, true);
+            if (!c) return nullptr;
+            if (const FieldInfo* f = info->field(member)) return f->referent(*c);
+            return info->stateRef(member)->referent(*c);
         }
     }
     return activeOnly ? engine.find(name) : engine.findIncludingInactive(name);
@@ -105,7 +110,8 @@ bool writeSnapshot(Engine& engine, const std::string& path, const std::vector<st
         reason = "cannot write the snapshot to " + path;
         return false;
     }
-    out << makeSnapshot(engine, objects).dump(2) << "\n";
+    // Texts from the store or the scene need not be UTF-8: such bytes become U+FFFD, valid text stays exact.
+    out << makeSnapshot(engine, objects).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     out.close();
     if (!out) {
         reason = "cannot write the snapshot to " + path;

@@ -10,8 +10,12 @@ namespace br {
 
 class Engine;
 class GameObject;
+struct ClassInfo;
 
 nlohmann::json makeSnapshot(Engine& engine, const std::vector<std::string>& objects);
+// Whether "Class.member" names a reference a target or snapshot can follow: a field, a working-state
+// reference or a shared value of the class.
+bool namesReference(const ClassInfo& info, const std::string& member);
 // An object's name, or "Component.field": the object that field of the first active component of
 // that class refers to. nullptr when there is none.
 GameObject* findSnapshotObject(Engine& engine, const std::string& name, bool activeOnly);

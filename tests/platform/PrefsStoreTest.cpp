@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "support/FaultyVfs.h"
+
 namespace br {
 namespace {
 
@@ -304,6 +306,54 @@ TEST_F(PrefsStoreFileTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
         {"prefs table with other columns",
          [](const std::string& p) { makeForeignDb(p, "CREATE TABLE prefs(name TEXT, value BLOB)"); },
          "wrong schema"},
+        // Tables that take the game's statements but lose values: each must be refused, not trusted.
+        {"integer column declared TEXT",
+         [](const std::string& p) {
+             makeForeignDb(p, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, ival TEXT, sval TEXT,"
+                              " CHECK ((ival IS NULL) <> (sval IS NULL))) WITHOUT ROWID;"
+                              "INSERT INTO prefs VALUES('Score', 1000, NULL)");
+         },
+         "wrong schema"},
+        {"extra NOT NULL column",
+         [](const std::string& p) {
+             makeForeignDb(p, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT,"
+                              " owner TEXT NOT NULL DEFAULT 'x', CHECK ((ival IS NULL) <> (sval IS NULL))) WITHOUT ROWID");
+         },
+         "wrong schema"},
+        {"trigger on the prefs table",
+         [](const std::string& p) {
+             {
+                 PrefsStore store(p);
+                 store.setInt("Score", 1000);
+             }
+             makeForeignDb(p, "CREATE TRIGGER forget AFTER UPDATE ON prefs BEGIN DELETE FROM prefs; END");
+         },
+         "wrong schema"},
+        {"keys out of key order",
+         [](const std::string& p) {
+             // Rows stored in descending order under a schema that says ascending: the quick check passes,
+             // and a lookup misses keys, so a write adds a second row for the same key.
+             makeForeignDb(p, "CREATE TABLE prefs(key TEXT NOT NULL, ival INTEGER, sval TEXT,"
+                              " CHECK ((ival IS NULL) <> (sval IS NULL)), PRIMARY KEY(key DESC)) WITHOUT ROWID;"
+                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50)"
+                              " INSERT INTO prefs SELECT 'k' || i, i, NULL FROM n;"
+                              "PRAGMA writable_schema = ON;"
+                              "UPDATE sqlite_master SET sql = 'CREATE TABLE prefs( key TEXT PRIMARY KEY NOT NULL,"
+                              " ival INTEGER, sval TEXT, CHECK ((ival IS NULL) <> (sval IS NULL))) WITHOUT ROWID';");
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+             std::string check;
+             sqlite3_exec(
+                 db, "PRAGMA quick_check",
+                 [](void* out, int, char** v, char**) {
+                     *static_cast<std::string*>(out) = v[0];
+                     return 0;
+                 },
+                 &check, nullptr);
+             sqlite3_close(db);
+             ASSERT_EQ(check, "ok") << "the quick check was to miss this";
+         },
+         "integrity check failed"},
     };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -429,20 +479,128 @@ TEST_F(PrefsStoreFileTest, FailedWriteIsLoggedKeptForTheRunAndRetried) {
     EXPECT_EQ(reopened.getString("Sound"), "On");
 }
 
-TEST_F(PrefsStoreFileTest, ReadOnlyFileIsReadAndWritesAreKeptForTheRun) {
-    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
-    {
-        PrefsStore store(file_);
-        store.setInt("Score", 1000);
+// The store's file can be read but not written: the run starts with the player's progress, keeps its
+// own writes in memory, says so once, and leaves the file as it was. The faults come from a file layer
+// under SQLite, so the cases hold as root too.
+TEST_F(PrefsStoreFileTest, UnwritableFileIsReadAndWritesAreKeptForTheRun) {
+    struct Case {
+        const char* name;
+        void (*fault)(brtest::FaultyVfs&);
+        const char* says;
+    };
+    const Case cases[] = {
+        {"read-only file", [](brtest::FaultyVfs& v) { v.readOnlyMainFile = true; }, " is read-only;"},
+        {"read-only folder", [](brtest::FaultyVfs& v) { v.noNewFiles = true; }, " cannot be written ("},
+        {"read-only mount", [](brtest::FaultyVfs& v) { v.readOnlyMainFile = v.noNewFiles = true; }, " cannot be written ("},
+        {"full disk at start", [](brtest::FaultyVfs& v) { v.diskFull = true; }, " cannot be written ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        {
+            PrefsStore store(file_);
+            store.setInt("Score", 1000);
+            store.setString("truck2_83", "true");
+        }
+        const std::string before = readBytes(file_);
+        log_.clear();
+        {
+            brtest::FaultyVfs vfs;
+            c.fault(vfs);
+            PrefsStore store(file_, logInto());
+            ASSERT_THAT(log_, SizeIs(1));
+            EXPECT_THAT(log_[0], StartsWith("progress store " + file_ + c.says));
+            EXPECT_THAT(log_[0], EndsWith("changes are kept for this run only"));
+            EXPECT_EQ(store.getInt("Score"), 1000);
+            EXPECT_EQ(store.getString("truck2_83"), "true");
+            EXPECT_FALSE(store.persistent());
+            store.setInt("Score", 2000);
+            EXPECT_EQ(store.getInt("Score"), 2000);
+            EXPECT_THAT(log_, SizeIs(1)) << "writes kept in memory are not news";
+        }
+        EXPECT_TRUE(readBytes(file_) == before) << "the file was changed";
+        EXPECT_FALSE(fs::exists(file_ + ".damaged-1"));
+        PrefsStore reopened(file_);
+        EXPECT_EQ(reopened.getInt("Score"), 1000);
     }
-    fs::permissions(file_, fs::perms::owner_read);
+}
 
+TEST_F(PrefsStoreFileTest, DiskFullingDuringTheRunLosesNothingCommitted) {
+    brtest::FaultyVfs vfs;
     PrefsStore store(file_, logInto());
-    EXPECT_EQ(store.getInt("Score"), 1000);
+    store.setInt("Score", 1000);
+    vfs.diskFull = true;
     store.setInt("Score", 2000);
-    EXPECT_EQ(store.getInt("Score"), 2000);
-    ASSERT_FALSE(log_.empty());
-    EXPECT_THAT(log_.back(), HasSubstr("could not save \"Score\""));
+    store.setString("Sound", "Off");
+    EXPECT_EQ(store.getInt("Score"), 2000);  // the run goes on with its writes
+    ASSERT_THAT(log_, SizeIs(2));
+    EXPECT_THAT(log_[0], StartsWith("progress store " + file_ + " could not save \"Score\" ("));
+    EXPECT_THAT(log_[0], HasSubstr("full"));
+    vfs.diskFull = false;
+    {
+        PrefsStore meanwhile(file_, logInto());  // what a kill now would leave
+        EXPECT_EQ(meanwhile.getInt("Score"), 1000);
+        EXPECT_FALSE(meanwhile.hasKey("Sound"));
+    }
+    store.setInt("Level", 3);  // room again: the pending writes go with this one
+    PrefsStore reopened(file_, logInto());
+    EXPECT_EQ(reopened.getInt("Score"), 2000);
+    EXPECT_EQ(reopened.getString("Sound"), "Off");
+    EXPECT_EQ(reopened.getInt("Level"), 3);
+    EXPECT_THAT(log_, SizeIs(2));
+}
+
+// A newer game may have changed the table: this one reads what it can and never changes the file.
+TEST_F(PrefsStoreFileTest, StoreFromANewerVersionIsLeftAsItIs) {
+    struct Case {
+        const char* name;
+        bool sameTable;
+    };
+    for (const Case c : {Case{"same table", true}, Case{"other table", false}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        if (c.sameTable) {
+            {
+                PrefsStore store(file_);
+                store.setInt("Score", 1000);
+            }
+            makeForeignDb(file_, "PRAGMA user_version = 7");
+        } else {
+            makeForeignDb(file_, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value ANY, kind INTEGER) STRICT;"
+                                 "INSERT INTO prefs VALUES('Score', 1000, 1); PRAGMA user_version = 7");
+        }
+        const std::string before = readBytes(file_);
+        log_.clear();
+        {
+            PrefsStore store(file_, logInto());
+            ASSERT_THAT(log_, SizeIs(1));
+            EXPECT_THAT(log_[0], StartsWith("progress store " + file_ + " comes from a newer version of the game (schema 7)"));
+            EXPECT_EQ(store.getInt("Score"), c.sameTable ? 1000 : 0);
+            store.setInt("Score", 5);
+            EXPECT_EQ(store.getInt("Score"), 5);
+        }
+        EXPECT_TRUE(readBytes(file_) == before) << "the file was changed";
+        EXPECT_FALSE(fs::exists(file_ + ".damaged-1"));
+        EXPECT_FALSE(fs::exists(file_ + "-wal"));
+    }
+}
+
+TEST_F(PrefsStoreFileTest, ANewStoreCarriesItsSchemaVersion) {
+    { PrefsStore store(file_); }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    int version = -1;
+    sqlite3_exec(
+        db, "PRAGMA user_version",
+        [](void* out, int, char** v, char**) {
+            *static_cast<int*>(out) = std::atoi(v[0]);
+            return 0;
+        },
+        &version, nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(version, 1);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "platform/ads/AdSettings.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/OutsideInput.h"
 
 namespace br::ads {
 
@@ -14,7 +14,7 @@ bool knownNetwork(const std::string& n) { return n == "A" || n == "B" || n == "C
 
 // Throws std::runtime_error with a short reason when `j` is not a network entry.
 void readNetwork(const std::string& name, const nlohmann::json& j, NetworkSettings& out) {
-    if (!j.is_object()) throw std::runtime_error("network \"" + name + "\" is not an object");
+    if (!j.is_object()) throw std::runtime_error("network " + echoed(name) + " is not an object");
     for (auto& [key, v] : j.items()) {
         if (key == "ready") {
             if (!v.is_boolean()) throw std::runtime_error(name + ".ready is not true or false");
@@ -25,7 +25,7 @@ void readNetwork(const std::string& name, const nlohmann::json& j, NetworkSettin
         } else if (v.is_string()) {
             out.accounts[key] = v.get<std::string>();
         } else {
-            throw std::runtime_error(name + "." + key + " is not a text");
+            throw std::runtime_error("network " + name + ": " + echoed(key) + " is not a text");
         }
     }
 }
@@ -49,18 +49,22 @@ AdSettings defaultAdSettings() {
     return s;
 }
 
-AdSettings loadAdSettings(const std::string& path, const std::function<void(const std::string&)>& log) {
+std::optional<AdSettings> readAdSettings(const std::string& path, std::string& why) {
     AdSettings s = defaultAdSettings();
-    auto fail = [&](const std::string& why) {
-        if (log) log("ads settings " + path + ": " + why + "; using the shipped settings");
-        return defaultAdSettings();
-    };
-    std::ifstream in(path);
-    if (!in) return fail("cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return fail("is not a JSON object");
+    std::string text;
+    if (!readInputFile(path, text, why)) {
+        why = "the file " + why;
+        return std::nullopt;
+    }
+    if (const auto deep = jsonTooDeepAt(text); deep != std::string::npos) {
+        why = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at byte " + std::to_string(deep + 1);
+        return std::nullopt;
+    }
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        why = "is not a JSON object";
+        return std::nullopt;
+    }
     try {
         for (auto& [key, v] : j.items()) {
             if (key == "moreGamesUrl") {
@@ -69,17 +73,25 @@ AdSettings loadAdSettings(const std::string& path, const std::function<void(cons
             } else if (key == "networks") {
                 if (!v.is_object()) throw std::runtime_error("networks is not an object");
                 for (auto& [name, entry] : v.items()) {
-                    if (!knownNetwork(name)) throw std::runtime_error("unknown network \"" + name + "\"");
+                    if (!knownNetwork(name)) throw std::runtime_error("unknown network " + echoed(name));
                     readNetwork(name, entry, s.networks[name]);
                 }
             } else {
-                throw std::runtime_error("unknown setting \"" + key + "\"");
+                throw std::runtime_error("unknown setting " + echoed(key));
             }
         }
     } catch (const std::exception& e) {
-        return fail(e.what());
+        why = e.what();
+        return std::nullopt;
     }
     return s;
+}
+
+AdSettings loadAdSettings(const std::string& path, const std::function<void(const std::string&)>& log) {
+    std::string why;
+    if (auto s = readAdSettings(path, why)) return *s;
+    if (log) log("ads settings " + path + ": " + why + "; using the shipped settings");
+    return defaultAdSettings();
 }
 
 }  // namespace br::ads

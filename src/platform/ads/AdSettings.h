@@ -4,6 +4,7 @@
 //   {"moreGamesUrl": "...", "networks": {"A"|"B"|"C"|"video": {"ready", "loadSeconds", "showSeconds", ids...}}}
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace br::ads {
@@ -27,6 +28,9 @@ struct AdSettings {
 
 // The values the game ships with.
 AdSettings defaultAdSettings();
+// Reads `path`: the settings, or nothing with a one-line reason (the file cannot be read, is not
+// JSON, names an unknown network or value).
+std::optional<AdSettings> readAdSettings(const std::string& path, std::string& why);
 // Reads `path`. A file that is missing, is not JSON or names an unknown network or value gives
 // the shipped defaults and one line to `log`. Networks or values the file leaves out keep their
 // defaults.

@@ -37,13 +37,26 @@ glm::vec4 Paint::at(glm::vec2 p) const {
     return glm::mix(c0, c1, std::clamp(t, 0.0f, 1.0f));
 }
 
+namespace {
+// Sizes and scales come from data: NaN, infinity and zero included.
+float saneUnits(float v) {
+    if (!(v >= 1.0f)) return 1.0f;
+    return std::min(v, 1e6f);
+}
+// The scale, lowered so that neither side holds more than kMaxSide pixels.
+float saneScale(float width, float height, float scale) {
+    if (!(scale > 0.0f) || !(scale <= 64.0f)) scale = 1.0f;
+    const float side = static_cast<float>(Canvas::kMaxSide);
+    return std::min({scale, side / width, side / height});
+}
+}  // namespace
+
 Canvas::Canvas(float width, float height, float scale)
-    : w_(std::max(1, static_cast<int>(std::lround(width * scale)))),
-      h_(std::max(1, static_cast<int>(std::lround(height * scale)))),
-      dw_(width),
-      dh_(height),
-      scale_(scale),
-      px_(static_cast<size_t>(w_) * static_cast<size_t>(h_) * 4, 0) {}
+    : dw_(saneUnits(width)), dh_(saneUnits(height)), scale_(saneScale(dw_, dh_, scale)) {
+    w_ = std::clamp(static_cast<int>(std::lround(dw_ * scale_)), 1, kMaxSide);
+    h_ = std::clamp(static_cast<int>(std::lround(dh_ * scale_)), 1, kMaxSide);
+    px_.assign(static_cast<size_t>(w_) * static_cast<size_t>(h_) * 4, 0);
+}
 
 std::vector<uint8_t> Canvas::straight() const {
     std::vector<uint8_t> out(px_.size());

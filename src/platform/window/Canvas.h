@@ -33,7 +33,10 @@ struct Box {
 
 class Canvas {
 public:
-    // A canvas of `width` x `height` design units at `scale` pixels per unit.
+    // The most pixels along one side (a 8192 x 8192 canvas holds 256 MB).
+    static constexpr int kMaxSide = 8192;
+    // A canvas of `width` x `height` design units at `scale` pixels per unit, at most kMaxSide
+    // pixels along each side.
     Canvas(float width, float height, float scale);
 
     int pixelWidth() const { return w_; }

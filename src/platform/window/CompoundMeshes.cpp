@@ -39,7 +39,8 @@ glm::vec3 size3(const nlohmann::json& j, glm::vec3 d) {
     if (!j.contains("size") || !j["size"].is_array() || j["size"].size() != 3) return d;
     glm::vec3 s;
     for (int i = 0; i < 3; ++i) {
-        if (!j["size"][static_cast<size_t>(i)].is_number()) return d;
+        const auto& v = j["size"][static_cast<size_t>(i)];
+        if (!v.is_number() || !(std::fabs(v.get<double>()) <= 1e9)) return d;  // a float can hold it
         s[i] = std::max(0.05f, j["size"][static_cast<size_t>(i)].get<float>());
     }
     return s;

@@ -149,8 +149,9 @@ void lockBadge(Canvas& c, const nlohmann::json& d) {
 // "healthBar": {crashes, of}. Hearts on a panel: one lost per crash.
 void healthBar(Canvas& c, const nlohmann::json& d) {
     const float W = c.width(), H = c.height();
-    const int of = std::max(1, static_cast<int>(recipeNumber(d, "of", 3)));
-    const int crashes = std::clamp(static_cast<int>(recipeNumber(d, "crashes", 0)), 0, of);
+    // One heart per slot: a handful at most, whatever the recipe says.
+    const int of = static_cast<int>(std::clamp(recipeNumber(d, "of", 3), 1.0f, 10.0f));
+    const int crashes = static_cast<int>(std::clamp(recipeNumber(d, "crashes", 0), 0.0f, static_cast<float>(of)));
     paintPanel(c, {H * 0.04f, H * 0.04f, W - H * 0.04f, H * 0.92f}, H * 0.42f, palette::kPanel,
                withAlpha(palette::kWhite, 0.18f), H * 0.04f, true);
     const float slot = (W - H * 0.5f) / static_cast<float>(of);

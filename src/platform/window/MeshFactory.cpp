@@ -1,6 +1,7 @@
 #include "platform/window/MeshFactory.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -17,10 +18,17 @@ namespace {
 bool readVec(const nlohmann::json& j, const char* key, float* out, int n) {
     if (!j.contains(key) || !j[key].is_array() || j[key].size() != static_cast<size_t>(n)) return false;
     for (int i = 0; i < n; ++i) {
-        if (!j[key][static_cast<size_t>(i)].is_number()) return false;
-        out[i] = j[key][static_cast<size_t>(i)].get<float>();
+        const auto& v = j[key][static_cast<size_t>(i)];
+        if (!v.is_number() || !(std::fabs(v.get<double>()) <= 1e9)) return false;
+        out[i] = v.get<float>();
     }
     return true;
+}
+
+// A facet or subdivision count: it sizes the mesh, so data cannot ask for more than a few hundred.
+int count(const nlohmann::json& j, const char* key, int fallback, int lo, int hi) {
+    return static_cast<int>(std::clamp(recipeNumber(j, key, static_cast<float>(fallback)), static_cast<float>(lo),
+                                       static_cast<float>(hi)));
 }
 
 float positive(const nlohmann::json& j, const char* key, float fallback) {
@@ -38,18 +46,18 @@ MeshData build(const nlohmann::json& j, std::string& error, int depth) {
         if (j.contains("size") && !readVec(j, "size", &s.x, 3)) error = "box size is [x, y, z]";
         s = glm::max(s, glm::vec3(1e-3f));
         if (shape == "box") return mesh::box(s);
-        return mesh::roundedBox(s, recipeNumber(j, "radius", 0.1f), static_cast<int>(recipeNumber(j, "segments", 2)));
+        return mesh::roundedBox(s, recipeNumber(j, "radius", 0.1f), count(j, "segments", 2, 1, 16));
     }
     if (shape == "cylinder")
         return mesh::cylinder(positive(j, "radius", 0.5f), positive(j, "height", 2.0f),
-                              static_cast<int>(recipeNumber(j, "segments", 16)));
+                              count(j, "segments", 16, 3, 256));
     if (shape == "cone")
         return mesh::cone(positive(j, "radius", 0.5f), positive(j, "height", 1.0f),
-                          static_cast<int>(recipeNumber(j, "segments", 12)), std::max(0.0f, recipeNumber(j, "topRadius", 0)));
-    if (shape == "sphere") return mesh::sphere(positive(j, "radius", 0.5f), static_cast<int>(recipeNumber(j, "detail", 2)));
+                          count(j, "segments", 12, 3, 256), std::max(0.0f, recipeNumber(j, "topRadius", 0)));
+    if (shape == "sphere") return mesh::sphere(positive(j, "radius", 0.5f), count(j, "detail", 2, 0, 5));
     if (shape == "capsule") {
         const float r = positive(j, "radius", 0.5f);
-        return mesh::capsule(r, std::max(2 * r, recipeNumber(j, "height", 2.0f)), static_cast<int>(recipeNumber(j, "segments", 12)));
+        return mesh::capsule(r, std::max(2 * r, recipeNumber(j, "height", 2.0f)), count(j, "segments", 12, 3, 256));
     }
     if (shape == "plane") {
         glm::vec2 s{10.0f}, tiles{1.0f};
@@ -61,7 +69,8 @@ MeshData build(const nlohmann::json& j, std::string& error, int depth) {
         mesh::RoadSpec spec;
         if (j.contains("points") && j["points"].is_array())
             for (const auto& p : j["points"]) {
-                if (p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number())
+                if (p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number() &&
+                    std::fabs(p[0].get<double>()) <= 1e9 && std::fabs(p[1].get<double>()) <= 1e9)
                     spec.points.push_back({p[0].get<float>(), p[1].get<float>()});
                 else error = "road points are [x, z] pairs";
             }

@@ -1,5 +1,7 @@
 #include "platform/window/SceneLighting.h"
 
+#include <cmath>
+
 #include "platform/window/TexturePainter.h"
 
 namespace br {
@@ -20,7 +22,7 @@ SceneLighting readSceneLighting(const nlohmann::json& env) {
         bool ok = true;
         for (int i = 0; i < 3; ++i) {
             const auto& v = env["sunDirection"][static_cast<size_t>(i)];
-            ok = ok && v.is_number();
+            ok = ok && v.is_number() && std::fabs(v.get<double>()) <= 1e9;  // a float can hold it
             if (ok) d[i] = v.get<float>();
         }
         if (ok && glm::length(d) > 1e-4f) l.sunDirection = glm::normalize(d);

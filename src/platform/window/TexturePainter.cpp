@@ -1,6 +1,7 @@
 #include "platform/window/TexturePainter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "platform/window/CanvasText.h"
@@ -15,6 +16,8 @@ std::map<std::string, PictureFn>& kinds() {
     static std::map<std::string, PictureFn> k;
     return k;
 }
+
+constexpr size_t kMaxStripeColours = 16;
 
 Box whole(const Canvas& c) { return {0, 0, c.width(), c.height()}; }
 
@@ -108,6 +111,8 @@ void stripes(Canvas& c, const nlohmann::json& d) {
             nlohmann::json one = {{"c", d["colors"][i]}};
             cols.push_back(recipeColour(one, "c", palette::kWhite));
         }
+    // Each colour is one pass over the picture: a long list would paint for ever.
+    if (cols.size() > kMaxStripeColours) cols.resize(kMaxStripeColours);
     if (cols.empty()) cols = {palette::kWhite, palette::kAsphalt};
     const float w = std::max(1.0f, recipeNumber(d, "width", 16));
     const float ang = recipeNumber(d, "angle", 45) * 3.14159265f / 180.0f;
@@ -162,7 +167,9 @@ glm::vec4 recipeColour(const nlohmann::json& d, const char* key, glm::vec4 fallb
         glm::vec4 c{1.0f};
         for (size_t i = 0; i < v.size(); ++i) {
             if (!v[i].is_number()) return fallback;
-            c[static_cast<int>(i)] = v[i].get<float>();
+            const double x = v[i].get<double>();
+            if (!(std::fabs(x) <= 1e9)) return fallback;  // beyond float range the conversion is undefined
+            c[static_cast<int>(i)] = static_cast<float>(x);
         }
         return c;
     }
@@ -171,7 +178,9 @@ glm::vec4 recipeColour(const nlohmann::json& d, const char* key, glm::vec4 fallb
 
 float recipeNumber(const nlohmann::json& d, const char* key, float fallback) {
     if (!d.is_object() || !d.contains(key) || !d[key].is_number()) return fallback;
-    return d[key].get<float>();
+    // Beyond the float range the conversion is undefined; such a value is no usable size either.
+    const double v = d[key].get<double>();
+    return std::fabs(v) <= 1e9 ? static_cast<float>(v) : fallback;
 }
 
 std::string recipeText(const nlohmann::json& d, const char* key, const std::string& fallback) {
