@@ -1,4 +1,4 @@
-// The headless runner's contract, checked from outside the process: trace, snapshot, script
+// The headless runner as docs/automation.md describes it, checked from outside the process: trace, snapshot, script
 // actions and errors, exit statuses, repeatability.
 #include <gtest/gtest.h>
 
