@@ -60,8 +60,10 @@ std::vector<Block> readBlocks(std::string& error) {
         std::istringstream words(text.substr(3));
         words >> b.lang;
         for (std::string w; words >> w;) {
-            if (const auto eq = w.find('='); eq != std::string::npos) b.attrs[w.substr(0, eq)] = w.substr(eq + 1);
-            else if (b.kind.empty()) b.kind = w;
+            if (const auto eq = w.find('='); eq != std::string::npos)
+                b.attrs[w.substr(0, eq)] = w.substr(eq + 1);
+            else if (b.kind.empty())
+                b.kind = w;
         }
         open = std::move(b);
     }
@@ -70,7 +72,8 @@ std::vector<Block> readBlocks(std::string& error) {
 }
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-    for (size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += to.size()) s.replace(p, from.size(), to);
+    for (size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += to.size())
+        s.replace(p, from.size(), to);
     return s;
 }
 
@@ -84,8 +87,10 @@ std::vector<std::string> commandWords(const std::string& body, std::string& erro
     char quote = 0;
     for (char c : text) {
         if (quote) {
-            if (c == quote) quote = 0;
-            else word += c;
+            if (c == quote)
+                quote = 0;
+            else
+                word += c;
         } else if (c == '\'' || c == '"') {
             quote = c;
             inWord = true;
@@ -111,7 +116,7 @@ bool has(const std::vector<std::string>& words, const std::string& w) {
 }
 
 class AutomationDocTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string error;
         blocks = readBlocks(error);
@@ -122,7 +127,12 @@ protected:
     void writeNamedBlocks(const std::string& scratch) const {
         for (const Block& b : blocks) {
             if (b.attr("name").empty()) continue;
-            std::ofstream(replaceAll(b.attr("name"), "/tmp/", scratch + "/")) << replaceAll(b.body, "/tmp/", scratch + "/");
+            if (!b.attr("name").starts_with("/tmp/")) {
+                ADD_FAILURE() << b.where() << ": name= is a path under /tmp/";
+                continue;
+            }
+            std::ofstream(replaceAll(b.attr("name"), "/tmp/", scratch + "/"))
+                << replaceAll(b.body, "/tmp/", scratch + "/");
         }
     }
 
@@ -141,7 +151,11 @@ protected:
             seenLines.insert(line);
             if (!traced) continue;
             const auto j = nlohmann::json::parse(line, nullptr, false);
-            if (j.is_object() && j.contains("event")) events.insert(j["event"].get<std::string>());
+            if (!j.is_object() || !j.contains("event") || !j["event"].is_string()) {
+                ADD_FAILURE() << "not a trace line: " << line;
+                continue;
+            }
+            events.insert(j["event"].get<std::string>());
         }
         for (const std::string& e : b.list("events")) {
             EXPECT_TRUE(events.count(e)) << "no \"" << e << "\" event";
@@ -186,8 +200,9 @@ TEST_F(AutomationDocTest, EveryCommandAndScriptExampleRunsAsDocumented) {
             writeNamedBlocks(scratch.dir());
             const std::string script = scratch.dir() + "/example.jsonl";
             std::ofstream(script) << replaceAll(b.body, "/tmp/", scratch.dir() + "/");
-            const auto r = brtest::runGame({"--headless", "--trace", "--prefs", scratch.dir() + "/progress.db",
-                                            "--script", script, "--exit-after", b.attr("seconds", "60")});
+            const auto r =
+                brtest::runGame({"--headless", "--trace", "--prefs", scratch.dir() + "/progress.db",
+                                 "--script", script, "--exit-after", b.attr("seconds", "60")});
             expectOutcome(b, r, true);
         }
     }
@@ -209,7 +224,8 @@ TEST_F(AutomationDocTest, EveryCommandAndScriptExampleRunsAsDocumented) {
 TEST_F(AutomationDocTest, SampleSnapshotAndSettingsFilesMatchTheGame) {
     brtest::TestAssets scratch;
     const std::string dump = scratch.dir() + "/now.json";
-    ASSERT_EQ(brtest::runGame({"--headless", "--prefs", scratch.dir() + "/p.db", "--exit-after", "0.5", "--dump", dump})
+    ASSERT_EQ(brtest::runGame(
+                  {"--headless", "--prefs", scratch.dir() + "/p.db", "--exit-after", "0.5", "--dump", dump})
                   .status,
               0);
     const auto real = brtest::readJson(dump);
@@ -224,12 +240,13 @@ TEST_F(AutomationDocTest, SampleSnapshotAndSettingsFilesMatchTheGame) {
         } else if (b.lang == "json" && b.kind == "ads") {
             const std::string file = scratch.dir() + "/ads.json";
             std::ofstream(file) << b.body;
-            const auto r = brtest::runGame({"--headless", "--trace", "--ads", file, "--prefs", scratch.dir() + "/a.db",
-                                            "--exit-after", "0.1"});
+            const auto r = brtest::runGame({"--headless", "--trace", "--ads", file, "--prefs",
+                                            scratch.dir() + "/a.db", "--exit-after", "0.1"});
             ASSERT_EQ(r.status, 0) << r.err;
             for (const auto& line : r.trace()) {
                 if (line["event"] == "log") {
-                    EXPECT_EQ(line["text"].get<std::string>().find("ads settings"), std::string::npos) << line.dump();
+                    EXPECT_EQ(line["text"].get<std::string>().find("ads settings"), std::string::npos)
+                        << line.dump();
                 }
             }
         }

@@ -34,11 +34,19 @@ LevelRun driveLevelThree(const std::string& dir, int index) {
     std::ofstream(script) << "{\"at\": 0, \"prefs\": {\"CurrentLevel\": 3, \"Score\": 700}}\n"
                              "{\"at\": 1.5, \"load\": \"MainLevel\"}\n"
                              "{\"at\": 2.5, \"autopilot\": true}\n"
-                             "{\"at\": 2.5, \"dump\": \"" + tag + "-off.json\", \"objects\": " + kObjects + "}\n"
-                             "{\"at\": 20, \"dump\": \"" + tag + "-mid.json\", \"objects\": " + kObjects + "}\n";
-    const auto r = brtest::runGame({"--headless", "--seed", "42", "--prefs", tag + ".db", "--trace", "--script",
-                                    script, "--exit-after", "40", "--dump", tag + "-end.json"});
-    return {r.status, r.err, r.out, readFile(tag + "-off.json"), readFile(tag + "-mid.json"), readFile(tag + "-end.json")};
+                             "{\"at\": 2.5, \"dump\": \"" +
+                                 tag + "-off.json\", \"objects\": " + kObjects +
+                                 "}\n"
+                                 "{\"at\": 20, \"dump\": \"" +
+                                 tag + "-mid.json\", \"objects\": " + kObjects + "}\n";
+    const auto r = brtest::runGame({"--headless", "--seed", "42", "--prefs", tag + ".db", "--trace",
+                                    "--script", script, "--exit-after", "40", "--dump", tag + "-end.json"});
+    return {r.status,
+            r.err,
+            r.out,
+            readFile(tag + "-off.json"),
+            readFile(tag + "-mid.json"),
+            readFile(tag + "-end.json")};
 }
 
 }  // namespace
