@@ -1,5 +1,5 @@
 // busride: the game. Plays in a window by default; --headless runs it without window, sound
-// device or GPU for tests, benchmarks and outside checks (see the runner's contract).
+// device or GPU for tests, benchmarks and outside checks (docs/automation.md).
 #include <CLI/CLI.hpp>
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 // The runner: drives the engine frame by frame for a window or a headless run, performs the
 // actions of a script at their run times, writes the trace, and ends the run when asked.
-// The contract (options, actions, events, snapshot, exit status) is docs of its own:
-// see automation.md beside the project.
+// Options, actions, events, snapshot and exit statuses are described in docs/automation.md, whose
+// examples are run by the tests.
 #include <optional>
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
-// The headless runner's contract, checked from outside the process: trace, snapshot, script
-// actions and errors, exit statuses, repeatability.
+// The headless runner as docs/automation.md describes it, checked from outside the process: trace,
+// snapshot, script actions and errors, exit statuses, repeatability.
 #include <gtest/gtest.h>
 
 #include <filesystem>
