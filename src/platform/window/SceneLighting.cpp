@@ -1,6 +1,6 @@
 #include "platform/window/SceneLighting.h"
 
-#include "platform/window/TexturePainter.h"
+#include "platform/content/picture/TexturePainter.h"
 
 namespace br {
 
