@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "platform/AssetsDir.h"
 #include "platform/Engine.h"
 #include "platform/Runner.h"
 #include "platform/window/Window.h"
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Bus Ride: drive the bus through town, stop by stop."};
     bool headless = false, trace = false;
     std::string screen = "1280x800", prefs = defaultPrefsPath(), ads, platform = "desktop", script, dump,
-                exitOnScene, screenshot, assets = BUSRIDE_ASSETS_DIR;
+                exitOnScene, screenshot, assets = br::defaultAssetsDir();
     uint64_t seed = 1;
     std::optional<double> exitAfter;
     app.add_flag("--headless", headless, "no window, no audio device, no GPU; frames of exactly 1/60 s");
