@@ -16,7 +16,7 @@
 #include "platform/MathUtil.h"
 #include "platform/window/FrameRenderer.h"
 #include "platform/window/GlWindow.h"
-#include "platform/window/Palette.h"
+#include "platform/content/picture/Palette.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/AssetsDir.h"
 #include "platform/Engine.h"
 #include "platform/OutsideInput.h"
 #include "platform/Resources.h"
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Bus Ride: drive the bus through town, stop by stop."};
     bool headless = false, trace = false;
     std::string screen = "1280x800", prefs = defaultPrefsPath(), ads, platform = "desktop", script, dump,
-                exitOnScene, screenshot, seedText = "1", assets = BUSRIDE_ASSETS_DIR;
+                exitOnScene, screenshot, seedText = "1", assets = br::defaultAssetsDir();
     std::optional<double> exitAfter, maxRunTime;
     app.add_flag("--headless", headless, "no window, no audio device, no GPU; frames of exactly 1/60 s");
     app.add_option("--screen", screen, "screen size in pixels, WxH");

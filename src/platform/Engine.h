@@ -29,6 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Animator.h"
+#include "platform/AssetsDir.h"
 #include "platform/Audio.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
@@ -51,8 +52,8 @@ struct EngineConfig {
     int screenHeight = 800;
     uint64_t seed = 1;
     std::string prefsPath = ":memory:";
-    std::string assetsDir = BUSRIDE_ASSETS_DIR;
-    std::string adsPath = std::string(BUSRIDE_ASSETS_DIR) + "/ads.json";
+    std::string assetsDir = defaultAssetsDir();
+    std::string adsPath = defaultAssetsDir() + "/ads.json";
     std::string platform = "desktop";  // or "android"
     bool headless = true;
     bool logToStderr = true;

@@ -8,7 +8,7 @@
 #include "platform/OutsideInput.h"
 #include "platform/Resources.h"
 #include "platform/SceneLoader.h"
-#include "platform/window/Canvas.h"
+#include "platform/content/picture/Canvas.h"
 #include "support/TestAssets.h"
 
 using brtest::TestAssets;

@@ -6,7 +6,7 @@
 
 #include "platform/MathUtil.h"
 #include "platform/window/CameraMath.h"
-#include "platform/window/MeshPrimitives.h"
+#include "platform/content/mesh/MeshPrimitives.h"
 
 namespace br {
 namespace {

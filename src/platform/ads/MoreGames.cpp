@@ -1,7 +1,5 @@
 #include "platform/ads/MoreGames.h"
 
-#include <SDL.h>
-
 #include "platform/Engine.h"
 
 namespace br::ads {
@@ -14,8 +12,9 @@ bool openMoreGames(Engine& engine, const std::string& url) {
     }
     engine.trace("url", {{"url", url}});
     if (engine.config().headless) return true;
-    if (SDL_OpenURL(url.c_str()) != 0) {
-        engine.logLine(std::string("more games: the browser could not be started: ") + SDL_GetError());
+    std::string why = "this build has no browser opener";
+    if (!browserOpener || !browserOpener(url, why)) {
+        engine.logLine("more games: the browser could not be started: " + why);
         return false;
     }
     return true;

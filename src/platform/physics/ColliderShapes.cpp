@@ -5,7 +5,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Render.h"
-#include "platform/window/RoadMesh.h"
+#include "platform/content/mesh/RoadMesh.h"
 
 namespace br::physics {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/window/FontFace.h"
+#include "platform/content/picture/FontFace.h"
 
 namespace br {
 

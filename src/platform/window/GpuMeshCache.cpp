@@ -4,8 +4,8 @@
 
 #include "platform/Ref.h"
 #include "platform/Render.h"
-#include "platform/window/MeshData.h"
-#include "platform/window/MeshFactory.h"
+#include "platform/content/mesh/MeshData.h"
+#include "platform/content/mesh/MeshFactory.h"
 #include "platform/window/Shaders.h"
 
 namespace br {

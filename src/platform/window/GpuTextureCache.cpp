@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/window/Canvas.h"
-#include "platform/window/IconPainter.h"
-#include "platform/window/TexturePainter.h"
+#include "platform/content/picture/Canvas.h"
+#include "platform/content/picture/IconPainter.h"
+#include "platform/content/picture/TexturePainter.h"
 
 namespace br {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/Audio.h"
-#include "platform/window/SoundClips.h"
+#include "platform/content/sound/SoundClips.h"
 
 struct Mix_Chunk;
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/window/TexturePainter.h"
+#include "platform/content/picture/TexturePainter.h"
 
 namespace br {
 

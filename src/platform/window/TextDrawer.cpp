@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/window/FontFace.h"
+#include "platform/content/picture/FontFace.h"
 #include "platform/window/SpriteBatch.h"
 
 namespace br {

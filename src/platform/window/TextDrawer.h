@@ -6,7 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/MathUtil.h"
-#include "platform/window/CanvasText.h"
+#include "platform/content/picture/CanvasText.h"
 #include "platform/window/GlyphAtlas.h"
 
 namespace br {

@@ -5,7 +5,7 @@
 
 #include "platform/Engine.h"
 #include "platform/window/GpuTextureCache.h"
-#include "platform/window/Palette.h"
+#include "platform/content/picture/Palette.h"
 #include "platform/window/SpriteBatch.h"
 #include "platform/window/TextDrawer.h"
 #include "platform/window/TintMath.h"

@@ -1,0 +1,9 @@
+// expect: builds
+// The backends see SDL, OpenGL, Bullet and the engine.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <btBulletDynamicsCommon.h>
+#include <epoxy/gl.h>
+
+#include "platform/Engine.h"
+#include "platform/window/SceneRenderer.h"

@@ -1,0 +1,3 @@
+// expect: fails state/gameEnum\.h: No such file
+// The engine knows no game.
+#include "state/gameEnum.h"

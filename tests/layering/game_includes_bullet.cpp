@@ -1,0 +1,3 @@
+// expect: fails btBulletDynamicsCommon\.h.*belongs to the backends
+// A game file cannot talk to Bullet.
+#include <btBulletDynamicsCommon.h>

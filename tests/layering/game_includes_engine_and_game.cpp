@@ -1,0 +1,7 @@
+// expect: builds
+// The game sees the engine and its own folders (keeps the other probes honest: their failures
+// come from what they include, not from broken flags).
+#include "level/JControlledCar.h"
+#include "platform/Engine.h"
+#include "platform/ads/MoreGames.h"
+#include "screens/Levelcomplete.h"
