@@ -33,7 +33,8 @@ build() {
 
 # Runs one target; prints one summary line "TARGET RESULT EXECUTIONS SECONDS".
 run_one() {
-  local t=$1 bin="$FUZZ_BUILD/fuzz/fuzz_$t" scratch log rc execs start
+  local t=$1 bin scratch log rc execs start
+  bin="$FUZZ_BUILD/fuzz/fuzz_$t"
   scratch=$(mktemp -d)
   mkdir -p "$scratch/corpus" "$FUZZ_BUILD/fuzz-artifacts/$t"
   cp tests/fuzz/corpus/"$t"/* "$scratch/corpus/"
@@ -65,7 +66,7 @@ run() {
   echo "fuzzing ${targets[*]} for ${FUZZ_SECONDS} s each, ${FUZZ_JOBS} at a time"
   summary=$(printf '%s\n' "${targets[@]}" | xargs -P "$FUZZ_JOBS" -I{} bash -c 'run_one "$@"' _ {})
   local total=0
-  printf '%-10s %-8s %12s %8s\n' target result executions seconds
+  printf '%-10s %-20s %12s %8s\n' target result executions seconds
   while read -r t result execs secs; do
     total=$((total + execs))
     if [ "$result" = FAILED ]; then
@@ -77,7 +78,7 @@ run() {
       echo "--- $t: $FUZZ_BUILD/fuzz-artifacts/$t.log" >&2
       grep -E "ERROR|SUMMARY|runtime error|what\(\)|Test unit written" "$FUZZ_BUILD/fuzz-artifacts/$t.log" | head -8 >&2 || true
     fi
-    printf '%-10s %-8s %12s %8s\n' "$t" "$result" "$execs" "$secs"
+    printf '%-10s %-20s %12s %8s\n' "$t" "$result" "$execs" "$secs"
   done <<<"$(sort <<<"$summary")"
   echo "executions in all: $total"
   return "$failed"

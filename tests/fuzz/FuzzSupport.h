@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+
+#include "platform/Engine.h"
 
 namespace brfuzz {
 
@@ -44,6 +47,15 @@ inline std::filesystem::path freshAssets(const std::string& name) {
     std::filesystem::create_directories(dir / "scenes");
     std::filesystem::create_directories(dir / "resources" / "prefabs");
     return dir;
+}
+
+// A headless engine on `assets`, quiet, with no advertisement settings file.
+inline std::unique_ptr<br::Engine> engineOn(const std::filesystem::path& assets) {
+    br::EngineConfig cfg;
+    cfg.assetsDir = assets.string();
+    cfg.adsPath = (assets / "ads.json").string();
+    cfg.logToStderr = false;
+    return std::make_unique<br::Engine>(cfg);
 }
 
 }  // namespace brfuzz

@@ -18,27 +18,9 @@ namespace {
 constexpr double kPlaySeconds = 1.5;
 constexpr int kMaxFrames = 100;
 
-// A start scene with a button that plays a sound, a text, a hidden and an off-screen element, and a
-// second scene to switch to.
-const std::filesystem::path& fixture() {
-    static const std::filesystem::path dir = [] {
-        const auto assets = brfuzz::freshAssets("play");
-        brfuzz::writeFile(assets / "scenes" / "Launch.json", std::string(R"({"objects": [
-  {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
-  {"name": "Beep", "components": [{"type": "AudioSource", "clip": "click"}]},
-  {"name": "BeepButton", "position": [640, 400, 0],
-   "components": [{"type": "UIButton", "size": [200, 100],
-                   "onClick": {"target": "/Beep", "handler": "AudioSource.Play"}}],
-   "children": [{"name": "BeepLabel", "components": [{"type": "UIText", "text": "Beep"}]}]},
-  {"name": "Hidden", "active": false, "position": [100, 100, 0],
-   "components": [{"type": "UIButton", "size": [100, 100], "onClick": "AudioSource.Stop"}]},
-  {"name": "Offscreen", "position": [5000, 100, 0], "components": [{"type": "UIImage", "size": [100, 100]}]}
-]})"));
-        brfuzz::writeFile(assets / "scenes" / "Second.json", std::string(R"({"objects": [{"name": "There"}]})"));
-        return assets;
-    }();
-    return dir;
-}
+// The fixture (tests/fuzz/play-assets): a start scene with a button that plays a sound, a text, a
+// hidden and an off-screen element, and a second scene to switch to.
+const std::filesystem::path kFixture = BUSRIDE_FUZZ_PLAY_ASSETS;
 
 }  // namespace
 
@@ -52,11 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (auto& a : *actions)
         if (a.kind == br::ScriptAction::Kind::Dump) a.path = dump;
 
-    br::EngineConfig cfg;
-    cfg.assetsDir = fixture().string();
-    cfg.adsPath = (fixture() / "ads.json").string();
-    cfg.logToStderr = false;
-    auto engine = std::make_unique<br::Engine>(cfg);
+    auto engine = brfuzz::engineOn(kFixture);
     br::RunOptions run;
     run.headless = true;
     run.exitAfter = kPlaySeconds;

@@ -43,12 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         brfuzz::writeFile(res / "textures_fuzz.json", data + 1, size - 1);
     }
     // Materials find their textures through the engine's resources, as in the game.
-    br::EngineConfig cfg;
-    cfg.assetsDir = assets.string();
-    cfg.adsPath = (assets / "ads.json").string();
-    cfg.logToStderr = false;
-    br::Engine engine(cfg);
-    br::Resources& resources = engine.resources();
+    auto engine = brfuzz::engineOn(assets);
+    br::Resources& resources = engine->resources();
     try {
         if (materials) {
             const nlohmann::json j =

@@ -15,11 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A known-good scene to place the prefab into when the input is no scene.
     brfuzz::writeFile(assets / "scenes" / "Empty.json", std::string(R"({"objects": []})"));
 
-    br::EngineConfig cfg;
-    cfg.assetsDir = assets.string();
-    cfg.adsPath = (assets / "ads.json").string();
-    cfg.logToStderr = false;
-    auto engine = std::make_unique<br::Engine>(cfg);
+    auto engine = brfuzz::engineOn(assets);
     if (!engine->loadSceneNow("Fuzz")) engine->loadSceneNow("Empty");
     engine->instantiate("Fuzz", glm::vec3(0), glm::quat(1, 0, 0, 0), nullptr);
     return 0;
