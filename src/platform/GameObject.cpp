@@ -198,9 +198,11 @@ void GameObject::attachComponent(std::shared_ptr<Component> c, const ClassInfo& 
 Component* GameObject::getComponent(const std::string& className) const {
     const ClassInfo* info = Registry::instance().find(className);
     if (!info) return nullptr;
-    for (auto& c : components_)
-        if (!c->isDestroyed() && c->info_ && (c->info_ == info || std::type_index(typeid(*c)) == info->type))
+    for (auto& c : components_) {
+        const Component& comp = *c;
+        if (!comp.isDestroyed() && comp.info_ && (comp.info_ == info || std::type_index(typeid(comp)) == info->type))
             return c.get();
+    }
     return nullptr;
 }
 

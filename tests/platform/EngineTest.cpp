@@ -86,11 +86,14 @@ BR_COMPONENT(Holder) { c.field("target", &Holder::target).shared("kept", &Holder
 
 namespace {
 
+// Children come as a vector: a braced list of one json value would be an array under gcc but a
+// copy of that value under clang.
 nlohmann::json obj(const std::string& name, nlohmann::json components = nlohmann::json::array(),
-                   nlohmann::json children = nlohmann::json::array(), bool active = true) {
+                   const std::vector<nlohmann::json>& children = {}, bool active = true) {
     if (components.is_null()) components = nlohmann::json::array();
-    if (children.is_null()) children = nlohmann::json::array();
-    return {{"name", name}, {"active", active}, {"components", components}, {"children", children}};
+    nlohmann::json kids = nlohmann::json::array();
+    for (const auto& c : children) kids.push_back(c);
+    return {{"name", name}, {"active", active}, {"components", components}, {"children", kids}};
 }
 const nlohmann::json kRecorder = nlohmann::json::array({{{"type", "HookRecorder"}}});
 

@@ -598,7 +598,10 @@ struct BulletPhysics::Impl {
         std::erase_if(contactPairs, [&](const auto& kv) {
             return kv.second.lastStep + kContactGraceSteps <= stepCount || !kv.second.a.get() || !kv.second.b.get();
         });
-        for (auto& [key, pair] : begun) {
+        for (auto& entry : begun) {
+            // Named references, not a structured binding: clang 14 cannot capture bindings in a lambda.
+            const PairKey& key = entry.first;
+            const Pair& pair = entry.second;
             auto deliver = [&](const Ref<Collider>& selfRef, const Ref<Collider>& otherRef) {
                 Collider* self = selfRef.get();
                 Collider* other = otherRef.get();
