@@ -1,3 +1,3 @@
-// expect: fails level/JControlledCar\.h: No such file
+// expect: fails level/JControlledCar\.h.? (No such file|file not found)
 // The engine knows no game.
 #include "level/JControlledCar.h"

@@ -1,3 +1,3 @@
-// expect: fails state/gameEnum\.h: No such file
+// expect: fails state/gameEnum\.h.? (No such file|file not found)
 // The engine knows no game.
 #include "state/gameEnum.h"
