@@ -48,8 +48,8 @@
 namespace br {
 
 struct EngineConfig {
-    int screenWidth = 1280;
-    int screenHeight = 800;
+    int screenWidth = static_cast<int>(kPageWidth);  // pixels; the design page unless told otherwise
+    int screenHeight = static_cast<int>(kPageHeight);
     uint64_t seed = 1;
     std::string prefsPath = ":memory:";
     std::string assetsDir = defaultAssetsDir();
