@@ -5,6 +5,8 @@
 #include "platform/ads/MoreGames.h"
 #include "state/SceneNames.h"
 
+#include <vector>
+
 namespace {
 constexpr double kReload = 0.3;   // seconds before an interstitial used up is loaded again
 constexpr double kRetryA = 2.5;   // seconds before network A is asked again
@@ -149,101 +151,112 @@ bool GameConfigs::readyB() const { return interstitialAd && interstitialAd->isVa
 bool GameConfigs::readyC() const { return networks_ && networks_->c().isInterstitialReady(); }
 bool GameConfigs::readyVideo() const { return networks_ && networks_->video().isReady(placementId); }
 
-void GameConfigs::laterA() {
-    if (!readyA()) invoke("RequestNetworkA", kRetryA);
+namespace {
+// What a placement schedules after its show, in scheduling order.
+enum class Reload {
+    A,       // RequestNetworkA after 2.5 s
+    LaterA,  // RequestNetworkA after 2.5 s, only if network A is not ready once the show is done
+    B,       // LoadNetworkB after 0.3 s
+    C,       // RequestNetworkC after 0.3 s
+};
+enum class Net { A, B, C, Video, VideoPoll, Nothing };
+
+struct Step {
+    Net net;
+    std::vector<Reload> then;
+};
+
+// A placement's networks in the order they are tried; the first that is ready is shown. The last
+// step (VideoPoll or Nothing) needs no readiness: it is the last resort.
+struct PlacementOrder {
+    const char* placement;
+    std::vector<Step> steps;
+};
+
+using enum Reload;
+
+// The first entry also serves "pause" and every placement without an order of its own.
+const std::vector<PlacementOrder> kOrders = {
+    {"menu",
+     {{Net::A, {A}}, {Net::B, {B, LaterA}}, {Net::C, {B, C, LaterA}}, {Net::VideoPoll, {B, C, LaterA}}}},
+    {"levelselection",
+     {{Net::B, {B}},
+      {Net::C, {C, B}},
+      {Net::Video, {C, B}},
+      {Net::A, {LaterA, C, B}},
+      {Net::Nothing, {LaterA, C, B}}}},
+    {"levelcomplete",
+     {{Net::Video, {}},
+      {Net::A, {A}},
+      {Net::B, {LaterA, B}},
+      {Net::C, {C, B, LaterA}},
+      {Net::Nothing, {C, B, LaterA}}}},
+    {"levelfail",
+     {{Net::C, {C}},
+      {Net::Video, {C}},
+      {Net::A, {A, C}},
+      {Net::B, {LaterA, B, C}},
+      {Net::Nothing, {LaterA, B, C}}}},
+};
+
+const PlacementOrder& orderFor(const std::string& placement) {
+    for (const PlacementOrder& o : kOrders)
+        if (placement == o.placement) return o;
+    return kOrders.front();
 }
+}  // namespace
 
 void GameConfigs::ShowAd(std::string placement) {
-    if (placement == "levelselection") {
-        if (readyB()) {
+    const std::vector<Step>& steps = orderFor(placement).steps;
+    const auto ready = [this](Net n) {
+        switch (n) {
+            case Net::A: return readyA();
+            case Net::B: return readyB();
+            case Net::C: return readyC();
+            case Net::Video: return readyVideo();
+            case Net::VideoPoll:
+            case Net::Nothing: return true;
+        }
+        return true;
+    };
+    const Step* step = &steps.back();
+    for (const Step& s : steps)
+        if (ready(s.net)) {
+            step = &s;
+            break;
+        }
+    switch (step->net) {
+        case Net::A:
+            traceShown(placement, "A");
+            ShowNetworkA();
+            break;
+        case Net::B:
             traceShown(placement, "B");
             ShowNetworkB();
-            invoke("LoadNetworkB", kReload);
-        } else if (readyC()) {
+            break;
+        case Net::C:
             traceShown(placement, "C");
             ShowNetworkC();
-            invoke("RequestNetworkC", kReload);
-            invoke("LoadNetworkB", kReload);
-        } else if (readyVideo()) {
+            break;
+        case Net::Video:
             traceShown(placement, "video");
             ShowVideoAd();
-            invoke("RequestNetworkC", kReload);
-            invoke("LoadNetworkB", kReload);
-        } else {
-            const bool a = readyA();
-            traceShown(placement, a ? "A" : "none");
-            if (a) ShowNetworkA();
-            laterA();
-            invoke("RequestNetworkC", kReload);
-            invoke("LoadNetworkB", kReload);
+            break;
+        case Net::VideoPoll:
+            traceShown(placement, readyVideo() ? "video" : "video-wait");
+            ShowVideoAd();  // polls until the video is ready
+            break;
+        case Net::Nothing: traceShown(placement, "none"); break;
+    }
+    for (Reload r : step->then) {
+        switch (r) {
+            case Reload::A: invoke("RequestNetworkA", kRetryA); break;
+            case Reload::LaterA:
+                if (!readyA()) invoke("RequestNetworkA", kRetryA);
+                break;
+            case Reload::B: invoke("LoadNetworkB", kReload); break;
+            case Reload::C: invoke("RequestNetworkC", kReload); break;
         }
-    } else if (placement == "levelcomplete") {
-        if (readyVideo()) {
-            traceShown(placement, "video");
-            ShowVideoAd();
-        } else if (readyA()) {
-            traceShown(placement, "A");
-            ShowNetworkA();
-            invoke("RequestNetworkA", kRetryA);
-        } else if (readyB()) {
-            traceShown(placement, "B");
-            ShowNetworkB();
-            laterA();
-            invoke("LoadNetworkB", kReload);
-        } else {
-            const bool c = readyC();
-            traceShown(placement, c ? "C" : "none");
-            if (c) ShowNetworkC();
-            invoke("RequestNetworkC", kReload);
-            invoke("LoadNetworkB", kReload);
-            laterA();
-        }
-    } else if (placement == "levelfail") {
-        if (readyC()) {
-            traceShown(placement, "C");
-            ShowNetworkC();
-            invoke("RequestNetworkC", kReload);
-        } else if (readyVideo()) {
-            traceShown(placement, "video");
-            ShowVideoAd();
-            invoke("RequestNetworkC", kReload);
-        } else if (readyA()) {
-            traceShown(placement, "A");
-            ShowNetworkA();
-            invoke("RequestNetworkA", kRetryA);
-            invoke("RequestNetworkC", kReload);
-        } else {
-            const bool b = readyB();
-            traceShown(placement, b ? "B" : "none");
-            if (b) ShowNetworkB();
-            laterA();
-            invoke("LoadNetworkB", kReload);
-            invoke("RequestNetworkC", kReload);
-        }
-    } else {
-        // "menu", "pause" and any other placement.
-        if (readyA()) {
-            traceShown(placement, "A");
-            ShowNetworkA();
-            invoke("RequestNetworkA", kRetryA);
-            return;
-        }
-        if (readyB()) {
-            traceShown(placement, "B");
-            ShowNetworkB();
-            invoke("LoadNetworkB", kReload);
-        } else {
-            if (readyC()) {
-                traceShown(placement, "C");
-                ShowNetworkC();
-            } else {
-                traceShown(placement, readyVideo() ? "video" : "video-wait");
-                ShowVideoAd();  // polls until the video is ready
-            }
-            invoke("LoadNetworkB", kReload);
-            invoke("RequestNetworkC", kReload);
-        }
-        laterA();
     }
 }
 

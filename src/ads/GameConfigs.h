@@ -49,8 +49,6 @@ private:
     bool readyB() const;
     bool readyC() const;
     bool readyVideo() const;
-    // Schedules RequestNetworkA after 2.5 s unless network A is ready now.
-    void laterA();
     void traceNet(const char* network, const char* op) const;
     void traceShown(const std::string& placement, const char* shown) const;
 

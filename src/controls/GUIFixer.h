@@ -11,8 +11,8 @@ public:
     std::vector<br::Ref<br::UIText>> Texts;
     std::vector<br::Ref<br::ScreenTexture>> FullScreenTex;
 
-    static constexpr int GUIPageWidth = 1280;
-    static constexpr int GUIPageHeight = 800;
+    static constexpr int GUIPageWidth = static_cast<int>(br::kPageWidth);
+    static constexpr int GUIPageHeight = static_cast<int>(br::kPageHeight);
 
     void start() override;
     void GuiTextureSizer(br::ScreenTexture& texture) const;

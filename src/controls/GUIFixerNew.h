@@ -15,8 +15,8 @@ public:
     br::Ref<br::GameObject> GUIObj;
     std::vector<br::Ref<br::ScreenTexture>> GUIObjs;  // collected on the first frame
 
-    static constexpr int GUIPageWidth = 1280;
-    static constexpr int GUIPageHeight = 800;
+    static constexpr int GUIPageWidth = static_cast<int>(br::kPageWidth);
+    static constexpr int GUIPageHeight = static_cast<int>(br::kPageHeight);
 
     void start() override;
     void GUIFixing();

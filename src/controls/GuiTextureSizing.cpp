@@ -6,9 +6,9 @@ namespace guisizing {
 
 void sizeToScreen(br::ScreenTexture& texture, int screenWidth, int screenHeight) {
     if (!texture.texture) return;
-    const float width = (static_cast<float>(texture.texture->width) / kPageWidth) * static_cast<float>(screenWidth);
+    const float width = (static_cast<float>(texture.texture->width) / br::kPageWidth) * static_cast<float>(screenWidth);
     const float height =
-        (static_cast<float>(texture.texture->height) / kPageHeight) * static_cast<float>(screenHeight);
+        (static_cast<float>(texture.texture->height) / br::kPageHeight) * static_cast<float>(screenHeight);
     texture.pixelInset = {0.0f, 0.0f, width, height};
 }
 

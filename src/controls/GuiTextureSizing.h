@@ -7,9 +7,6 @@
 
 namespace guisizing {
 
-inline constexpr float kPageWidth = 1280.0f;
-inline constexpr float kPageHeight = 800.0f;
-
 // Inset becomes (0, 0, tw / 1280 x W, th / 800 x H); the anchor is left alone. No texture: no change.
 void sizeToScreen(br::ScreenTexture& texture, int screenWidth, int screenHeight);
 // Font size for on-screen texts: W div 35.

@@ -7,8 +7,8 @@
 class MoveCamera : public br::Component {
 public:
     float turnSpeed = 4.0f;  // degrees per unit of pointer travel
-    float panSpeed = 4.0f;
-    float zoomSpeed = 4.0f;
+    float panSpeed = 4.0f;   // m per frame while held, per screen of drag
+    float zoomSpeed = 4.0f;  // m per frame while held, per screen of drag
     glm::vec3 mouseOrigin{0.0f};
     bool isRotating = false, isPanning = false, isZooming = false;
 

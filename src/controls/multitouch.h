@@ -20,8 +20,8 @@ public:
     br::TextureHandle BreakUp, BreakDown;
     br::TextureHandle ReverseUp, ReverseDown;
 
-    static constexpr int GUIPageWidth = 1280;
-    static constexpr int GUIPageHeight = 800;
+    static constexpr int GUIPageWidth = static_cast<int>(br::kPageWidth);
+    static constexpr int GUIPageHeight = static_cast<int>(br::kPageHeight);
 
     void start() override;
     void update() override;

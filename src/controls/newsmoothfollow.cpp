@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "controls/helpnew.h"
 #include "level/JControlledCar.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
+#include "state/Progress.h"
 
 namespace {
 constexpr float kBehindRate = 4.0f;
@@ -24,12 +24,6 @@ br::GameObject* anchorFor(int view) {
 }  // namespace
 
 void newsmoothfollow::ResetTimer() { startTime = static_cast<float>(br::engine().time()); }
-
-std::string newsmoothfollow::clockText(int minutes, int seconds) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d:%02d", minutes, seconds);
-    return buf;
-}
 
 void newsmoothfollow::start() {
     camviewvalue = 1;
@@ -79,7 +73,7 @@ void newsmoothfollow::onGUI(br::Gui&) {
     const int a = std::abs(roundedRestSeconds);
     displayMinutes = a / 60;
     displaySeconds = a % 60;
-    if (br::UIText* text = timertext.get()) text->text = clockText(displayMinutes, displaySeconds);
+    if (br::UIText* text = timertext.get()) text->text = progress::clockText(displayMinutes, displaySeconds);
 }
 
 void newsmoothfollow::setCam() {

@@ -27,8 +27,6 @@ public:
     bool gamestarted = true;
 
     static void ResetTimer();
-    // "MM:SS" with at least two digits each.
-    static std::string clockText(int minutes, int seconds);
 
     void awake() override { myScript = this; }
     void start() override;

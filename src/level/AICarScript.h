@@ -15,15 +15,15 @@ public:
     float steeringSharpness = 12.0f;   // degrees at full steering input
     std::vector<float> GearRatio;      // first gear first
     int CurrentGear = 0;
-    float EngineTorque = 20.0f;
-    float BrakePower = 0.0f;           // on the rear wheels
+    float EngineTorque = 20.0f;        // N m before the gear ratio
+    float BrakePower = 0.0f;           // N m on each rear wheel
     br::Ref<br::GameObject> waypointContainer;
     std::vector<br::Ref<br::GameObject>> waypoints;  // built on the first frame
 
     // The gearbox shifts around these.
-    static constexpr float MaxEngineRPM = 20.0f;
-    static constexpr float MinEngineRPM = 20.0f;
-    float EngineRPM = 0.0f;
+    static constexpr float MaxEngineRPM = 20.0f;  // revolutions per minute
+    static constexpr float MinEngineRPM = 20.0f;  // revolutions per minute
+    float EngineRPM = 0.0f;                       // revolutions per minute
     int currentWaypoint = 0;
     float inputSteer = 0.0f;  // -1 .. 1
 

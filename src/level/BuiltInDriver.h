@@ -27,10 +27,8 @@ public:
 
     // --- state, for tests ---
     int currentWaypoint() const { return waypoint_; }
-    float targetSpeedKmh() const { return targetSpeed_ * 3.6f; }
     const std::string& state() const { return state_; }  // "driving", "stopping", "held", "blocked", "failed", "finished"
     float progress() const { return progress_; }         // metres along the route
-    float laneOffset() const { return offset_; }         // metres right of the route
     size_t routeSize() const { return route_.size(); }
 
     void start() override;

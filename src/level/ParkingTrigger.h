@@ -7,8 +7,6 @@ public:
     void onTriggerStay(br::Collider& other) override;
     void onTriggerExit(br::Collider& other) override;
 
-    bool frontInside() const { return BusFrontTrigger; }
-    bool backInside() const { return BusBackTrigger; }
 
     // The stop this zone serves: the number (1 to 4) of the level's bus-stop set that holds it;
     // 0 when it lies in none of them.

@@ -68,7 +68,6 @@ public:
     template <class T>
     T* getComponent() const;
 
-    bool awoken() const { return awoken_; }
     bool started() const { return started_; }
 
 private:

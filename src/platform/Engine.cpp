@@ -47,7 +47,6 @@ void Engine::setAudioBackend(std::unique_ptr<AudioBackend> a) {
     audio_->setListenerVolume(listenerVolume_);
 }
 
-void Engine::setPhysics(std::unique_ptr<PhysicsWorld> p) { physics_ = std::move(p); }
 
 void Engine::setTimeScale(float s) {
     if (s < 0) s = 0;
@@ -426,10 +425,8 @@ void Engine::runFrame() {
     if (timeScale_ > 0) {
         while (fixedTime_ + kFixedStep <= time_ + 1e-9) {
             fixedTime_ += kFixedStep;
-            inFixedStep_ = true;
             runPass(kHookFixed, [](Component& c) { c.fixedUpdate(); });
             physics_->step(kFixedStep);
-            inFixedStep_ = false;
         }
     }
 

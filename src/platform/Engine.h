@@ -48,8 +48,8 @@
 namespace br {
 
 struct EngineConfig {
-    int screenWidth = 1280;
-    int screenHeight = 800;
+    int screenWidth = static_cast<int>(kPageWidth);  // pixels; the design page unless told otherwise
+    int screenHeight = static_cast<int>(kPageHeight);
     uint64_t seed = 1;
     std::string prefsPath = ":memory:";
     std::string assetsDir = defaultAssetsDir();
@@ -82,7 +82,6 @@ public:
     AudioBackend& audio() { return *audio_; }
     PhysicsWorld& physics() { return *physics_; }
     void setAudioBackend(std::unique_ptr<AudioBackend> a);
-    void setPhysics(std::unique_ptr<PhysicsWorld> p);
     // Makes the physics world of every engine created from now on (the Bullet backend installs
     // itself here when it is linked in); empty: NullPhysics.
     static inline std::function<std::unique_ptr<PhysicsWorld>()> physicsFactory;
@@ -93,8 +92,6 @@ public:
     float deltaTime() const { return deltaTime_; }
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     static constexpr float kFixedStep = 0.02f;
-    double fixedTime() const { return fixedTime_; }
-    bool inFixedStep() const { return inFixedStep_; }
     uint64_t frameCount() const { return frame_; }
     float timeScale() const { return timeScale_; }
     void setTimeScale(float s);
@@ -102,7 +99,6 @@ public:
     // the delayed calls and sequences of objects marked `runsWhileGameHeld` (what serves the
     // advertisements), which count `runOnTime()`: game time that a hold does not stop.
     void holdGameTime(bool held) { gameTimeHeld_ = held; }
-    bool gameTimeHeld() const { return gameTimeHeld_; }
     double runOnTime() const { return runOnTime_; }
 
     // --- sound ---
@@ -164,7 +160,6 @@ public:
     }
     // Visits every object in scene order (scene, then objects that survive scene changes).
     void forEachObject(const std::function<void(GameObject&)>& f, bool includeInactive = true) const;
-    const std::vector<std::shared_ptr<GameObject>>& sceneRoots() const { return sceneRoots_; }
 
     // --- the frame ---
     void frame(double unscaledDelta);
@@ -187,21 +182,23 @@ public:
     void trace(const std::string& event, const nlohmann::json& fields);
     void logLine(const std::string& text);
 
-    // Internal: objects joining or leaving the live scene.
+    // Counts changes of what is in the live scene (objects activated, deactivated, created,
+    // destroyed or moved to another parent, components added), so that systems can cache scans.
+    uint64_t structureVersion() const { return structureVersion_; }
+
+private:
+    // Objects joining or leaving the live scene, reported by the objects themselves.
+    friend class GameObject;
     void objectBecameLive(GameObject& obj);
     void componentAttached(Component& c);
     void objectsDeactivated();
     void attachRoot(const std::shared_ptr<GameObject>& obj);
-    // Counts changes of what is in the live scene (objects activated, deactivated, created,
-    // destroyed or moved to another parent, components added), so that systems can cache scans.
-    uint64_t structureVersion() const { return structureVersion_; }
+    void detachRoot(const std::shared_ptr<GameObject>& obj);
     void structureChanged() {
         hookListsDirty_ = true;
         ++structureVersion_;
     }
-    void detachRoot(const std::shared_ptr<GameObject>& obj);
 
-private:
     void handleUiClicks();
     GameObject* findFirst(const std::function<bool(const GameObject&)>& match, bool includeInactive) const;
     void rebuildHookLists();
@@ -233,7 +230,6 @@ private:
     float deltaTime_ = 0, unscaledDeltaTime_ = 0;
     float timeScale_ = 1.0f;
     float listenerVolume_ = 1.0f;
-    bool inFixedStep_ = false;
     uint64_t frame_ = 0;
     bool frameStarted_ = false;
     bool timeAdvanced_ = false;

@@ -46,10 +46,4 @@ bool Gui::button(const Rect& r, const TextureHandle& image, const GuiStyle& styl
     return clicked;
 }
 
-void Gui::drawTexture(const Rect& r, const TextureHandle& image, glm::vec4 tint) {
-    GuiCommand c{GuiCommand::Kind::Texture, r, {}, image, {}};
-    c.tint = tint;
-    commands_.push_back(std::move(c));
-}
-
 }  // namespace br

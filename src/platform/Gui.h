@@ -39,7 +39,6 @@ public:
     void label(const Rect& r, const std::string& text, const GuiStyle& style = {});
     bool button(const Rect& r, const std::string& text, const GuiStyle& style = {});
     bool button(const Rect& r, const TextureHandle& image, const GuiStyle& style = {});
-    void drawTexture(const Rect& r, const TextureHandle& image, glm::vec4 tint = glm::vec4(1.0f));
 
     int screenWidth() const { return width_; }
     int screenHeight() const { return height_; }

@@ -13,8 +13,6 @@ constexpr const char* kKeyNames[] = {"Up", "Down", "Left", "Right", "Escape", "S
 static_assert(std::size(kKeyNames) == static_cast<size_t>(Key::Count));
 }  // namespace
 
-const char* touchPhaseName(TouchPhase p) { return kPhaseNames[static_cast<int>(p)]; }
-
 bool parseTouchPhase(const std::string& name, TouchPhase& out) {
     for (int i = 0; i < 5; ++i)
         if (name == kPhaseNames[i]) {
@@ -36,8 +34,6 @@ bool parseKey(const std::string& name, Key& out) {
         }
     return false;
 }
-
-const char* keyName(Key k) { return kKeyNames[static_cast<size_t>(k)]; }
 
 const Touch* Input::touch(int fingerId) const {
     for (auto& t : touches)

@@ -12,7 +12,6 @@
 namespace br {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
-const char* touchPhaseName(TouchPhase p);
 bool parseTouchPhase(const std::string& name, TouchPhase& out);
 
 struct Touch {
@@ -29,7 +28,6 @@ enum class Key {
 };
 // "Up", "Down", "Left", "Right", "Escape", "Space", "Enter" or a single letter (either case).
 bool parseKey(const std::string& name, Key& out);
-const char* keyName(Key k);
 
 // A game controller as the game uses it. Values are for this frame.
 struct Gamepad {
@@ -67,7 +65,6 @@ public:
     // the primary pointer.
     enum class Mapping { Desktop, Phone };
     explicit InputQueue(Mapping m = Mapping::Desktop) : mapping_(m) {}
-    void setMapping(Mapping m) { mapping_ = m; }
 
     void touch(int fingerId, TouchPhase phase, glm::vec2 pos);
     void pointerButton(int button, bool down, glm::vec2 pos);

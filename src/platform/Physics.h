@@ -17,22 +17,22 @@ namespace br {
 
 class Rigidbody : public Component {
 public:
-    float mass = 1.0f;
+    float mass = 1.0f;  // kg
     // Each fixed step the velocity is multiplied by max(0, 1 - drag x step).
-    float drag = 0.0f;
-    float angularDrag = 0.05f;
+    float drag = 0.0f;          // 1/s
+    float angularDrag = 0.05f;  // 1/s, the same rule for the angular velocity
     bool isKinematic = false;
     bool useGravity = true;
-    glm::vec3 velocity{0.0f};
-    glm::vec3 angularVelocity{0.0f};
-    glm::vec3 centerOfMass{0.0f};  // local
+    glm::vec3 velocity{0.0f};         // m/s, world axes
+    glm::vec3 angularVelocity{0.0f};  // rad/s, world axes
+    glm::vec3 centerOfMass{0.0f};     // m, local
     bool centerOfMassSet = false;
 
     void setCenterOfMass(const glm::vec3& c) {
         centerOfMass = c;
         centerOfMassSet = true;
     }
-    float speed() const { return glm::length(velocity); }
+    float speed() const { return glm::length(velocity); }  // m/s
     // Set by the physics backend so that it can notice writes from the game.
     void* backendBody = nullptr;
 };
@@ -48,16 +48,16 @@ public:
 
 class BoxCollider : public Collider {
 public:
-    glm::vec3 size{1.0f};
+    glm::vec3 size{1.0f};  // m
 };
 class SphereCollider : public Collider {
 public:
-    float radius = 0.5f;
+    float radius = 0.5f;  // m
 };
 class CapsuleCollider : public Collider {
 public:
-    float radius = 0.5f;
-    float height = 2.0f;
+    float radius = 0.5f;  // m
+    float height = 2.0f;  // m, end to end
     int direction = 1;  // 0 x, 1 y, 2 z
 };
 // A static collider shaped like the object's mesh (roads, curbs, buildings).
@@ -65,15 +65,15 @@ class MeshCollider : public Collider {};
 
 class WheelCollider : public Component {
 public:
-    float radius = 0.5f;
-    float suspensionDistance = 0.3f;
-    float suspensionStiffness = 0.0f;  // 0: chosen from the body's mass
-    float motorTorque = 0.0f;
-    float brakeTorque = 0.0f;
-    float steerAngle = 0.0f;  // degrees
-    glm::vec3 center{0.0f};
+    float radius = 0.5f;               // m
+    float suspensionDistance = 0.3f;   // m of spring travel
+    float suspensionStiffness = 0.0f;  // N/m; 0: chosen from the body's mass
+    float motorTorque = 0.0f;          // N m, negative drives backwards
+    float brakeTorque = 0.0f;          // N m
+    float steerAngle = 0.0f;           // degrees
+    glm::vec3 center{0.0f};            // m, local
     // Written by the physics backend.
-    float rpm = 0.0f;
+    float rpm = 0.0f;  // revolutions per minute
     bool isGrounded = false;
     glm::vec3 worldPosition{0.0f};
     glm::quat worldRotation{1, 0, 0, 0};
@@ -83,7 +83,7 @@ struct RaycastHit {
     Collider* collider = nullptr;
     glm::vec3 point{0.0f};
     glm::vec3 normal{0.0f, 1.0f, 0.0f};
-    float distance = 0;
+    float distance = 0;  // m from the ray origin
 };
 
 class PhysicsWorld {

@@ -164,12 +164,6 @@ std::shared_ptr<const Material> Resources::material(const std::string& name) {
     return it == materials_.end() ? nullptr : it->second;
 }
 
-void Resources::addTexture(Texture t) {
-    if (!texturesLoaded_) loadTextures();
-    const std::string name = t.name;
-    textures_[name] = std::make_shared<const Texture>(std::move(t));
-}
-
 std::vector<std::string> Resources::textureNames() {
     if (!texturesLoaded_) loadTextures();
     std::vector<std::string> out;

@@ -35,8 +35,6 @@ public:
     // nullptr when there is no such texture (or material).
     TextureHandle texture(const std::string& name);
     std::shared_ptr<const Material> material(const std::string& name);
-    // Textures made by code at run time (for example by a level builder).
-    void addTexture(Texture t);
     std::vector<std::string> textureNames();
 
 private:

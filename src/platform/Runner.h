@@ -42,8 +42,6 @@ public:
     // Writes the --dump snapshot; returns the exit status of the run.
     int finish();
 
-    int exitStatus() const { return status_; }
-    const std::string& errorMessage() const { return error_; }
     double runtime() const { return runtime_; }
 
     // Screen pixel (origin bottom left) at the centre of an element named by a target text, or

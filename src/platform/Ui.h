@@ -21,6 +21,7 @@
 
 namespace br {
 
+// The design page every UI layout is drawn for, in design pixels; layouts scale it to the screen.
 constexpr float kPageWidth = 1280.0f;
 constexpr float kPageHeight = 800.0f;
 

@@ -1,13 +1,12 @@
 #include "screens/Levelcomplete.h"
 
-#include <cstdio>
-
 #include "ads/GameConfigs.h"
 #include "controls/newsmoothfollow.h"
 #include "level/JControlledCar.h"
 #include "platform/Engine.h"
 #include "screens/MenuGUI_FT.h"
 #include "state/SceneNames.h"
+#include "state/Progress.h"
 #include "state/gameEnum.h"
 
 namespace {
@@ -15,12 +14,6 @@ void setTextActive(const br::Ref<br::UIText>& t, bool on) {
     if (auto* text = t.get()) text->gameObject().setActive(on);
 }
 }  // namespace
-
-std::string Levelcomplete::clock(int minutes, int seconds) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d:%02d", minutes, seconds);
-    return buf;
-}
 
 void Levelcomplete::recordBestTime(int n, int m, int s) {
     auto& prefs = br::engine().prefs();
@@ -39,7 +32,7 @@ void Levelcomplete::recordBestTime(int n, int m, int s) {
 
 void Levelcomplete::start() {
     auto& prefs = br::engine().prefs();
-    if (!prefs.hasKey("TotalLevelsUnlocked")) prefs.setInt("TotalLevelsUnlocked", 1);
+    progress::writeMissingLevelsUnlocked(prefs);
     if (auto* next = Btn_Next.use("Levelcomplete.Btn_Next"))
         next->setActive(JControlledCar::CurrentThemeLevel < 5 && !MenuGUI_FT::freeModeActivated);
     setTextActive(yourTime, false);
@@ -81,9 +74,9 @@ void Levelcomplete::bestTimeAndTexts(int n) {
     if (n < 1 || n > 20) return;
     const int m = newsmoothfollow::displayMinutes, s = newsmoothfollow::displaySeconds;
     recordBestTime(n, m, s);
-    if (auto* t = yourTime.use("Levelcomplete.yourTime")) t->text = clock(m, s);
+    if (auto* t = yourTime.use("Levelcomplete.yourTime")) t->text = progress::clockText(m, s);
     if (auto* t = bestTime.use("Levelcomplete.bestTime"))
-        t->text = clock(prefs.getInt(gameEnum::bestMinKey(n)), prefs.getInt(gameEnum::bestSecKey(n)));
+        t->text = progress::clockText(prefs.getInt(gameEnum::bestMinKey(n)), prefs.getInt(gameEnum::bestSecKey(n)));
 }
 
 void Levelcomplete::introTweens() {

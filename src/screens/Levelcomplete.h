@@ -25,8 +25,6 @@ public:
     void homeFun();
     void More();
 
-    // "{0:00}:{1:00}": at least two digits each.
-    static std::string clock(int minutes, int seconds);
     // Stores (m, s) as level n's record when it is not slower than the stored one.
     static void recordBestTime(int level, int minutes, int seconds);
 

@@ -5,15 +5,12 @@
 #include "level/JControlledCar.h"
 #include "platform/Engine.h"
 #include "state/SceneNames.h"
+#include "state/Progress.h"
 #include "state/gameEnum.h"
 
 void Levelselection::start() {
     auto& prefs = br::engine().prefs();
-    if (!prefs.hasKey(gameEnum::myTotalDollars)) prefs.setInt(gameEnum::myTotalDollars, 0);
-    for (int t = 1; t <= 4; ++t)
-        if (!prefs.hasKey(gameEnum::themeKey(t))) prefs.setInt(gameEnum::themeKey(t), 1);
-    for (int k = 2; k <= 5; ++k)
-        if (!prefs.hasKey(gameEnum::truckKey(k))) prefs.setString(gameEnum::truckKey(k), "false");
+    progress::writeMissingDefaults(prefs);
     const std::array<const std::array<br::Ref<br::GameObject>, 5>*, 4> themes = {&levelLocks_Th1, &levelLocks_Th2,
                                                                                  &levelLocks_Th3, &levelLocks_Th4};
     for (int t = 1; t <= 4; ++t) {

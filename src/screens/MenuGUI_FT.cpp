@@ -5,6 +5,7 @@
 #include "level/JControlledCar.h"
 #include "platform/Engine.h"
 #include "state/SceneNames.h"
+#include "state/Progress.h"
 #include "state/gameEnum.h"
 
 namespace {
@@ -37,11 +38,7 @@ void MenuGUI_FT::start() {
     Sound = true;
     TruckCount = 1;
     auto& prefs = br::engine().prefs();
-    if (!prefs.hasKey(gameEnum::myTotalDollars)) prefs.setInt(gameEnum::myTotalDollars, 0);
-    for (int t = 1; t <= 4; ++t)
-        if (!prefs.hasKey(gameEnum::themeKey(t))) prefs.setInt(gameEnum::themeKey(t), 1);
-    for (int k = 2; k <= 5; ++k)
-        if (!prefs.hasKey(gameEnum::truckKey(k))) prefs.setString(gameEnum::truckKey(k), "false");
+    progress::writeMissingDefaults(prefs);
     introTween();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "screens/LevelPanel.h"
+#include "state/Progress.h"
 
 br::GameObject* levellocksnew::lock(int level) const {
     const std::array<const br::Ref<br::GameObject>*, 19> locks = {
@@ -20,7 +21,7 @@ std::optional<float> levellocksnew::pageFor(int n) {
 
 void levellocksnew::start() {
     auto& prefs = br::engine().prefs();
-    if (!prefs.hasKey("TotalLevelsUnlocked")) prefs.setInt("TotalLevelsUnlocked", 1);
+    progress::writeMissingLevelsUnlocked(prefs);
     const int n = prefs.getInt("TotalLevelsUnlocked");
     for (int k = 2; k <= 20 && k <= n; ++k)
         if (auto* l = lock(k)) l->setActive(false);

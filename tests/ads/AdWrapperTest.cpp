@@ -67,38 +67,42 @@ protected:
 
 TEST_F(AdWrapperTest, EachPlacementWalksItsOrderAndSchedulesItsReloads) {
     const std::set<std::string> all = {"RequestNetworkA", "LoadNetworkB", "RequestNetworkC"};
+    // `net` is every network call in the 3 s after the request, in order: the show, then the 0.3 s
+    // reloads in the order they were scheduled, then network A's request at 2.5 s (Android only, so
+    // only in the cases where A is ready).
     struct Case {
         std::string placement;
         std::set<std::string> ready;
         std::string shown;
         std::set<std::string> reloads;
+        std::vector<std::string> net;
     } cases[] = {
-        {"menu", {"A"}, "A", {"RequestNetworkA"}},
-        {"menu", {"B"}, "B", {"LoadNetworkB", "RequestNetworkA"}},
-        {"menu", {"C"}, "C", all},
-        {"menu", {"video"}, "video", all},
-        {"menu", {}, "video-wait", all},
-        {"menu", {"A", "B", "C", "video"}, "A", {"RequestNetworkA"}},
-        {"pause", {"C", "video"}, "C", all},
-        {"anything", {"B", "C"}, "B", {"LoadNetworkB", "RequestNetworkA"}},
-        {"levelselection", {"B"}, "B", {"LoadNetworkB"}},
-        {"levelselection", {"C"}, "C", {"RequestNetworkC", "LoadNetworkB"}},
-        {"levelselection", {"video"}, "video", {"RequestNetworkC", "LoadNetworkB"}},
-        {"levelselection", {"A"}, "A", all},
-        {"levelselection", {}, "none", all},
-        {"levelselection", {"A", "B", "C", "video"}, "B", {"LoadNetworkB"}},
-        {"levelcomplete", {"video"}, "video", {}},
-        {"levelcomplete", {"A"}, "A", {"RequestNetworkA"}},
-        {"levelcomplete", {"B"}, "B", {"RequestNetworkA", "LoadNetworkB"}},
-        {"levelcomplete", {"C"}, "C", all},
-        {"levelcomplete", {}, "none", all},
-        {"levelcomplete", {"A", "B", "C", "video"}, "video", {}},
-        {"levelfail", {"C"}, "C", {"RequestNetworkC"}},
-        {"levelfail", {"video"}, "video", {"RequestNetworkC"}},
-        {"levelfail", {"A"}, "A", {"RequestNetworkA", "RequestNetworkC"}},
-        {"levelfail", {"B"}, "B", all},
-        {"levelfail", {}, "none", all},
-        {"levelfail", {"A", "B", "C", "video"}, "C", {"RequestNetworkC"}},
+        {"menu", {"A"}, "A", {"RequestNetworkA"}, {"A show", "A request"}},
+        {"menu", {"B"}, "B", {"LoadNetworkB", "RequestNetworkA"}, {"B show", "B load"}},
+        {"menu", {"C"}, "C", all, {"C show", "B load", "C request"}},
+        {"menu", {"video"}, "video", all, {"video show", "B load", "C request"}},
+        {"menu", {}, "video-wait", all, {"B load", "C request"}},
+        {"menu", {"A", "B", "C", "video"}, "A", {"RequestNetworkA"}, {"A show", "A request"}},
+        {"pause", {"C", "video"}, "C", all, {"C show", "B load", "C request"}},
+        {"anything", {"B", "C"}, "B", {"LoadNetworkB", "RequestNetworkA"}, {"B show", "B load"}},
+        {"levelselection", {"B"}, "B", {"LoadNetworkB"}, {"B show", "B load"}},
+        {"levelselection", {"C"}, "C", {"RequestNetworkC", "LoadNetworkB"}, {"C show", "C request", "B load"}},
+        {"levelselection", {"video"}, "video", {"RequestNetworkC", "LoadNetworkB"}, {"video show", "C request", "B load"}},
+        {"levelselection", {"A"}, "A", all, {"A show", "C request", "B load", "A request"}},
+        {"levelselection", {}, "none", all, {"C request", "B load"}},
+        {"levelselection", {"A", "B", "C", "video"}, "B", {"LoadNetworkB"}, {"B show", "B load"}},
+        {"levelcomplete", {"video"}, "video", {}, {"video show"}},
+        {"levelcomplete", {"A"}, "A", {"RequestNetworkA"}, {"A show", "A request"}},
+        {"levelcomplete", {"B"}, "B", {"RequestNetworkA", "LoadNetworkB"}, {"B show", "B load"}},
+        {"levelcomplete", {"C"}, "C", all, {"C show", "C request", "B load"}},
+        {"levelcomplete", {}, "none", all, {"C request", "B load"}},
+        {"levelcomplete", {"A", "B", "C", "video"}, "video", {}, {"video show"}},
+        {"levelfail", {"C"}, "C", {"RequestNetworkC"}, {"C show", "C request"}},
+        {"levelfail", {"video"}, "video", {"RequestNetworkC"}, {"video show", "C request"}},
+        {"levelfail", {"A"}, "A", {"RequestNetworkA", "RequestNetworkC"}, {"A show", "C request", "A request"}},
+        {"levelfail", {"B"}, "B", all, {"B show", "B load", "C request"}},
+        {"levelfail", {}, "none", all, {"B load", "C request"}},
+        {"levelfail", {"A", "B", "C", "video"}, "C", {"RequestNetworkC"}, {"C show", "C request"}},
     };
     for (const Case& c : cases) {
         start(settingsWithReady(c.ready), c.ready.count("A") ? "android" : "desktop");
@@ -107,10 +111,10 @@ TEST_F(AdWrapperTest, EachPlacementWalksItsOrderAndSchedulesItsReloads) {
                                  (c.ready.empty() ? "none" : *c.ready.begin());
         EXPECT_EQ(lastShown(), c.shown) << what;
         EXPECT_EQ(pending(), c.reloads) << what;
-        if (c.shown != "none" && c.shown != "video-wait") {
-            const std::string net = c.shown;
-            EXPECT_TRUE(trace.has("ad-net", {{"network", net}, {"op", "show"}})) << what;
-        }
+        run(*e, 3.0);
+        std::vector<std::string> net;
+        for (auto& f : trace.of("ad-net")) net.push_back(f["network"].get<std::string>() + " " + f["op"].get<std::string>());
+        EXPECT_EQ(net, c.net) << what;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "controls/newsmoothfollow.h"
 #include "screens/Levelcomplete.h"
 #include "screens/ScreenTestSupport.h"
+#include "state/Progress.h"
 #include "state/gameEnum.h"
 
 using namespace screentest;
@@ -40,8 +41,8 @@ TEST(LevelcompleteTest, ADriveReplacesTheRecordWhenItIsNotSlower) {
         open(*e, "levelcomplete");
         EXPECT_EQ(e->prefs().getInt("one7_7"), c.wantM) << c.m << ":" << c.s;
         EXPECT_EQ(e->prefs().getInt("onesec7_7"), c.wantS) << c.m << ":" << c.s;
-        EXPECT_EQ(shown(*e, "yourTime"), Levelcomplete::clock(c.m, c.s));
-        EXPECT_EQ(shown(*e, "bestTime"), Levelcomplete::clock(c.wantM, c.wantS));
+        EXPECT_EQ(shown(*e, "yourTime"), progress::clockText(c.m, c.s));
+        EXPECT_EQ(shown(*e, "bestTime"), progress::clockText(c.wantM, c.wantS));
     }
 }
 

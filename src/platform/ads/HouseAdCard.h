@@ -31,9 +31,6 @@ public:
 
     // Opens a card on top of any open one. `onClosed` runs when the player closes it.
     void open(const std::string& network, const Promo& promo, double showSeconds, std::function<void()> onClosed);
-    bool isOpen() const { return !cards_.empty(); }
-    // Network of the card on top, "" when none is open.
-    std::string topNetwork() const { return cards_.empty() ? std::string() : cards_.back().network; }
     // Closes the card on top if its show time is over; false otherwise.
     bool closeTop();
 

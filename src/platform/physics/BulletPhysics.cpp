@@ -147,7 +147,8 @@ struct BulletPhysics::Impl {
 
     Impl() {
         world.setGravity(btVector3(0, -kGravity, 0));
-        // Exactly one solver pass per step of the caller's dt; no interpolation.
+        // 10 solver iterations per step; each step advances the caller's dt once, with no substeps
+        // and no interpolation.
         world.getSolverInfo().m_numIterations = 10;
     }
     ~Impl() { clear(); }

@@ -131,11 +131,4 @@ MeshData buildMesh(const nlohmann::json& recipe, std::string& error) {
     return build(recipe, error, 0);
 }
 
-const std::vector<std::string>& meshShapes() {
-    static const std::vector<std::string> s = {"box",   "roundedBox", "cylinder", "cone",        "sphere",     "capsule",
-                                               "plane", "road",       "person",   "tree",        "car",        "bus",
-                                               "house", "streetLight", "busShelter", "trafficCone", "bush",    "group"};
-    return s;
-}
-
 }  // namespace br

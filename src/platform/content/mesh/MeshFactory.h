@@ -20,6 +20,5 @@ namespace br {
 
 // Never fails: a malformed recipe gives a small box, and `error` says why.
 MeshData buildMesh(const nlohmann::json& recipe, std::string& error);
-const std::vector<std::string>& meshShapes();
 
 }  // namespace br

@@ -37,9 +37,6 @@ FontFace::~FontFace() = default;
 float FontFace::ascent(float px) const {
     return valid_ ? impl_->unitsAscent * stbtt_ScaleForPixelHeight(&impl_->info, px) : px * 0.8f;
 }
-float FontFace::descent(float px) const {
-    return valid_ ? impl_->unitsDescent * stbtt_ScaleForPixelHeight(&impl_->info, px) : -px * 0.2f;
-}
 float FontFace::lineHeight(float px) const {
     if (!valid_) return px * 1.2f;
     const float s = stbtt_ScaleForPixelHeight(&impl_->info, px);

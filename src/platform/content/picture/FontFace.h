@@ -25,7 +25,6 @@ public:
     bool valid() const { return valid_; }
     // Metrics at a pixel height (the em box's height), pixels.
     float ascent(float px) const;
-    float descent(float px) const;  // negative
     float lineHeight(float px) const;
     float advance(uint32_t codepoint, float px) const;
     float kerning(uint32_t a, uint32_t b, float px) const;

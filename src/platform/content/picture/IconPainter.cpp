@@ -171,11 +171,6 @@ const std::vector<std::string>& iconNames() {
     return names;
 }
 
-bool isIconName(const std::string& name) {
-    const auto& n = iconNames();
-    return std::find(n.begin(), n.end(), name) != n.end();
-}
-
 void paintIcon(Canvas& k, const std::string& name, glm::vec2 c, float s, glm::vec4 col, glm::vec4 detail) {
     if (name == "lock") lock(k, c, s, col, detail);
     else if (name == "star") k.roundPolygon(starPoints(c, 0.46f * s, 0.2f * s), 0.03f * s, col);

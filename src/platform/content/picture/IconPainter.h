@@ -9,7 +9,6 @@
 namespace br {
 
 const std::vector<std::string>& iconNames();
-bool isIconName(const std::string& name);
 // Draws icon `name` centred at `centre`, `size` design units across, in `colour`. Unknown names
 // draw a plain dot. `detail` is a second colour for inner parts (the coin's mark, the star's shine).
 void paintIcon(Canvas& c, const std::string& name, glm::vec2 centre, float size, glm::vec4 colour,

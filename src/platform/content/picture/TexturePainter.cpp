@@ -153,12 +153,6 @@ const bool kRegistered = [] {
 
 void registerPictureKind(const std::string& kind, PictureFn fn) { kinds()[kind] = std::move(fn); }
 bool isPictureKind(const std::string& kind) { return kinds().count(kind) > 0; }
-std::vector<std::string> pictureKinds() {
-    std::vector<std::string> out;
-    for (auto& [k, v] : kinds()) out.push_back(k);
-    return out;
-}
-
 glm::vec4 recipeColour(const nlohmann::json& d, const char* key, glm::vec4 fallback) {
     if (!d.is_object() || !d.contains(key)) return fallback;
     const auto& v = d[key];

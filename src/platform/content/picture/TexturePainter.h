@@ -21,7 +21,6 @@ using PictureFn = std::function<void(Canvas&, const nlohmann::json&)>;
 // CardPictures.cpp register theirs at start-up).
 void registerPictureKind(const std::string& kind, PictureFn fn);
 bool isPictureKind(const std::string& kind);
-std::vector<std::string> pictureKinds();
 
 // Recipe values: colours as "#RRGGBB(AA)" or [r, g, b(, a)]; numbers; texts.
 glm::vec4 recipeColour(const nlohmann::json& draw, const char* key, glm::vec4 fallback);
