@@ -53,6 +53,31 @@ const ClassInfo* Registry::find(std::type_index type) const {
     return nullptr;
 }
 
+nlohmann::json Registry::describe() const {
+    using nlohmann::json;
+    json classes = json::object();
+    for (const ClassInfo* c : all()) {
+        json fields = json::array(), ops = json::array(), shared = json::array(), state = json::array();
+        for (auto& f : c->fields) fields.push_back({{"name", f.name}, {"type", f.type()}});
+        for (auto& o : c->operations) ops.push_back(o.name);
+        for (auto& v : c->shared) shared.push_back({{"name", v.name}, {"type", v.type()}});
+        for (auto& r : c->state) state.push_back(r.name);
+        classes[c->name] = {{"fields", fields}, {"operations", ops}, {"shared", shared}, {"state", state}};
+    }
+    // Every component takes "enabled" in scene files, whatever its class registers.
+    json every = json::array();
+    every.push_back({{"name", "enabled"}, {"type", FieldCodec<bool>::typeName()}});
+    json out = json::object();
+    out["everyComponent"] = every;
+    out["classes"] = classes;
+    return out;
+}
+
+std::string registeredName(std::type_index type) {
+    const ClassInfo* c = Registry::instance().find(type);
+    return c ? c->name : "Component";
+}
+
 std::vector<const ClassInfo*> Registry::all() const {
     std::vector<const ClassInfo*> out;
     for (auto& c : classes_) out.push_back(c.get());

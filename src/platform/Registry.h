@@ -26,6 +26,9 @@ class Sequence;
 
 struct FieldInfo {
     std::string name;
+    // The value's kind as its codec names it ("float", "vec3", "ref<GameObject>", "list<string>"):
+    // asked when printed, as a referenced class may register after this one.
+    std::string (*type)() = nullptr;
     std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
     std::function<nlohmann::json(const Component&)> write;
     // The scene object a reference field points at (for "Component.field" targets), else null.
@@ -39,6 +42,7 @@ struct OperationInfo {
 
 struct SharedInfo {
     std::string name;
+    std::string (*type)() = nullptr;
     std::function<nlohmann::json()> get;
     std::function<GameObject*()> referent;  // the scene object it points at, else null
 };
@@ -76,6 +80,9 @@ public:
     const ClassInfo* find(std::type_index type) const;
     // In registration order by name (sorted), for the snapshot.
     std::vector<const ClassInfo*> all() const;
+    // Every class with its fields (and their types), operations, shared values and state
+    // references: what scene files and the runner may name. `busride --registry` prints it.
+    nlohmann::json describe() const;
 
 private:
     std::vector<std::unique_ptr<ClassInfo>> classes_;
@@ -92,6 +99,7 @@ public:
         static_assert(std::is_base_of_v<B, C>);
         FieldInfo f;
         f.name = name;
+        f.type = &FieldCodec<T>::typeName;
         f.read = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
             FieldCodec<T>::read(j, ctx, static_cast<C&>(c).*member);
         };
@@ -107,7 +115,7 @@ public:
     template <class T>
     ClassBuilder& shared(const char* name, T* variable) {
         using Codec = FieldCodec<std::remove_const_t<T>>;
-        info_.shared.push_back({name, [variable] { return Codec::write(*variable); },
+        info_.shared.push_back({name, &Codec::typeName, [variable] { return Codec::write(*variable); },
                                 [variable] { return Codec::referent(*variable); }});
         return *this;
     }

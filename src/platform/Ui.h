@@ -82,6 +82,7 @@ struct FieldCodec<ButtonBinding> {
     static void read(const nlohmann::json& j, LoadContext& ctx, ButtonBinding& v);
     static nlohmann::json write(const ButtonBinding& v);
     static GameObject* referent(const ButtonBinding&) { return nullptr; }
+    static std::string typeName() { return "binding"; }
 };
 
 class UIButton : public UIElement {
