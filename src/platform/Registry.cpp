@@ -1,6 +1,8 @@
 #include "platform/Registry.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace br {
 
@@ -34,6 +36,13 @@ Registry& Registry::instance() {
 }
 
 ClassInfo& Registry::add(const std::string& name, std::type_index type) {
+    // Two registrations would make scene files mean whichever came first: a programming error.
+    const ClassInfo* same = find(name) ? find(name) : find(type);
+    if (same) {
+        std::fprintf(stderr, "busride: the component class \"%s\" is registered twice (first as \"%s\")\n",
+                     name.c_str(), same->name.c_str());
+        std::abort();
+    }
     auto info = std::make_unique<ClassInfo>();
     info->name = name;
     info->type = type;
@@ -71,6 +80,12 @@ nlohmann::json Registry::describe() const {
     out["everyComponent"] = every;
     out["classes"] = classes;
     return out;
+}
+
+void Registry::resetShared() {
+    for (auto& c : classes_)
+        for (auto& v : c->shared)
+            if (v.reset) v.reset();
 }
 
 std::string registeredName(std::type_index type) {

@@ -45,6 +45,11 @@ public:
     bool hitTest(glm::vec2 screenPoint) const { return screenRect().contains(screenPoint); }
 };
 
+template <class C>
+class ClassBuilder;
+// The fields every UI element takes (size, anchor, color): `c.base<UIElement>()`.
+void describeBase(ClassBuilder<UIElement>& c);
+
 class UIImage : public UIElement {
 public:
     TextureHandle texture;  // none: a plain rounded panel of `color`

@@ -17,26 +17,13 @@
 #include "level/LevelsActivate.h"
 #include "level/openDoors.h"
 #include "platform/Engine.h"
+#include "platform/Registry.h"
 #include "support/TestAssets.h"
 
 namespace leveltest {
 
-inline void resetSharedState() {
-    JControlledCar::camview = 0;
-    JControlledCar::CurrentLevelNew = 100;
-    JControlledCar::selectedbike.reset();
-    JControlledCar::Is_PlayGUI = false;
-    JControlledCar::started = false;
-    JControlledCar::ispaused = false;
-    JControlledCar::moveCamPos = 0;
-    JControlledCar::disableLoadDrag = false;
-    JControlledCar::StopsReached = 0;
-    JControlledCar::crashPointsNum = 0;
-    multitouch::accelG = multitouch::deAccelG = multitouch::Is_Reverse = false;
-    multitouch::goForward = true;
-    steerworking::wheelAngle = 0;
-    newsmoothfollow::startTime = 0;
-}
+// Every shared value back to the value it starts the game with.
+inline void resetSharedState() { br::Registry::instance().resetShared(); }
 
 // An engine on an empty scene "Test", plus a "levelcomplete" scene to switch to.
 class LevelTest : public ::testing::Test {

@@ -10,24 +10,14 @@
 
 #include "level/JControlledCar.h"
 #include "platform/Engine.h"
+#include "platform/Registry.h"
 #include "screens/MenuGUI_FT.h"
 #include "state/Loading.h"
 
 namespace screentest {
 
-inline void resetSharedState() {
-    JControlledCar::CurrentLevelNew = 100;
-    JControlledCar::CurrentTheme = 1;
-    JControlledCar::CurrentThemeLevel = 1;
-    JControlledCar::myLevelname.reset();
-    JControlledCar::selectedbike.reset();
-    JControlledCar::crashPointsNum = 0;
-    JControlledCar::ispaused = false;
-    JControlledCar::Is_PlayGUI = false;
-    MenuGUI_FT::freeModeActivated = false;
-    MenuGUI_FT::Sound = false;
-    Loading::levelName.clear();
-}
+// Every shared value back to the value it starts the game with.
+inline void resetSharedState() { br::Registry::instance().resetShared(); }
 
 // Records the trace events the engine emits.
 struct TraceLog {
