@@ -187,7 +187,8 @@ public:
     ClassBuilder& op(const char* name, Sequence (C::*fn)());
 
 private:
-    // A field reached through `at(self)`.
+    // A field reached through `at(self)`; write and referent only read through it, so one
+    // accessor serves the const paths as well.
     template <class T, class At>
     ClassBuilder& fieldAt(std::string name, At at) {
         FieldInfo f;
