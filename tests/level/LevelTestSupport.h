@@ -22,20 +22,17 @@
 
 namespace leveltest {
 
-// Every shared value back to the value it starts the game with.
-inline void resetSharedState() { br::Registry::instance().resetShared(); }
-
 // An engine on an empty scene "Test", plus a "levelcomplete" scene to switch to.
 class LevelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetSharedState();
+        br::Registry::instance().resetShared();
         assets.scene("Test", {{"objects", nlohmann::json::array()}});
         assets.scene("levelcomplete", {{"objects", nlohmann::json::array()}});
     }
     void start(int w = 1280, int h = 800) {
         engine.reset();  // one engine at a time: it is the service locator's
-        resetSharedState();
+        br::Registry::instance().resetShared();
         engine = assets.engine(w, h);
         ASSERT_TRUE(engine->loadSceneNow("Test"));
     }

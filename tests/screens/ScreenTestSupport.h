@@ -16,9 +16,6 @@
 
 namespace screentest {
 
-// Every shared value back to the value it starts the game with.
-inline void resetSharedState() { br::Registry::instance().resetShared(); }
-
 // Records the trace events the engine emits.
 struct TraceLog {
     std::vector<std::pair<std::string, nlohmann::json>> events;
@@ -43,7 +40,7 @@ struct TraceLog {
 };
 
 inline std::unique_ptr<br::Engine> gameEngine(const std::string& adsPath = "", const std::string& platform = "desktop") {
-    resetSharedState();
+    br::Registry::instance().resetShared();
     br::EngineConfig cfg;
     cfg.logToStderr = false;
     cfg.platform = platform;
