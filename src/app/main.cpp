@@ -13,6 +13,7 @@
 #include "platform/AssetsDir.h"
 #include "platform/Engine.h"
 #include "platform/OutsideInput.h"
+#include "platform/Registry.h"
 #include "platform/Resources.h"
 #include "platform/Runner.h"
 #include "platform/ads/AdSettings.h"
@@ -81,6 +82,10 @@ int main(int argc, char** argv) {
                    "without --exit-after or exit action stops after 3600 s)");
     app.add_option("--screenshot", screenshot, "windowed: save the last frame as PNG at exit");
     app.add_option("--assets", assets, "the game's assets folder");
+    bool registry = false;
+    app.add_flag("--registry", registry,
+                 "print the component registry (classes, fields with types, operations, shared values) as JSON "
+                 "and exit");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -91,6 +96,11 @@ int main(int argc, char** argv) {
             if (c == '\n' || c == '\r') c = ' ';
         std::fprintf(stderr, "busride: %s (see --help)\n", what.c_str());
         return 2;
+    }
+
+    if (registry) {
+        std::printf("%s\n", br::Registry::instance().describe().dump(1).c_str());
+        return 0;
     }
 
     // Digits only, checked by hand: "-1" must not wrap round to a huge number, nor 26 digits saturate.

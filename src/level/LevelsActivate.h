@@ -1,6 +1,8 @@
 #pragma once
 // Shows the chosen level of the level scene, hides the other nineteen, and finds the bus stops of
 // the shown level.
+#include <array>
+
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 
@@ -9,11 +11,10 @@ public:
     static inline br::Ref<LevelsActivate> instance;
 
     static constexpr int kLevels = 20;
-    br::Ref<br::GameObject> Level1, Level2, Level3, Level4, Level5, Level6, Level7, Level8, Level9, Level10;
-    br::Ref<br::GameObject> Level11, Level12, Level13, Level14, Level15, Level16, Level17, Level18, Level19,
-        Level20;
-    br::Ref<br::GameObject> BusStopTriggers1, BusStopTriggers2, BusStopTriggers3, BusStopTriggers4;
-    br::Ref<br::GameObject> busStopBusPosition1, busStopBusPosition2, busStopBusPosition3, busStopBusPosition4;
+    static constexpr int kStops = 4;
+    // Fields Level1..Level20, BusStopTriggers1..4 and busStopBusPosition1..4 (index 0 is number 1).
+    std::array<br::Ref<br::GameObject>, kLevels> levels;
+    std::array<br::Ref<br::GameObject>, kStops> stopTriggers, stopPositions;
 
     void awake() override;
     // The parent object of level n (1 to 20); nullptr outside that range or when unset.

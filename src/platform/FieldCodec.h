@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,9 @@ struct LoadContext {
 std::vector<Component*> componentsOf(GameObject& object);
 GameObject* ownerOf(Component& component);
 const std::string& nameOf(const GameObject& object);
+// The name a component class is registered under ("Component" when it is not registered), for the
+// type names the registry prints.
+std::string registeredName(std::type_index type);
 
 template <class T, class Enable = void>
 struct FieldCodec;
@@ -91,6 +95,12 @@ struct ArithmeticCodec {
     }
     static nlohmann::json write(const T& v) { return v; }
     static GameObject* referent(const T&) { return nullptr; }
+    static std::string typeName() {
+        if constexpr (std::is_same_v<T, bool>) return "bool";
+        else if constexpr (std::is_integral_v<T>) return "int";
+        else if constexpr (std::is_same_v<T, float>) return "float";
+        else return "double";
+    }
 };
 
 template <class T>
@@ -104,6 +114,7 @@ struct FieldCodec<std::string> {
     }
     static nlohmann::json write(const std::string& v) { return v; }
     static GameObject* referent(const std::string&) { return nullptr; }
+    static std::string typeName() { return "string"; }
 };
 
 // A text that may be unset: null in files and snapshots.
@@ -121,6 +132,7 @@ struct FieldCodec<std::optional<std::string>> {
         return v ? nlohmann::json(*v) : nlohmann::json(nullptr);
     }
     static GameObject* referent(const std::optional<std::string>&) { return nullptr; }
+    static std::string typeName() { return "optional<string>"; }
 };
 
 template <int N>
@@ -139,6 +151,7 @@ struct VecCodec {
         return a;
     }
     static GameObject* referent(const V&) { return nullptr; }
+    static std::string typeName() { return "vec" + std::to_string(N); }
 };
 template <>
 struct FieldCodec<glm::vec2> : VecCodec<2> {};
@@ -151,6 +164,7 @@ struct FieldCodec<glm::vec4> {
     static void read(const nlohmann::json& j, LoadContext& ctx, glm::vec4& v);
     static nlohmann::json write(const glm::vec4& v) { return VecCodec<4>::write(v); }
     static GameObject* referent(const glm::vec4&) { return nullptr; }
+    static std::string typeName() { return "color"; }
 };
 bool parseHexColor(const std::string& text, glm::vec4& out);
 
@@ -163,6 +177,7 @@ struct FieldCodec<Rect> {
     }
     static nlohmann::json write(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
     static GameObject* referent(const Rect&) { return nullptr; }
+    static std::string typeName() { return "rect"; }
 };
 
 template <>
@@ -170,6 +185,7 @@ struct FieldCodec<nlohmann::json> {
     static void read(const nlohmann::json& j, LoadContext&, nlohmann::json& v) { v = j; }
     static nlohmann::json write(const nlohmann::json& v) { return v; }
     static GameObject* referent(const nlohmann::json&) { return nullptr; }
+    static std::string typeName() { return "json"; }
 };
 
 // A scene object (or its transform): a path, or null.
@@ -178,6 +194,7 @@ struct FieldCodec<Ref<GameObject>> {
     static void read(const nlohmann::json& j, LoadContext& ctx, Ref<GameObject>& v);
     static nlohmann::json write(const Ref<GameObject>& v);
     static GameObject* referent(const Ref<GameObject>& v) { return v.get(); }
+    static std::string typeName() { return "ref<GameObject>"; }
 };
 
 // A component: the path of its object; the component of that type on it.
@@ -208,6 +225,7 @@ struct FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
         C* c = v.get();
         return c ? ownerOf(*c) : nullptr;
     }
+    static std::string typeName() { return "ref<" + registeredName(typeid(C)) + ">"; }
 };
 
 template <class T>
@@ -227,6 +245,7 @@ struct FieldCodec<std::vector<T>> {
         return a;
     }
     static GameObject* referent(const std::vector<T>&) { return nullptr; }
+    static std::string typeName() { return "list<" + FieldCodec<T>::typeName() + ">"; }
 };
 
 template <class T, size_t N>
@@ -244,6 +263,7 @@ struct FieldCodec<std::array<T, N>> {
         return a;
     }
     static GameObject* referent(const std::array<T, N>&) { return nullptr; }
+    static std::string typeName() { return "array<" + FieldCodec<T>::typeName() + "," + std::to_string(N) + ">"; }
 };
 
 }  // namespace br

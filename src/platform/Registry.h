@@ -6,6 +6,11 @@
 //   BR_COMPONENT(Loading) {
 //       c.shared("levelName", &Loading::levelName);
 //   }
+//
+// A family of names is one call: `c.opIndexed("Level", 1, 20, [](Levelbtns& s, int k) { s.startLevel(k); })`
+// registers Level1..Level20. The fields a base class gives all its subclasses are listed once, by a
+// `describeBase(ClassBuilder<Base>&)` beside the base class, and taken with `c.base<Base>()`.
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -26,6 +31,9 @@ class Sequence;
 
 struct FieldInfo {
     std::string name;
+    // The value's kind as its codec names it ("float", "vec3", "ref<GameObject>", "list<string>"):
+    // asked when printed, as a referenced class may register after this one.
+    std::string (*type)() = nullptr;
     std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
     std::function<nlohmann::json(const Component&)> write;
     // The scene object a reference field points at (for "Component.field" targets), else null.
@@ -39,8 +47,11 @@ struct OperationInfo {
 
 struct SharedInfo {
     std::string name;
+    std::string (*type)() = nullptr;
     std::function<nlohmann::json()> get;
     std::function<GameObject*()> referent;  // the scene object it points at, else null
+    // Puts back the value the variable had when the class registered (none for constants).
+    std::function<void()> reset;
 };
 
 // A reference the component sets while it runs (not from scene files), e.g. the bus it spawned.
@@ -76,6 +87,12 @@ public:
     const ClassInfo* find(std::type_index type) const;
     // In registration order by name (sorted), for the snapshot.
     std::vector<const ClassInfo*> all() const;
+    // Every class with its fields (and their types), operations, shared values and state
+    // references: what scene files and the runner may name. `busride --registry` prints it.
+    nlohmann::json describe() const;
+    // Every shared value back to its initial value, as at the game's start: tests that start
+    // engine after engine in one process begin each from the same state.
+    void resetShared();
 
 private:
     std::vector<std::unique_ptr<ClassInfo>> classes_;
@@ -86,29 +103,43 @@ class ClassBuilder {
 public:
     explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
-    // `member` may belong to a base class of C (shared fields of UI elements, `enabled`).
+    // `member` may belong to a base class of C (`enabled`).
     template <class T, class B>
-    ClassBuilder& field(const char* name, T B::*member) {
+    ClassBuilder& field(const std::string& name, T B::*member) {
         static_assert(std::is_base_of_v<B, C>);
-        FieldInfo f;
-        f.name = name;
-        f.read = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-            FieldCodec<T>::read(j, ctx, static_cast<C&>(c).*member);
-        };
-        f.write = [member](const Component& c) { return FieldCodec<T>::write(static_cast<const C&>(c).*member); };
-        f.referent = [member](const Component& c) -> GameObject* {
-            return FieldCodec<T>::referent(static_cast<const C&>(c).*member);
-        };
-        info_.fields.push_back(std::move(f));
+        return fieldAt<T>(name, [member](C& c) -> T& { return c.*member; });
+    }
+
+    // Fields `prefix` + first .. `prefix` + last, e.g. Lock2..Lock20; `at(self, k)` is field k.
+    template <class F>
+        requires std::is_lvalue_reference_v<std::invoke_result_t<F, C&, int>>
+    ClassBuilder& fieldIndexed(const std::string& prefix, int first, int last, F at) {
+        using T = std::remove_reference_t<std::invoke_result_t<F, C&, int>>;
+        for (int k = first; k <= last; ++k)
+            fieldAt<T>(prefix + std::to_string(k), [at, k](C& c) -> T& { return at(c, k); });
+        return *this;
+    }
+
+    // The fields of base class B, as its `describeBase(ClassBuilder<B>&)` lists them.
+    template <class B>
+    ClassBuilder& base() {
+        static_assert(std::is_base_of_v<B, C> && !std::is_same_v<B, C>);
+        ClassInfo fields;
+        ClassBuilder<B> b(fields);
+        describeBase(b);  // found beside B
+        // B's accessors take the component as a B, which a C is.
+        for (auto& f : fields.fields) info_.fields.push_back(std::move(f));
         return *this;
     }
 
     // A shared value: a static field of the class, listed in the snapshot as "Class.name".
     template <class T>
-    ClassBuilder& shared(const char* name, T* variable) {
+    ClassBuilder& shared(const std::string& name, T* variable) {
         using Codec = FieldCodec<std::remove_const_t<T>>;
-        info_.shared.push_back({name, [variable] { return Codec::write(*variable); },
-                                [variable] { return Codec::referent(*variable); }});
+        std::function<void()> reset;
+        if constexpr (!std::is_const_v<T>) reset = [variable, initial = *variable] { *variable = initial; };
+        info_.shared.push_back({name, &Codec::typeName, [variable] { return Codec::write(*variable); },
+                                [variable] { return Codec::referent(*variable); }, std::move(reset)});
         return *this;
     }
 
@@ -120,6 +151,21 @@ public:
         info_.state.push_back({name, [member](const Component& c) -> GameObject* {
                                    return FieldCodec<T>::referent(static_cast<const C&>(c).*member);
                                }});
+        return *this;
+    }
+
+    // An operation from a lambda or a free function taking the component.
+    template <class F>
+        requires(std::is_invocable_v<F, C&> && !std::is_member_function_pointer_v<F>)
+    ClassBuilder& op(const std::string& name, F fn) {
+        info_.operations.push_back({name, [fn](Component& c, const std::string&) { fn(static_cast<C&>(c)); }});
+        return *this;
+    }
+    // Operations `prefix` + first .. `prefix` + last: `fn(self, k)` runs operation k.
+    template <class F>
+        requires std::is_invocable_v<F, C&, int>
+    ClassBuilder& opIndexed(const std::string& prefix, int first, int last, F fn) {
+        for (int k = first; k <= last; ++k) op(prefix + std::to_string(k), [fn, k](C& c) { fn(c, k); });
         return *this;
     }
 
@@ -141,6 +187,24 @@ public:
     ClassBuilder& op(const char* name, Sequence (C::*fn)());
 
 private:
+    // A field reached through `at(self)`; write and referent only read through it, so one
+    // accessor serves the const paths as well.
+    template <class T, class At>
+    ClassBuilder& fieldAt(std::string name, At at) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.type = &FieldCodec<T>::typeName;
+        f.read = [at](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+            FieldCodec<T>::read(j, ctx, at(static_cast<C&>(c)));
+        };
+        f.write = [at](const Component& c) { return FieldCodec<T>::write(at(const_cast<C&>(static_cast<const C&>(c)))); };
+        f.referent = [at](const Component& c) -> GameObject* {
+            return FieldCodec<T>::referent(at(const_cast<C&>(static_cast<const C&>(c))));
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
     ClassInfo& info_;
 };
 

@@ -35,6 +35,7 @@ struct FieldCodec<TextureHandle> {
     static void read(const nlohmann::json& j, LoadContext& ctx, TextureHandle& v);
     static nlohmann::json write(const TextureHandle& v) { return v ? nlohmann::json(v->name) : nlohmann::json(nullptr); }
     static GameObject* referent(const TextureHandle&) { return nullptr; }
+    static std::string typeName() { return "texture"; }
 };
 
 // A material field: the name of a shared material, or an inline {"color": ..., "texture": ...}.
@@ -43,6 +44,7 @@ struct FieldCodec<Material> {
     static void read(const nlohmann::json& j, LoadContext& ctx, Material& v);
     static nlohmann::json write(const Material& v) { return v.name.empty() ? nlohmann::json("(inline)") : nlohmann::json(v.name); }
     static GameObject* referent(const Material&) { return nullptr; }
+    static std::string typeName() { return "material"; }
 };
 
 // A mesh described by a primitive: {"shape": "box", "size": [x, y, z]}, "roundedBox" (+"radius"),

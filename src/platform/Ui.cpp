@@ -109,19 +109,19 @@ BR_COMPONENT(ScreenTexture) {
         .field("enabled", &Component::enabled);
 }
 
+void describeBase(ClassBuilder<UIElement>& c) {
+    c.field("size", &UIElement::size).field("anchor", &UIElement::anchor).field("color", &UIElement::color);
+}
+
 BR_COMPONENT(UIImage) {
-    c.field("size", &UIElement::size)
-        .field("anchor", &UIElement::anchor)
-        .field("color", &UIElement::color)
+    c.base<UIElement>()
         .field("texture", &UIImage::texture)
         .field("cornerRadius", &UIImage::cornerRadius)
         .field("catchesPresses", &UIImage::catchesPresses);
 }
 
 BR_COMPONENT(UIText) {
-    c.field("size", &UIElement::size)
-        .field("anchor", &UIElement::anchor)
-        .field("color", &UIElement::color)
+    c.base<UIElement>()
         .field("text", &UIText::text)
         .field("fontSize", &UIText::fontSize)
         .field("bold", &UIText::bold)
@@ -131,9 +131,7 @@ BR_COMPONENT(UIText) {
 }
 
 BR_COMPONENT(UIButton) {
-    c.field("size", &UIElement::size)
-        .field("anchor", &UIElement::anchor)
-        .field("color", &UIElement::color)
+    c.base<UIElement>()
         .field("onClick", &UIButton::onClick)
         .field("texture", &UIButton::texture)
         .field("pressedTexture", &UIButton::pressedTexture)

@@ -46,6 +46,11 @@ public:
     bool hitTest(glm::vec2 screenPoint) const { return screenRect().contains(screenPoint); }
 };
 
+template <class C>
+class ClassBuilder;
+// The fields every UI element takes (size, anchor, color): `c.base<UIElement>()`.
+void describeBase(ClassBuilder<UIElement>& c);
+
 class UIImage : public UIElement {
 public:
     TextureHandle texture;  // none: a plain rounded panel of `color`
@@ -83,6 +88,7 @@ struct FieldCodec<ButtonBinding> {
     static void read(const nlohmann::json& j, LoadContext& ctx, ButtonBinding& v);
     static nlohmann::json write(const ButtonBinding& v);
     static GameObject* referent(const ButtonBinding&) { return nullptr; }
+    static std::string typeName() { return "binding"; }
 };
 
 class UIButton : public UIElement {

@@ -30,10 +30,6 @@ void Levelbtns::LeftArrow() {
 }
 
 BR_COMPONENT(Levelbtns) {
-#define BR_LEVEL_OP(N) c.op("Level" #N, &Levelbtns::Level##N);
-    BR_LEVEL_OP(1) BR_LEVEL_OP(2) BR_LEVEL_OP(3) BR_LEVEL_OP(4) BR_LEVEL_OP(5) BR_LEVEL_OP(6) BR_LEVEL_OP(7)
-    BR_LEVEL_OP(8) BR_LEVEL_OP(9) BR_LEVEL_OP(10) BR_LEVEL_OP(11) BR_LEVEL_OP(12) BR_LEVEL_OP(13) BR_LEVEL_OP(14)
-    BR_LEVEL_OP(15) BR_LEVEL_OP(16) BR_LEVEL_OP(17) BR_LEVEL_OP(18) BR_LEVEL_OP(19) BR_LEVEL_OP(20)
-#undef BR_LEVEL_OP
+    c.opIndexed("Level", 1, 20, [](Levelbtns& self, int k) { self.startLevel(k); });
     c.op("RightArrow", &Levelbtns::RightArrow).op("LeftArrow", &Levelbtns::LeftArrow);
 }

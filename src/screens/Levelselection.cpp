@@ -63,9 +63,7 @@ BR_COMPONENT(Levelselection) {
         .op("selectthemenext", &Levelselection::selectthemenext)
         .op("selectthemeprev", &Levelselection::selectthemeprev)
         .op("CheckThemesToBeVisible", &Levelselection::CheckThemesToBeVisible);
-#define BR_THEME_OP(T, L) c.op("Theme" #T "Level" #L, &Levelselection::Theme##T##Level##L);
-#define BR_THEME(T) BR_THEME_OP(T, 1) BR_THEME_OP(T, 2) BR_THEME_OP(T, 3) BR_THEME_OP(T, 4) BR_THEME_OP(T, 5)
-    BR_THEME(1) BR_THEME(2) BR_THEME(3) BR_THEME(4)
-#undef BR_THEME
-#undef BR_THEME_OP
+    for (int t = 1; t <= 4; ++t)
+        c.opIndexed("Theme" + std::to_string(t) + "Level", 1, 5,
+                    [t](Levelselection& self, int l) { self.chooseLevel(t, l); });
 }

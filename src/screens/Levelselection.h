@@ -16,13 +16,7 @@ public:
     void selectthemenext();
     void selectthemeprev();
     void CheckThemesToBeVisible();
-    // Level l (1 to 5) of theme t (1 to 4), if that theme has it unlocked.
+    // Level l (1 to 5) of theme t (1 to 4), if that theme has it unlocked: operation ThemeTLevelL.
     void chooseLevel(int theme, int level);
 
-#define BR_THEME_LEVEL(T, L) \
-    void Theme##T##Level##L() { chooseLevel(T, L); }
-#define BR_THEME(T) BR_THEME_LEVEL(T, 1) BR_THEME_LEVEL(T, 2) BR_THEME_LEVEL(T, 3) BR_THEME_LEVEL(T, 4) BR_THEME_LEVEL(T, 5)
-    BR_THEME(1) BR_THEME(2) BR_THEME(3) BR_THEME(4)
-#undef BR_THEME
-#undef BR_THEME_LEVEL
 };

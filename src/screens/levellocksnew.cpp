@@ -5,10 +5,7 @@
 #include "state/Progress.h"
 
 br::GameObject* levellocksnew::lock(int level) const {
-    const std::array<const br::Ref<br::GameObject>*, 19> locks = {
-        &Lock2,  &Lock3,  &Lock4,  &Lock5,  &Lock6,  &Lock7,  &Lock8,  &Lock9,  &Lock10, &Lock11,
-        &Lock12, &Lock13, &Lock14, &Lock15, &Lock16, &Lock17, &Lock18, &Lock19, &Lock20};
-    return level >= 2 && level <= 20 ? locks[level - 2]->get() : nullptr;
+    return level >= 2 && level <= 20 ? locks[level - 2].get() : nullptr;
 }
 
 std::optional<float> levellocksnew::pageFor(int n) {
@@ -35,9 +32,6 @@ void levellocksnew::NextLevel() {
 }
 
 BR_COMPONENT(levellocksnew) {
-#define BR_LOCK(N) c.field("Lock" #N, &levellocksnew::Lock##N);
-    BR_LOCK(2) BR_LOCK(3) BR_LOCK(4) BR_LOCK(5) BR_LOCK(6) BR_LOCK(7) BR_LOCK(8) BR_LOCK(9) BR_LOCK(10) BR_LOCK(11)
-    BR_LOCK(12) BR_LOCK(13) BR_LOCK(14) BR_LOCK(15) BR_LOCK(16) BR_LOCK(17) BR_LOCK(18) BR_LOCK(19) BR_LOCK(20)
-#undef BR_LOCK
+    c.fieldIndexed("Lock", 2, 20, [](levellocksnew& self, int k) -> auto& { return self.locks[k - 2]; });
     c.op("NextLevel", &levellocksnew::NextLevel);
 }

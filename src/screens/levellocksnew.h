@@ -8,8 +8,8 @@
 
 class levellocksnew : public br::Component {
 public:
-    br::Ref<br::GameObject> Lock2, Lock3, Lock4, Lock5, Lock6, Lock7, Lock8, Lock9, Lock10, Lock11, Lock12, Lock13,
-        Lock14, Lock15, Lock16, Lock17, Lock18, Lock19, Lock20;
+    // The lock overlays of levels 2 to 20, fields Lock2..Lock20.
+    std::array<br::Ref<br::GameObject>, 19> locks;
 
     void start() override;
     void NextLevel();

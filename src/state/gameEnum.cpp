@@ -7,22 +7,18 @@
 namespace {
 const std::string kNone;
 
-#define BR_ROW(N) &gameEnum::bestLevel##N##Min,
-const std::array<const std::string*, 20> kMin = {BR_ROW(1) BR_ROW(2) BR_ROW(3) BR_ROW(4) BR_ROW(5) BR_ROW(6) BR_ROW(7)
-                                                     BR_ROW(8) BR_ROW(9) BR_ROW(10) BR_ROW(11) BR_ROW(12) BR_ROW(13)
-                                                         BR_ROW(14) BR_ROW(15) BR_ROW(16) BR_ROW(17) BR_ROW(18)
-                                                             BR_ROW(19) BR_ROW(20)};
-#undef BR_ROW
-#define BR_ROW(N) &gameEnum::bestLevel##N##Sec,
-const std::array<const std::string*, 20> kSec = {BR_ROW(1) BR_ROW(2) BR_ROW(3) BR_ROW(4) BR_ROW(5) BR_ROW(6) BR_ROW(7)
-                                                     BR_ROW(8) BR_ROW(9) BR_ROW(10) BR_ROW(11) BR_ROW(12) BR_ROW(13)
-                                                         BR_ROW(14) BR_ROW(15) BR_ROW(16) BR_ROW(17) BR_ROW(18)
-                                                             BR_ROW(19) BR_ROW(20)};
-#undef BR_ROW
+std::array<std::string, 20> keys(const char* prefix) {
+    std::array<std::string, 20> out;
+    for (int n = 1; n <= 20; ++n) out[n - 1] = prefix + std::to_string(n) + "_" + std::to_string(n);
+    return out;
+}
 }  // namespace
 
-const std::string& gameEnum::bestMinKey(int level) { return level >= 1 && level <= 20 ? *kMin[level - 1] : kNone; }
-const std::string& gameEnum::bestSecKey(int level) { return level >= 1 && level <= 20 ? *kSec[level - 1] : kNone; }
+const std::array<std::string, 20> gameEnum::bestLevelMin = keys("one");
+const std::array<std::string, 20> gameEnum::bestLevelSec = keys("onesec");
+
+const std::string& gameEnum::bestMinKey(int level) { return level >= 1 && level <= 20 ? bestLevelMin[level - 1] : kNone; }
+const std::string& gameEnum::bestSecKey(int level) { return level >= 1 && level <= 20 ? bestLevelSec[level - 1] : kNone; }
 
 const std::string& gameEnum::truckKey(int bus) {
     static const std::array<const std::string*, 4> keys = {&Truck2UnLocked, &Truck3UnLocked, &Truck4UnLocked,
@@ -48,7 +44,7 @@ BR_COMPONENT(gameEnum) {
         .shared("Truck4UnLocked", &gameEnum::Truck4UnLocked)
         .shared("Truck5UnLocked", &gameEnum::Truck5UnLocked);
     for (int n = 1; n <= 20; ++n) {
-        c.shared(("bestLevel" + std::to_string(n) + "Min").c_str(), kMin[n - 1]);
-        c.shared(("bestLevel" + std::to_string(n) + "Sec").c_str(), kSec[n - 1]);
+        c.shared("bestLevel" + std::to_string(n) + "Min", &gameEnum::bestLevelMin[n - 1]);
+        c.shared("bestLevel" + std::to_string(n) + "Sec", &gameEnum::bestLevelSec[n - 1]);
     }
 }

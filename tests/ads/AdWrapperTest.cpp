@@ -28,7 +28,7 @@ nlohmann::json settingsWithReady(const std::set<std::string>& ready) {
 class AdWrapperTest : public ::testing::Test {
 protected:
     void start(const nlohmann::json& settings, const std::string& platform = "desktop") {
-        resetSharedState();
+        br::Registry::instance().resetShared();
         assets.scene("Launch", nlohmann::json::parse(R"({"objects": [{"name": "GameConfigs", "components": [{"type": "GameConfigs"}]}]})"));
         assets.scene("Other", nlohmann::json::parse(R"({"objects": [{"name": "Thing"}]})"));
         const std::string path = assets.dir() + "/ads.json";

@@ -25,7 +25,7 @@ struct Level {
     std::vector<float> along;
 
     explicit Level(int n) {
-        leveltest::resetSharedState();
+        br::Registry::instance().resetShared();
         br::EngineConfig cfg;
         cfg.logToStderr = false;
         engine = std::make_unique<br::Engine>(cfg);

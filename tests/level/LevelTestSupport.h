@@ -17,38 +17,22 @@
 #include "level/LevelsActivate.h"
 #include "level/openDoors.h"
 #include "platform/Engine.h"
+#include "platform/Registry.h"
 #include "support/TestAssets.h"
 
 namespace leveltest {
-
-inline void resetSharedState() {
-    JControlledCar::camview = 0;
-    JControlledCar::CurrentLevelNew = 100;
-    JControlledCar::selectedbike.reset();
-    JControlledCar::Is_PlayGUI = false;
-    JControlledCar::started = false;
-    JControlledCar::ispaused = false;
-    JControlledCar::moveCamPos = 0;
-    JControlledCar::disableLoadDrag = false;
-    JControlledCar::StopsReached = 0;
-    JControlledCar::crashPointsNum = 0;
-    multitouch::accelG = multitouch::deAccelG = multitouch::Is_Reverse = false;
-    multitouch::goForward = true;
-    steerworking::wheelAngle = 0;
-    newsmoothfollow::startTime = 0;
-}
 
 // An engine on an empty scene "Test", plus a "levelcomplete" scene to switch to.
 class LevelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetSharedState();
+        br::Registry::instance().resetShared();
         assets.scene("Test", {{"objects", nlohmann::json::array()}});
         assets.scene("levelcomplete", {{"objects", nlohmann::json::array()}});
     }
     void start(int w = 1280, int h = 800) {
         engine.reset();  // one engine at a time: it is the service locator's
-        resetSharedState();
+        br::Registry::instance().resetShared();
         engine = assets.engine(w, h);
         ASSERT_TRUE(engine->loadSceneNow("Test"));
     }

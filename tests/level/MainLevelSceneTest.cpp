@@ -9,7 +9,7 @@
 namespace {
 
 std::unique_ptr<br::Engine> levelEngine(int level) {
-    leveltest::resetSharedState();
+    br::Registry::instance().resetShared();
     br::EngineConfig cfg;
     cfg.logToStderr = false;
     auto e = std::make_unique<br::Engine>(cfg);

@@ -181,12 +181,13 @@ TEST_F(AutomationDocTest, EveryCommandAndScriptExampleRunsAsDocumented) {
                 continue;
             }
             words.erase(words.begin());
-            if (!has(words, "--help") && !has(words, "--headless")) {
+            const bool printsOnly = has(words, "--help") || has(words, "--registry");
+            if (!printsOnly && !has(words, "--headless")) {
                 ADD_FAILURE() << "commands that need a display are plain ```sh blocks";
                 continue;
             }
             // A run that gets as far as the store must never touch the player's own.
-            if (!has(words, "--help") && b.attr("exit", "0") != "2" && !has(words, "--prefs")) {
+            if (!printsOnly && b.attr("exit", "0") != "2" && !has(words, "--prefs")) {
                 ADD_FAILURE() << "a headless example names its --prefs store";
                 continue;
             }

@@ -115,11 +115,11 @@ TEST(ThemeScreenTest, ALevelOfAThemeIsOpenUpToItsCount) {
     click(*e, "ThemesButton");
     e->frame(1.0 / 60.0);
     auto* ts = e->findComponent<Levelselection>();
-    ts->Theme3Level3();  // locked
+    ts->call("Theme3Level3");  // locked
     e->frame(1.0 / 60.0);
     EXPECT_EQ(e->sceneName(), "LevelSelection");
     EXPECT_FALSE(JControlledCar::myLevelname.has_value());
-    ts->Theme3Level2();
+    ts->call("Theme3Level2");
     EXPECT_EQ(JControlledCar::myLevelname, "LEVEL3_2");
     EXPECT_EQ(JControlledCar::CurrentTheme, 3);
     EXPECT_EQ(JControlledCar::CurrentThemeLevel, 2);
@@ -135,7 +135,7 @@ TEST(LevelChoiceTest, ChoosingALevelStartsANewAttemptWithoutCrashes) {
         const char* locked;  // a locked level's button changes nothing
     } cases[] = {
         {"grid", [](br::Engine& e) { e.findComponent<Levelbtns>()->startLevel(3); }, "Level3"},
-        {"theme page", [](br::Engine& e) { e.findComponent<Levelselection>()->Theme2Level1(); }, nullptr},
+        {"theme page", [](br::Engine& e) { e.findComponent<Levelselection>()->call("Theme2Level1"); }, nullptr},
     };
     for (const Case& c : cases) {
         auto e = gameEngine();

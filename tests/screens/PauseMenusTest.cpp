@@ -46,7 +46,7 @@ void writeLevel(const brtest::TestAssets& a) {
 class PauseMenusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetSharedState();
+        br::Registry::instance().resetShared();
         writeLevel(assets);
         e = assets.engine();
         ASSERT_TRUE(e->loadSceneNow("Level"));

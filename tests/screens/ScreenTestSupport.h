@@ -10,24 +10,11 @@
 
 #include "level/JControlledCar.h"
 #include "platform/Engine.h"
+#include "platform/Registry.h"
 #include "screens/MenuGUI_FT.h"
 #include "state/Loading.h"
 
 namespace screentest {
-
-inline void resetSharedState() {
-    JControlledCar::CurrentLevelNew = 100;
-    JControlledCar::CurrentTheme = 1;
-    JControlledCar::CurrentThemeLevel = 1;
-    JControlledCar::myLevelname.reset();
-    JControlledCar::selectedbike.reset();
-    JControlledCar::crashPointsNum = 0;
-    JControlledCar::ispaused = false;
-    JControlledCar::Is_PlayGUI = false;
-    MenuGUI_FT::freeModeActivated = false;
-    MenuGUI_FT::Sound = false;
-    Loading::levelName.clear();
-}
 
 // Records the trace events the engine emits.
 struct TraceLog {
@@ -53,7 +40,7 @@ struct TraceLog {
 };
 
 inline std::unique_ptr<br::Engine> gameEngine(const std::string& adsPath = "", const std::string& platform = "desktop") {
-    resetSharedState();
+    br::Registry::instance().resetShared();
     br::EngineConfig cfg;
     cfg.logToStderr = false;
     cfg.platform = platform;

@@ -31,7 +31,7 @@ TEST(GameEnumTest, HoldsTheFiftyKeyNames) {
     EXPECT_EQ(gameEnum::truckKey(5), "truck5_83");
     EXPECT_EQ(gameEnum::bestMinKey(7), "one7_7");
     EXPECT_EQ(gameEnum::bestSecKey(20), "onesec20_20");
-    EXPECT_EQ(gameEnum::bestLevel13Min, "one13_13");
+    EXPECT_EQ(gameEnum::bestMinKey(13), "one13_13");
     // Outside the tables nothing is read.
     EXPECT_EQ(gameEnum::bestMinKey(0), "");
     EXPECT_EQ(gameEnum::bestSecKey(21), "");

@@ -4,6 +4,10 @@
     python3 tools/level_builder/build_level.py            # writes the files
     python3 tools/level_builder/build_level.py --check    # fails if the committed files differ
 
+What the scene may name comes from the game itself: `busride --registry`, run from ./build/busride
+(or --busride PATH), or read from a file printed earlier (--registry FILE). A component, field or
+button handler the game does not register is an error (exit 1), nothing is written.
+
 Inputs: tools/level_builder/levels/levelNN.json (one per level; a level without a file gets a
 plain road with its bus stops). Outputs, always byte-identical for the same inputs and code:
 assets/scenes/MainLevel.json, assets/resources/prefabs/{truck1..5, truck1..5_model, Passenger,
@@ -18,7 +22,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import scene  # noqa: E402
-from registry import Registry  # noqa: E402
+from registry import Registry, RegistryError  # noqa: E402
 import buses  # noqa: E402
 import people  # noqa: E402
 import hud  # noqa: E402
@@ -130,9 +134,8 @@ def main_scene(descs, tex, reg):
         hud.resume_panel(tex),
         hud.fail_page(tex),
     ]
-    if reg.has("pausemenu"):
-        objects.append(scene.obj("PauseMenu", comps=[scene.comp(
-            "pausemenu", Pausemenu="/Pause", ResumeMenuParent="/PausePanel")]))
+    objects.append(scene.obj("PauseMenu", comps=[scene.comp(
+        "pausemenu", Pausemenu="/Pause", ResumeMenuParent="/PausePanel")]))
     env = {"sunDirection": [-0.45, -0.8, 0.35], "sunColor": "#FFF4E0", "sunIntensity": 1.05,
            "ambient": "#9FB4C8", "groundAmbient": "#6C7A5A", "skyTop": "#5B9BD5", "skyHorizon": "#DCEBF5",
            "fogDensity": 0.0, "fogStart": 160, "fogEnd": 560, "shadows": True, "shadowDistance": 120}
@@ -143,8 +146,7 @@ def dump(data):
     return json.dumps(data, indent=None, separators=(",", ":"), sort_keys=False) + "\n"
 
 
-def outputs():
-    reg = Registry(os.path.join(ROOT, "src"))
+def outputs(reg):
     scene.REG = reg
     tex, own_textures = pictures()
     files = {}
@@ -160,14 +162,27 @@ def outputs():
     files["assets/resources/materials_level.json"] = MATERIALS
     # Scenes are written compactly; the small resource files stay readable.
     text = {k: (dump(v) if k.endswith("MainLevel.json") else json.dumps(v, indent=1) + "\n") for k, v in files.items()}
-    return text, reg
+    return text
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--check", action="store_true", help="compare with the files on disk instead of writing")
+    ap.add_argument("--registry", metavar="FILE", help="the game's registry as printed by busride --registry")
+    ap.add_argument("--busride", metavar="PATH", default=os.path.join(ROOT, "build", "busride"),
+                    help="the game to ask for its registry (default: build/busride); ignored with --registry")
     args = ap.parse_args()
-    text, reg = outputs()
+    try:
+        reg = Registry.from_file(args.registry) if args.registry else Registry.from_game(args.busride)
+    except RegistryError as e:
+        print("build_level: %s" % e, file=sys.stderr)
+        return 2
+    text = outputs(reg)
+    if reg.unknown:
+        for what in sorted(reg.unknown):
+            print("build_level: unknown to the game: " + what, file=sys.stderr)
+        print("build_level: nothing written; the scene would not load", file=sys.stderr)
+        return 1
     stale = []
     for rel, body in sorted(text.items()):
         path = os.path.join(ROOT, rel)
@@ -178,8 +193,6 @@ def main():
                 os.makedirs(os.path.dirname(path), exist_ok=True)
                 with open(path, "w", encoding="utf-8") as f:
                     f.write(body)
-    for what in sorted(reg.dropped):
-        print("left out (not in the game's code yet): " + what, file=sys.stderr)
     if args.check and stale:
         print("out of date: " + ", ".join(stale), file=sys.stderr)
         return 1

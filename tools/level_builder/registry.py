@@ -1,45 +1,54 @@
-"""What the game's code registers: component classes with their fields and operations.
+"""What the game registers: component classes with their fields, operations and shared values.
 
-The builder writes only components, fields and button handlers that exist in src/, so the scene it
-writes always loads, even while a colleague's component is still on its way. What it had to leave
-out is reported, so the scene can be built again once the code has landed.
+The game prints its registry itself (`busride --registry`), so the builder knows exactly what a
+scene file may name. Anything the builder writes that the registry lacks is an error: the scene
+would not load, and it is better to hear that here than at the first start.
 """
-import os
-import re
+import json
+import subprocess
 
-_BLOCK = re.compile(r"BR_COMPONENT\((\w+)\)\s*\{")
-_FIELD = re.compile(r'\.(?:field|shared)\("(\w+)"')
-_OP = re.compile(r'\.op\("(\w+)"')
+
+class RegistryError(Exception):
+    pass
 
 
 class Registry:
-    def __init__(self, src_dir):
-        self.classes = {}  # name -> {"fields": set, "ops": set}
-        for root, _dirs, files in sorted(os.walk(src_dir)):
-            for f in sorted(files):
-                if f.endswith(".cpp"):
-                    self._scan(open(os.path.join(root, f), encoding="utf-8").read())
-        self.dropped = set()
+    def __init__(self, data):
+        self.classes = {}  # name -> {"fields": {name: type}, "ops": set}
+        every = {f["name"]: f["type"] for f in data.get("everyComponent", [])}
+        for name, c in data["classes"].items():
+            fields = dict(every)
+            fields.update({f["name"]: f["type"] for f in c["fields"]})
+            self.classes[name] = {"fields": fields, "ops": set(c["operations"])}
+        self.unknown = set()
 
-    def _scan(self, text):
-        for m in _BLOCK.finditer(text):
-            depth, i = 1, m.end()
-            while i < len(text) and depth:
-                depth += {"{": 1, "}": -1}.get(text[i], 0)
-                i += 1
-            body = text[m.end():i]
-            info = self.classes.setdefault(m.group(1), {"fields": set(), "ops": set()})
-            info["fields"].update(_FIELD.findall(body))
-            info["ops"].update(_OP.findall(body))
+    @staticmethod
+    def from_file(path):
+        try:
+            with open(path, encoding="utf-8") as f:
+                return Registry(json.load(f))
+        except (OSError, ValueError, KeyError, TypeError) as e:
+            raise RegistryError("cannot read the registry %s: %s" % (path, e))
+
+    @staticmethod
+    def from_game(binary):
+        try:
+            out = subprocess.run([binary, "--registry"], capture_output=True, text=True, check=True).stdout
+            return Registry(json.loads(out))
+        except (OSError, subprocess.CalledProcessError) as e:
+            raise RegistryError("cannot run %s --registry (build the game first, or pass --busride or "
+                                "--registry): %s" % (binary, e))
+        except (ValueError, KeyError, TypeError) as e:
+            raise RegistryError("%s --registry printed no registry: %s" % (binary, e))
 
     def has(self, cls):
         return cls in self.classes
 
     def has_field(self, cls, field):
-        return cls in self.classes and (field == "enabled" or field in self.classes[cls]["fields"])
+        return cls in self.classes and field in self.classes[cls]["fields"]
 
     def has_op(self, cls, op):
         return cls in self.classes and op in self.classes[cls]["ops"]
 
     def note(self, what):
-        self.dropped.add(what)
+        self.unknown.add(what)

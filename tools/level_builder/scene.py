@@ -16,7 +16,8 @@ def r2(v):
     return v
 
 
-def REG_NOTE(what):
+def note_unknown(what):
+    """Something the builder would write that the game does not have: the build fails."""
     REG.note(what)
 
 
@@ -28,7 +29,8 @@ def binding_ok(value):
 
 
 def comp(cls, **fields):
-    """A component, or None when the class is not in the game (yet). Unknown fields are left out."""
+    """A component. A class, field or button handler the game does not register is noted as
+    unknown, and the builder then fails instead of writing a scene that would not load."""
     if not REG.has(cls):
         REG.note("component " + cls)
         return None
@@ -38,10 +40,8 @@ def comp(cls, **fields):
             continue
         if not REG.has_field(cls, k):
             REG.note("field %s.%s" % (cls, k))
-            continue
-        if k == "onClick" and not binding_ok(v):
+        elif k == "onClick" and not binding_ok(v):
             REG.note("button handler " + (v if isinstance(v, str) else v["handler"]))
-            continue
         out[k] = v
     return out
 

@@ -9,7 +9,7 @@ import json
 import math
 import os
 
-from scene import REG_NOTE, r2
+from scene import note_unknown, r2
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PREFABS_DIR = os.path.normpath(os.path.join(HERE, "..", "..", "assets", "resources", "prefabs"))
@@ -31,7 +31,7 @@ def _repath(node, old, new):
 def traffic_car(prefab, name, path, loop_path, at, towards):
     file = os.path.join(PREFABS_DIR, prefab + ".json")
     if not os.path.exists(file):
-        REG_NOTE("prefab " + prefab)
+        note_unknown("prefab " + prefab)
         return None
     o = copy.deepcopy(json.load(open(file, encoding="utf-8"))["object"])
     o = _repath(o, "/" + o["name"], path)
