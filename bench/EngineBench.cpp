@@ -23,7 +23,9 @@ public:
 
 }  // namespace
 
-BR_COMPONENT(EveryHook) { c.field("acc", &EveryHook::acc); }
+BR_COMPONENT(EveryHook) {
+    c.field("acc", &EveryHook::acc);
+}
 
 namespace {
 

@@ -39,7 +39,12 @@ void BM_MainLevelLoad(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_MainLevelLoad)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)
+BENCHMARK(BM_MainLevelLoad)
+    ->Arg(1)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 void BM_DriverFinishesLevel(benchmark::State& state) {
@@ -70,7 +75,11 @@ void BM_DriverFinishesLevel(benchmark::State& state) {
     }
     state.counters["gameSeconds"] = gameSeconds;
 }
-BENCHMARK(BM_DriverFinishesLevel)->DenseRange(1, 20)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
+BENCHMARK(BM_DriverFinishesLevel)
+    ->DenseRange(1, 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -15,18 +15,22 @@ void BM_PhysicsStep30Vehicles(benchmark::State& state) {
     ground->addComponent<br::BoxCollider>()->size = {1000, 1, 1000};
     std::vector<br::WheelCollider*> wheels;
     for (int i = 0; i < 30; ++i) {
-        br::GameObject* car = e.instantiate("TrafficCar", {(i % 6) * 8.0f - 20, 0.9f, (i / 6) * 12.0f - 30},
-                                            {1, 0, 0, 0});
+        br::GameObject* car =
+            e.instantiate("TrafficCar", {(i % 6) * 8.0f - 20, 0.9f, (i / 6) * 12.0f - 30}, {1, 0, 0, 0});
         // Only the physics is measured: the car's own scripts stay out of it.
         for (auto& c : car->components())
-            if (!dynamic_cast<br::Rigidbody*>(c.get()) && !dynamic_cast<br::Collider*>(c.get())) c->enabled = false;
+            if (!dynamic_cast<br::Rigidbody*>(c.get()) && !dynamic_cast<br::Collider*>(c.get()))
+                c->enabled = false;
         car->getComponentsInChildren<br::WheelCollider>(wheels);
     }
     for (br::WheelCollider* w : wheels) w->motorTorque = 200;  // every car rolls forward
     for (int i = 0; i < 50; ++i) e.physics().step(br::Engine::kFixedStep);
     for (auto _ : state) e.physics().step(br::Engine::kFixedStep);
 }
-BENCHMARK(BM_PhysicsStep30Vehicles)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PhysicsStep30Vehicles)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -53,7 +57,8 @@ void BM_Level3DrivenHeadless(benchmark::State& state) {
         br::GameObject* bus = e.findWithTag("Player");
         if (bus && !bus->getComponent<br::VehicleController>()) bus->addComponent<br::VehicleController>();
         std::string reason;
-        if (!br::AutomationHooks::instance().autopilot || !br::AutomationHooks::instance().autopilot(true, reason)) {
+        if (!br::AutomationHooks::instance().autopilot ||
+            !br::AutomationHooks::instance().autopilot(true, reason)) {
             state.SkipWithError(reason.c_str());
             return;
         }

@@ -19,7 +19,8 @@ void BM_PrefsCommittedWrite(benchmark::State& state) {
         return;
     }
     {
-        br::PrefsStore store(dir + "/prefs.db", [&](const std::string& line) { state.SkipWithError(line.c_str()); });
+        br::PrefsStore store(dir + "/prefs.db",
+                             [&](const std::string& line) { state.SkipWithError(line.c_str()); });
         int32_t value = 0;
         for (auto _ : state) {
             store.setInt("Score", value);

@@ -8,22 +8,22 @@
 #include <memory>
 #include <vector>
 
-#include <epoxy/gl.h>
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include "platform/Automation.h"
 #include "platform/Engine.h"
 #include "platform/MathUtil.h"
+#include "platform/content/picture/Palette.h"
 #include "platform/window/FrameRenderer.h"
 #include "platform/window/GlWindow.h"
-#include "platform/content/picture/Palette.h"
 
 namespace {
 
 using nlohmann::json;
 
-void addMesh(br::Engine& e, const std::string& name, const json& mesh, const std::string& colour, glm::vec3 pos,
-             float heading = 0, bool shadows = true) {
+void addMesh(br::Engine& e, const std::string& name, const json& mesh, const std::string& colour,
+             glm::vec3 pos, float heading = 0, bool shadows = true) {
     br::GameObject* o = e.createObject(name);
     o->transform().localPosition = pos;
     o->transform().localRotation = br::eulerToQuat({0, heading, 0});
@@ -46,22 +46,26 @@ void buildTown(br::Engine& e) {
     int n = 0;
     for (int i = -3; i <= 3; ++i) {
         const float x = static_cast<float>(i) * block;
-        addMesh(e, "RoadZ", {{"shape", "road"}, {"points", {{x, -140}, {x, 140}}}, {"width", 7}, {"sidewalk", 2}}, "#3C4048",
-                {0, 0.02f, 0}, 0, false);
-        addMesh(e, "RoadX", {{"shape", "road"}, {"points", {{-140, x}, {140, x}}}, {"width", 7}, {"centerLine", "none"}}, "#3C4048",
-                {0, 0.021f, 0}, 0, false);
+        addMesh(e, "RoadZ",
+                {{"shape", "road"}, {"points", {{x, -140}, {x, 140}}}, {"width", 7}, {"sidewalk", 2}},
+                "#3C4048", {0, 0.02f, 0}, 0, false);
+        addMesh(e, "RoadX",
+                {{"shape", "road"}, {"points", {{-140, x}, {140, x}}}, {"width", 7}, {"centerLine", "none"}},
+                "#3C4048", {0, 0.021f, 0}, 0, false);
     }
     for (int bx = -3; bx < 3; ++bx)
         for (int bz = -3; bz < 3; ++bz) {
-            const float cx = (static_cast<float>(bx) + 0.5f) * block, cz = (static_cast<float>(bz) + 0.5f) * block;
+            const float cx = (static_cast<float>(bx) + 0.5f) * block,
+                        cz = (static_cast<float>(bz) + 0.5f) * block;
             for (int k = 0; k < 4; ++k, ++n) {
                 const float ox = (k % 2 ? 1.0f : -1.0f) * 9.0f, oz = (k / 2 ? 1.0f : -1.0f) * 9.0f;
                 const float h = 5.0f + static_cast<float>((n * 7) % 5) * 3.0f;
-                addMesh(e, "House", {{"shape", "house"}, {"size", {10, h, 10}}}, walls[n % 5], {cx + ox, 0, cz + oz},
-                        static_cast<float>(90 * (n % 4)));
+                addMesh(e, "House", {{"shape", "house"}, {"size", {10, h, 10}}}, walls[n % 5],
+                        {cx + ox, 0, cz + oz}, static_cast<float>(90 * (n % 4)));
             }
             addMesh(e, "Tree", {{"shape", "tree"}, {"height", 6}}, "#4E9A45", {cx - 16, 0, cz}, 0);
-            addMesh(e, "Tree", {{"shape", "tree"}, {"height", 5}, {"style", "pine"}}, "#4E9A45", {cx + 16, 0, cz}, 0);
+            addMesh(e, "Tree", {{"shape", "tree"}, {"height", 5}, {"style", "pine"}}, "#4E9A45",
+                    {cx + 16, 0, cz}, 0);
             addMesh(e, "Tree", {{"shape", "tree"}, {"height", 5.5}}, "#2F6B3A", {cx, 0, cz - 16}, 0);
             addMesh(e, "Lamp", {{"shape", "streetLight"}}, "#9AA3AD", {cx - 16.5f, 0.15f, cz - 16.5f}, 45);
             addMesh(e, "Car", {{"shape", "car"}}, cars[n % 5], {cx - 20 + 1.75f, 0, cz + 6}, 0);
@@ -75,14 +79,19 @@ void buildTown(br::Engine& e) {
     cam->transform().localPosition = {1.75f, 6.0f, -14.0f};
     cam->transform().localRotation = br::eulerToQuat({14, 0, 0});
     // The driving HUD's pictures.
-    for (auto [name, x, y] : {std::tuple{"SteeringWheel", 0.03f, 0.04f}, {"AccelUp", 0.9f, 0.05f}, {"BreakUp", 0.76f, 0.05f},
-                              {"HealthBar0", 0.02f, 0.88f}, {"PauseIcon", 0.9f, 0.85f}}) {
+    for (auto [name, x, y] : {std::tuple{"SteeringWheel", 0.03f, 0.04f},
+                              {"AccelUp", 0.9f, 0.05f},
+                              {"BreakUp", 0.76f, 0.05f},
+                              {"HealthBar0", 0.02f, 0.88f},
+                              {"PauseIcon", 0.9f, 0.85f}}) {
         br::GameObject* o = e.createObject(name);
         o->transform().localPosition = {x, y, 1};
         o->transform().localScale = {0, 0, 1};
         auto* st = o->addComponent<br::ScreenTexture>();
         st->texture = e.resources().texture(name);
-        if (st->texture) st->pixelInset = {0, 0, static_cast<float>(st->texture->width), static_cast<float>(st->texture->height)};
+        if (st->texture)
+            st->pixelInset = {0, 0, static_cast<float>(st->texture->width),
+                              static_cast<float>(st->texture->height)};
     }
     br::GameObject* clock = e.createObject("Clock");
     clock->transform().localPosition = {640, 740, 0};
@@ -153,7 +162,8 @@ void BM_RenderTownFrame(benchmark::State& state) {
             renderer.renderScene(engine, w, h);
             renderer.renderGui(engine.gui(), w, h);
             glFinish();  // count the GPU's work, not just queuing it
-            frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            frameMs.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         }
         reportFrameTimes(state, frameMs);
         const br::RenderStats& s = renderer.stats();
@@ -194,7 +204,8 @@ void BM_LevelFrame(benchmark::State& state) {
             engine.frame(1.0 / 60.0);
             renderer.renderGui(engine.gui(), w, h);
             glFinish();
-            frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            frameMs.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         }
         reportFrameTimes(state, frameMs);
         const br::RenderStats& s = renderer.stats();
@@ -205,6 +216,12 @@ void BM_LevelFrame(benchmark::State& state) {
 BENCHMARK(BM_LevelFrame)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // Argument: multisampling of the scene (4 is what the game uses).
-BENCHMARK(BM_RenderTownFrame)->Arg(4)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_RenderTownFrame)
+    ->Arg(4)
+    ->Arg(2)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 }  // namespace

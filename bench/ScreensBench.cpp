@@ -35,7 +35,11 @@ void BM_LaunchToMenu(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_LaunchToMenu)->Unit(benchmark::kMillisecond)->Iterations(15)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LaunchToMenu)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 void BM_LoadingIntoMainLevel(benchmark::State& state) {
     if (!std::filesystem::exists(std::string(BUSRIDE_ASSETS_DIR) + "/scenes/MainLevel.json")) {
@@ -58,6 +62,10 @@ void BM_LoadingIntoMainLevel(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LoadingIntoMainLevel)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadingIntoMainLevel)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

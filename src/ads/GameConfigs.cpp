@@ -8,8 +8,8 @@
 #include <vector>
 
 namespace {
-constexpr double kReload = 0.3;   // seconds before an interstitial used up is loaded again
-constexpr double kRetryA = 2.5;   // seconds before network A is asked again
+constexpr double kReload = 0.3;  // seconds before an interstitial used up is loaded again
+constexpr double kRetryA = 2.5;  // seconds before network A is asked again
 constexpr double kVideoPoll = 0.25;
 }  // namespace
 
@@ -63,7 +63,9 @@ void GameConfigs::RequestAd() {
     LoadNetworkB();
 }
 
-void GameConfigs::LoadMenu() { scenes::loadDirect(scenes::kMenu); }
+void GameConfigs::LoadMenu() {
+    scenes::loadDirect(scenes::kMenu);
+}
 
 // --- loading ---
 
@@ -134,7 +136,9 @@ void GameConfigs::ShowNetworkC() {
     networks_->c().showInterstitial();
 }
 
-void GameConfigs::ShowVideoAd() { startSequence(ShowAdWhenReady()); }
+void GameConfigs::ShowVideoAd() {
+    startSequence(ShowAdWhenReady());
+}
 
 br::Sequence GameConfigs::ShowAdWhenReady() {
     // No time limit: the video shows over whatever screen is open once it is ready.
@@ -146,10 +150,18 @@ br::Sequence GameConfigs::ShowAdWhenReady() {
     }
 }
 
-bool GameConfigs::readyA() const { return networks_ && networks_->a().isInterstitialReady(); }
-bool GameConfigs::readyB() const { return interstitialAd && interstitialAd->isValid(); }
-bool GameConfigs::readyC() const { return networks_ && networks_->c().isInterstitialReady(); }
-bool GameConfigs::readyVideo() const { return networks_ && networks_->video().isReady(placementId); }
+bool GameConfigs::readyA() const {
+    return networks_ && networks_->a().isInterstitialReady();
+}
+bool GameConfigs::readyB() const {
+    return interstitialAd && interstitialAd->isValid();
+}
+bool GameConfigs::readyC() const {
+    return networks_ && networks_->c().isInterstitialReady();
+}
+bool GameConfigs::readyVideo() const {
+    return networks_ && networks_->video().isReady(placementId);
+}
 
 namespace {
 // What a placement schedules after its show, in scheduling order.
@@ -210,12 +222,17 @@ void GameConfigs::ShowAd(std::string placement) {
     const std::vector<Step>& steps = orderFor(placement).steps;
     const auto ready = [this](Net n) {
         switch (n) {
-            case Net::A: return readyA();
-            case Net::B: return readyB();
-            case Net::C: return readyC();
-            case Net::Video: return readyVideo();
+            case Net::A:
+                return readyA();
+            case Net::B:
+                return readyB();
+            case Net::C:
+                return readyC();
+            case Net::Video:
+                return readyVideo();
             case Net::VideoPoll:
-            case Net::Nothing: return true;
+            case Net::Nothing:
+                return true;
         }
         return true;
     };
@@ -246,16 +263,24 @@ void GameConfigs::ShowAd(std::string placement) {
             traceShown(placement, readyVideo() ? "video" : "video-wait");
             ShowVideoAd();  // polls until the video is ready
             break;
-        case Net::Nothing: traceShown(placement, "none"); break;
+        case Net::Nothing:
+            traceShown(placement, "none");
+            break;
     }
     for (Reload r : step->then) {
         switch (r) {
-            case Reload::A: invoke("RequestNetworkA", kRetryA); break;
+            case Reload::A:
+                invoke("RequestNetworkA", kRetryA);
+                break;
             case Reload::LaterA:
                 if (!readyA()) invoke("RequestNetworkA", kRetryA);
                 break;
-            case Reload::B: invoke("LoadNetworkB", kReload); break;
-            case Reload::C: invoke("RequestNetworkC", kReload); break;
+            case Reload::B:
+                invoke("LoadNetworkB", kReload);
+                break;
+            case Reload::C:
+                invoke("RequestNetworkC", kReload);
+                break;
         }
     }
 }

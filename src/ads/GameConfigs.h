@@ -15,9 +15,9 @@ public:
     static inline br::Ref<GameConfigs> mee;
 
     std::shared_ptr<br::ads::BAd> interstitialAd;  // network B's current ad object
-    bool isLoaded = false;  // network B's current ad has loaded and has not been shown
-    bool didClose = false;  // network B's current ad was closed by the player
-    std::string placementId = "video";  // the video network's placement
+    bool isLoaded = false;                         // network B's current ad has loaded and has not been shown
+    bool didClose = false;                         // network B's current ad was closed by the player
+    std::string placementId = "video";             // the video network's placement
 
     void awake() override;
     void start() override;

@@ -24,9 +24,12 @@ namespace {
 std::string defaultPrefsPath() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     std::string base;
-    if (xdg && *xdg) base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home) base = std::string(home) + "/.local/share";
-    else base = ".";
+    if (xdg && *xdg)
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::string(home) + "/.local/share";
+    else
+        base = ".";
     return base + "/busride/progress.db";
 }
 
@@ -56,8 +59,8 @@ int main(int argc, char** argv) {
         if (std::strlen(argv[i]) > kMaxArgumentBytes) {
             const std::string option = i > 1 && argv[i - 1][0] == '-' ? argv[i - 1] : br::echoed(argv[i]);
             return badOption(option.size() > kMaxArgumentBytes ? br::echoed(option) : option,
-                             "the value is " + std::to_string(std::strlen(argv[i])) + " bytes long; at most " +
-                                 std::to_string(kMaxArgumentBytes));
+                             "the value is " + std::to_string(std::strlen(argv[i])) +
+                                 " bytes long; at most " + std::to_string(kMaxArgumentBytes));
         }
     }
 
@@ -70,22 +73,25 @@ int main(int argc, char** argv) {
     app.add_option("--screen", screen, "screen size in pixels, WxH");
     app.add_option("--prefs", prefs, "the progress store file");
     app.add_option("--ads", ads, "settings of the advertisement networks (JSON)");
-    app.add_option("--platform", platform, "desktop or android")->check(CLI::IsMember({"desktop", "android"}));
+    app.add_option("--platform", platform, "desktop or android")
+        ->check(CLI::IsMember({"desktop", "android"}));
     app.add_option("--seed", seedText, "seed of the game's random numbers, 0 to 18446744073709551615");
     app.add_option("--script", script, "actions to perform at given run times (JSON lines)");
     app.add_flag("--trace", trace, "write the event trace (JSON lines) to standard output");
     app.add_option("--dump", dump, "write a snapshot to this file at exit");
     app.add_option("--exit-after", exitAfter, "stop after this many seconds of run time");
     app.add_option("--exit-on-scene", exitOnScene, "stop after the first frame of this scene");
-    app.add_option("--max-run-time", maxRunTime,
-                   "headless: stop after this many seconds of run time whatever else is planned (default: a run "
-                   "without --exit-after or exit action stops after 3600 s)");
+    app.add_option(
+        "--max-run-time", maxRunTime,
+        "headless: stop after this many seconds of run time whatever else is planned (default: a run "
+        "without --exit-after or exit action stops after 3600 s)");
     app.add_option("--screenshot", screenshot, "windowed: save the last frame as PNG at exit");
     app.add_option("--assets", assets, "the game's assets folder");
     bool registry = false;
-    app.add_flag("--registry", registry,
-                 "print the component registry (classes, fields with types, operations, shared values) as JSON "
-                 "and exit");
+    app.add_flag(
+        "--registry", registry,
+        "print the component registry (classes, fields with types, operations, shared values) as JSON "
+        "and exit");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -116,16 +122,16 @@ int main(int argc, char** argv) {
     unsigned long long w = 0, h = 0;
     if (x == std::string::npos || !whole(screen.substr(0, x), 5, w) || !whole(screen.substr(x + 1), 5, h) ||
         w < kMinScreen || w > kMaxScreen || h < kMinScreen || h > kMaxScreen) {
-        return badOption("--screen", "takes WIDTHxHEIGHT in pixels from " + std::to_string(kMinScreen) + " to " +
-                                         std::to_string(kMaxScreen) + ", e.g. 1280x800 (got " + br::echoed(screen) +
-                                         ")");
+        return badOption("--screen", "takes WIDTHxHEIGHT in pixels from " + std::to_string(kMinScreen) +
+                                         " to " + std::to_string(kMaxScreen) + ", e.g. 1280x800 (got " +
+                                         br::echoed(screen) + ")");
     }
     const int width = static_cast<int>(w), height = static_cast<int>(h);
 
     unsigned long long seed = 0;
     if (!whole(seedText, 20, seed))
-        return badOption("--seed", "takes a whole number from 0 to 18446744073709551615 (got " + br::echoed(seedText) +
-                                       ")");
+        return badOption("--seed", "takes a whole number from 0 to 18446744073709551615 (got " +
+                                       br::echoed(seedText) + ")");
     if (auto why = checkSeconds(exitAfter)) return badOption("--exit-after", *why);
     if (auto why = checkSeconds(maxRunTime)) return badOption("--max-run-time", *why);
 
@@ -136,13 +142,14 @@ int main(int argc, char** argv) {
         // A scene that does not exist would never come: the run would only end at its time limit.
         br::Resources resources(assets);
         if (!resources.sceneExists(exitOnScene))
-            return badOption("--exit-on-scene", "there is no scene " + br::echoed(exitOnScene) + " in " +
-                                                    br::echoed(assets));
+            return badOption("--exit-on-scene",
+                             "there is no scene " + br::echoed(exitOnScene) + " in " + br::echoed(assets));
     }
     if (!ads.empty()) {
         // Settings named on the command line are used as given or not at all.
         std::string why;
-        if (!br::ads::readAdSettings(ads, why)) return badOption("--ads", "ads settings " + br::echoed(ads) + ": " + why);
+        if (!br::ads::readAdSettings(ads, why))
+            return badOption("--ads", "ads settings " + br::echoed(ads) + ": " + why);
     }
 
     std::vector<br::ScriptAction> actions;

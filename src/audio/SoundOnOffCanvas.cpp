@@ -25,7 +25,9 @@ void SoundOnOffCanvas::CheckSound() {
     showPicture(on ? onTexture : OffTexture);
 }
 
-void SoundOnOffCanvas::Musicon() { SwitchSound(); }
+void SoundOnOffCanvas::Musicon() {
+    SwitchSound();
+}
 
 void SoundOnOffCanvas::SwitchSound() {
     auto& prefs = br::engine().prefs();

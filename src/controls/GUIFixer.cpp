@@ -9,7 +9,8 @@ void GUIFixer::GuiTextureSizer(br::ScreenTexture& texture) const {
 }
 
 void GUIFixer::start() {
-    guisizing::layoutPass(MyGUITextures, Texts, FullScreenTex, br::engine().screenWidth(), br::engine().screenHeight());
+    guisizing::layoutPass(MyGUITextures, Texts, FullScreenTex, br::engine().screenWidth(),
+                          br::engine().screenHeight());
 }
 
 BR_COMPONENT(GUIFixer) {

@@ -22,7 +22,8 @@ void GUIFixerNew::GUIFixing() {
     // The textures collected under GUIObj first, then the lists.
     for (auto& t : GUIObjs)
         if (auto* tex = t.get()) GuiTextureSizer(*tex);
-    guisizing::layoutPass(MyGUITextures, Texts, FullScreenTex, br::engine().screenWidth(), br::engine().screenHeight());
+    guisizing::layoutPass(MyGUITextures, Texts, FullScreenTex, br::engine().screenWidth(),
+                          br::engine().screenHeight());
 }
 
 BR_COMPONENT(GUIFixerNew) {

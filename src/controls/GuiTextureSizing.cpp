@@ -6,13 +6,16 @@ namespace guisizing {
 
 void sizeToScreen(br::ScreenTexture& texture, int screenWidth, int screenHeight) {
     if (!texture.texture) return;
-    const float width = (static_cast<float>(texture.texture->width) / br::kPageWidth) * static_cast<float>(screenWidth);
+    const float width =
+        (static_cast<float>(texture.texture->width) / br::kPageWidth) * static_cast<float>(screenWidth);
     const float height =
         (static_cast<float>(texture.texture->height) / br::kPageHeight) * static_cast<float>(screenHeight);
     texture.pixelInset = {0.0f, 0.0f, width, height};
 }
 
-int fontSizeFor(int screenWidth) { return screenWidth / 35; }
+int fontSizeFor(int screenWidth) {
+    return screenWidth / 35;
+}
 
 void stretchToScreen(br::ScreenTexture& texture, int screenWidth, int screenHeight) {
     br::Transform& t = texture.transform();
@@ -21,7 +24,8 @@ void stretchToScreen(br::ScreenTexture& texture, int screenWidth, int screenHeig
     texture.pixelInset = {0.0f, 0.0f, static_cast<float>(screenWidth), static_cast<float>(screenHeight)};
 }
 
-void layoutPass(const std::vector<br::Ref<br::ScreenTexture>>& textures, const std::vector<br::Ref<br::UIText>>& texts,
+void layoutPass(const std::vector<br::Ref<br::ScreenTexture>>& textures,
+                const std::vector<br::Ref<br::UIText>>& texts,
                 const std::vector<br::Ref<br::ScreenTexture>>& fullScreen, int W, int H) {
     for (auto& t : textures)
         if (auto* tex = t.get()) sizeToScreen(*tex, W, H);

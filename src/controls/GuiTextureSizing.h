@@ -16,7 +16,8 @@ void stretchToScreen(br::ScreenTexture& texture, int screenWidth, int screenHeig
 
 // The layout pass of the layout components: textures sized, text sizes set, full-screen
 // pictures stretched; empty references are skipped.
-void layoutPass(const std::vector<br::Ref<br::ScreenTexture>>& textures, const std::vector<br::Ref<br::UIText>>& texts,
+void layoutPass(const std::vector<br::Ref<br::ScreenTexture>>& textures,
+                const std::vector<br::Ref<br::UIText>>& texts,
                 const std::vector<br::Ref<br::ScreenTexture>>& fullScreen, int screenWidth, int screenHeight);
 
 }  // namespace guisizing

@@ -16,8 +16,12 @@ void Handbrakebtn::Calltoplayer() {
     if (br::GameObject* bus = br::engine().findWithTag("Player")) player = bus;
 }
 
-void Handbrakebtn::Brakedown() { busbody::setDrag(player.get(), 10.0f); }
-void Handbrakebtn::Brakeup() { busbody::setDrag(player.get(), 10.0f); }
+void Handbrakebtn::Brakedown() {
+    busbody::setDrag(player.get(), 10.0f);
+}
+void Handbrakebtn::Brakeup() {
+    busbody::setDrag(player.get(), 10.0f);
+}
 
 void Handbrakebtn::pedalPressed() {
     if (Handbrakebtn* h = instance.get()) busbody::setDrag(h->player.get(), 0.5f);

@@ -6,10 +6,10 @@
 class SmooothCamera : public br::Component {
 public:
     br::Ref<br::GameObject> target;  // unset: the object named "CamLookAt"
-    float distance = 10.0f;  // m behind the target
-    float height = 5.0f;     // m above the target
-    float heightDamping = 2.0f;    // per second
-    float rotationDamping = 3.0f;  // per second
+    float distance = 10.0f;          // m behind the target
+    float height = 5.0f;             // m above the target
+    float heightDamping = 2.0f;      // per second
+    float rotationDamping = 3.0f;    // per second
 
     void lateUpdate() override;
 };

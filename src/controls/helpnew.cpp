@@ -17,7 +17,9 @@ helpnew* helpnew::shown() {
     return nullptr;
 }
 
-bool helpnew::pageShown() { return br::Engine::current() && shown(); }
+bool helpnew::pageShown() {
+    return br::Engine::current() && shown();
+}
 
 bool helpnew::closeShownPage() {
     helpnew* h = br::Engine::current() ? shown() : nullptr;
@@ -25,4 +27,6 @@ bool helpnew::closeShownPage() {
     return h != nullptr;
 }
 
-BR_COMPONENT(helpnew) { c.field("Help", &helpnew::Help).op("Helpbtn", &helpnew::Helpbtn); }
+BR_COMPONENT(helpnew) {
+    c.field("Help", &helpnew::Help).op("Helpbtn", &helpnew::Helpbtn);
+}

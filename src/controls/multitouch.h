@@ -14,7 +14,7 @@ public:
     static inline bool goForward = true;
 
     br::Ref<br::ScreenTexture> GDrivee;
-    br::Ref<br::ScreenTexture> Gbrake;  // a picture only: touching it does nothing
+    br::Ref<br::ScreenTexture> Gbrake;    // a picture only: touching it does nothing
     br::Ref<br::ScreenTexture> GReverse;  // touching it brakes
     br::TextureHandle AccelUp, AccelDown;
     br::TextureHandle BreakUp, BreakDown;

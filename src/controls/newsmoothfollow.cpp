@@ -15,15 +15,21 @@ constexpr float kBehindRate = 4.0f;
 
 br::GameObject* anchorFor(int view) {
     switch (view) {
-        case 1: return JControlledCar::CubeCamara.get();
-        case 2: return JControlledCar::BackViewCamara.get();
-        case 4: return JControlledCar::levelCompleteCamera.get();
-        default: return JControlledCar::topviewcamera.get();
+        case 1:
+            return JControlledCar::CubeCamara.get();
+        case 2:
+            return JControlledCar::BackViewCamara.get();
+        case 4:
+            return JControlledCar::levelCompleteCamera.get();
+        default:
+            return JControlledCar::topviewcamera.get();
     }
 }
 }  // namespace
 
-void newsmoothfollow::ResetTimer() { startTime = static_cast<float>(br::engine().time()); }
+void newsmoothfollow::ResetTimer() {
+    startTime = static_cast<float>(br::engine().time());
+}
 
 void newsmoothfollow::start() {
     camviewvalue = 1;
@@ -36,8 +42,8 @@ void newsmoothfollow::start() {
         br::log("newsmoothfollow: no spawn point \"Playerpos\"");
         return;
     }
-    br::GameObject* bus =
-        br::engine().instantiate(*selectedtruck, spawn->transform().position(), spawn->transform().rotation());
+    br::GameObject* bus = br::engine().instantiate(*selectedtruck, spawn->transform().position(),
+                                                   spawn->transform().rotation());
     truck = bus;
     Player1 = bus;
 }
@@ -68,7 +74,8 @@ void newsmoothfollow::onGUI(br::Gui&) {
         gamestarted = false;
         ResetTimer();
     }
-    restSeconds = static_cast<float>(countDownSeconds) - (static_cast<float>(br::engine().time()) - startTime);
+    restSeconds =
+        static_cast<float>(countDownSeconds) - (static_cast<float>(br::engine().time()) - startTime);
     roundedRestSeconds = static_cast<int>(std::ceil(restSeconds));
     const int a = std::abs(roundedRestSeconds);
     displayMinutes = a / 60;

@@ -23,7 +23,8 @@ void steerworking::start() {
     wheelBeingHeld = false;
     const float side = static_cast<float>(W) / 4.5f;
     wheelPosition = {static_cast<float>(W / 30), H / 1.7f, side, side};
-    wheelCenter = {wheelPosition.x + wheelPosition.width / 2.0f, H - wheelPosition.y - wheelPosition.height / 2.0f};
+    wheelCenter = {wheelPosition.x + wheelPosition.width / 2.0f,
+                   H - wheelPosition.y - wheelPosition.height / 2.0f};
     wheelAngle = 0.0f;
     br::VehicleController::steeringWheelDegrees = [] { return steerworking::wheelAngle; };
 }
@@ -37,7 +38,8 @@ void steerworking::update() {
         for (const br::Touch& t : in.touches) {
             if (t.fingerId != touchId) continue;
             touchPosition = t.position;
-            if (t.phase == br::TouchPhase::Ended || t.phase == br::TouchPhase::Canceled) wheelBeingHeld = false;
+            if (t.phase == br::TouchPhase::Ended || t.phase == br::TouchPhase::Canceled)
+                wheelBeingHeld = false;
         }
         const float a = fingerAngle(touchPosition);
         if (glm::length(touchPosition - wheelCenter) > kDeadZonePixels) {

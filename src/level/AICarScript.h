@@ -11,12 +11,12 @@ class AICarScript : public br::Component {
 public:
     br::Ref<br::WheelCollider> FrontLeftWheel, FrontRightWheel;  // driven and steered
     br::Ref<br::WheelCollider> RearLeftWheel, RearRightWheel;    // braked
-    float vehicleCenterOfMass = 0.0f;  // height of the centre of mass, body units
-    float steeringSharpness = 12.0f;   // degrees at full steering input
-    std::vector<float> GearRatio;      // first gear first
+    float vehicleCenterOfMass = 0.0f;                            // height of the centre of mass, body units
+    float steeringSharpness = 12.0f;                             // degrees at full steering input
+    std::vector<float> GearRatio;                                // first gear first
     int CurrentGear = 0;
-    float EngineTorque = 20.0f;        // N m before the gear ratio
-    float BrakePower = 0.0f;           // N m on each rear wheel
+    float EngineTorque = 20.0f;  // N m before the gear ratio
+    float BrakePower = 0.0f;     // N m on each rear wheel
     br::Ref<br::GameObject> waypointContainer;
     std::vector<br::Ref<br::GameObject>> waypoints;  // built on the first frame
 

@@ -12,14 +12,16 @@
 
 namespace {
 
-constexpr float kCornerGrip = 1.6f;      // m/s² of sideways acceleration in corners
-constexpr float kPlanDecel = 1.2f;       // m/s² the driver plans to brake with
+constexpr float kCornerGrip = 1.6f;  // m/s² of sideways acceleration in corners
+constexpr float kPlanDecel = 1.2f;   // m/s² the driver plans to brake with
 constexpr float kCruiseKmh = 40.0f;
 constexpr float kApproachMs = 8.0f / 3.6f;  // creeping into a parking zone
-constexpr float kApproachRun = 10.0f;    // metres before the zone's centre
-constexpr float kHoldDrag = 5.0f;        // the bus is held by the game at this drag or more
+constexpr float kApproachRun = 10.0f;       // metres before the zone's centre
+constexpr float kHoldDrag = 5.0f;           // the bus is held by the game at this drag or more
 
-float horizontal(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+float horizontal(const glm::vec3& a, const glm::vec3& b) {
+    return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
 
 br::VehicleController* busVehicle() {
     if (br::GameObject* bus = br::engine().findWithTag("Player"))
@@ -75,7 +77,8 @@ void BuiltInDriver::measureBus() {
     gameObject().getComponentsInChildren<br::BoxCollider>(boxes);
     for (br::BoxCollider* b : boxes) {
         if (b->isTrigger) continue;
-        const glm::vec3 c = transform().inverseTransformPoint(b->gameObject().transform().transformPoint(b->center));
+        const glm::vec3 c =
+            transform().inverseTransformPoint(b->gameObject().transform().transformPoint(b->center));
         const glm::vec3 half = b->size * b->gameObject().transform().lossyScale() * 0.5f;
         lo = std::min(lo, c.z - half.z);
         hi = std::max(hi, c.z + half.z);
@@ -117,7 +120,8 @@ bool BuiltInDriver::loadRoute() {
     }
     // Start from the waypoint nearest to the bus.
     int seg = 0;
-    if (route_.size() >= 2) progress_ = project(transform().position(), seg, 0, static_cast<int>(route_.size()) - 2);
+    if (route_.size() >= 2)
+        progress_ = project(transform().position(), seg, 0, static_cast<int>(route_.size()) - 2);
     segment_ = seg;
     return route_.size() >= 2;
 }
@@ -181,8 +185,10 @@ float BuiltInDriver::speedLimitAhead(float speed) const {
     if (zone_.object.get()) {
         const float d = zone_.along - progress_;
         float z;
-        if (d > kApproachRun) z = std::sqrt(kApproachMs * kApproachMs + 2 * kPlanDecel * (d - kApproachRun));
-        else z = kApproachMs * std::sqrt(std::max(d, 0.0f) / kApproachRun);
+        if (d > kApproachRun)
+            z = std::sqrt(kApproachMs * kApproachMs + 2 * kPlanDecel * (d - kApproachRun));
+        else
+            z = kApproachMs * std::sqrt(std::max(d, 0.0f) / kApproachRun);
         limit = std::min(limit, z);
     }
     return limit;
@@ -222,8 +228,9 @@ BuiltInDriver::Block BuiltInDriver::corridor(float offset, float from, float to)
             br::Rigidbody* rb = hit.collider->attachedRigidbody();
             if (rb && &rb->gameObject() == &gameObject()) continue;
             const br::GameObject& owner = rb ? rb->gameObject() : o;
-            const bool blocker = owner.tag == "AIcars" || owner.tag == "obstacle" || owner.tag == "crashPoint" ||
-                                 o.tag == "AIcars" || o.tag == "obstacle" || o.tag == "crashPoint";
+            const bool blocker = owner.tag == "AIcars" || owner.tag == "obstacle" ||
+                                 owner.tag == "crashPoint" || o.tag == "AIcars" || o.tag == "obstacle" ||
+                                 o.tag == "crashPoint";
             if (!blocker) continue;
             if (rb) return Block::Moving;
             worst = Block::Fixed;
@@ -269,7 +276,9 @@ void BuiltInDriver::findZone() {
     }
 }
 
-void BuiltInDriver::update() { closeFrozenPages(); }
+void BuiltInDriver::update() {
+    closeFrozenPages();
+}
 
 void BuiltInDriver::fixedUpdate() {
     br::VehicleController* vehicle = getComponent<br::VehicleController>();
@@ -315,7 +324,8 @@ void BuiltInDriver::fixedUpdate() {
     const float alpha = std::atan2(local.x, std::max(local.z, 0.1f));
     const float delta = std::atan(2.0f * wheelbase_ * std::sin(alpha) / lookAhead);  // radians, + right
     const float top = std::max(vehicle->topSpeedKmh, 1.0f) / 3.6f;
-    const float authority = vehicle->maxSteerAngle * (1.0f - 0.65f * std::clamp(std::abs(v) / top, 0.0f, 1.0f));
+    const float authority =
+        vehicle->maxSteerAngle * (1.0f - 0.65f * std::clamp(std::abs(v) / top, 0.0f, 1.0f));
     const float steer = std::clamp(glm::degrees(delta) / std::max(authority, 1.0f), -1.0f, 1.0f);
 
     // Speed: corners, the stop, the route's end, and anything in the way.
@@ -334,7 +344,8 @@ void BuiltInDriver::fixedUpdate() {
                 break;
             }
         }
-        if (ahead == Block::None && std::abs(offset_) > 0) targetSpeed_ = std::min(targetSpeed_, 12.0f / 3.6f);
+        if (ahead == Block::None && std::abs(offset_) > 0)
+            targetSpeed_ = std::min(targetSpeed_, 12.0f / 3.6f);
     }
     if (ahead != Block::None) {
         targetSpeed_ = 0;

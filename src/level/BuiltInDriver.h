@@ -27,8 +27,10 @@ public:
 
     // --- state, for tests ---
     int currentWaypoint() const { return waypoint_; }
-    const std::string& state() const { return state_; }  // "driving", "stopping", "held", "blocked", "failed", "finished"
-    float progress() const { return progress_; }         // metres along the route
+    const std::string& state() const {
+        return state_;
+    }  // "driving", "stopping", "held", "blocked", "failed", "finished"
+    float progress() const { return progress_; }  // metres along the route
     size_t routeSize() const { return route_.size(); }
 
     void start() override;

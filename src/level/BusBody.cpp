@@ -27,6 +27,8 @@ bool isBusBody(const br::Collider& collider) {
     return isBus(collider.gameObject().tag, rb ? &rb->gameObject() : nullptr);
 }
 
-bool isBusBody(const br::Collision& collision) { return isBus(collision.otherTag, collision.otherBody); }
+bool isBusBody(const br::Collision& collision) {
+    return isBus(collision.otherTag, collision.otherBody);
+}
 
 }  // namespace busbody

@@ -3,7 +3,9 @@
 #include "platform/GameObject.h"
 #include "platform/Registry.h"
 
-void CharacterAnimSelector::start() { _animator = gameObject().getComponent<br::Animator>(); }
+void CharacterAnimSelector::start() {
+    _animator = gameObject().getComponent<br::Animator>();
+}
 
 void CharacterAnimSelector::update() {
     if (!_changeState) return;
@@ -14,15 +16,28 @@ void CharacterAnimSelector::update() {
 void CharacterAnimSelector::ChangeState() {
     br::Animator* a = _animator.get();
     if (!a) return;
-    const std::pair<const char*, bool> params[] = {
-        {"WithGun", withGun},       {"ClimbingRope", climbingRope},     {"Dancing", dancing},
-        {"Sitting", sitting},       {"PsycoRun", psycoRun},             {"TalkingOnPhone", talkingOnPhone},
-        {"GirlTalking", girlTalking}, {"TellingSecret", tellingSecret}, {"SittingOnRoad", sitOnRoad},
-        {"Yelling", yelling},       {"Hanging", hanging},               {"Run", run},
-        {"Walk", walk},             {"Dead", dead},                     {"Idle", idle},
-        {"Crouch", crouch},         {"Shoot", shoot},                   {"SlowRun", slowRun},
-        {"Sleeping", Sleeping},     {"SittingIdle", SittingIdle},       {"JustIdle", JustIdle},
-        {"JustSit", JustSit}};
+    const std::pair<const char*, bool> params[] = {{"WithGun", withGun},
+                                                   {"ClimbingRope", climbingRope},
+                                                   {"Dancing", dancing},
+                                                   {"Sitting", sitting},
+                                                   {"PsycoRun", psycoRun},
+                                                   {"TalkingOnPhone", talkingOnPhone},
+                                                   {"GirlTalking", girlTalking},
+                                                   {"TellingSecret", tellingSecret},
+                                                   {"SittingOnRoad", sitOnRoad},
+                                                   {"Yelling", yelling},
+                                                   {"Hanging", hanging},
+                                                   {"Run", run},
+                                                   {"Walk", walk},
+                                                   {"Dead", dead},
+                                                   {"Idle", idle},
+                                                   {"Crouch", crouch},
+                                                   {"Shoot", shoot},
+                                                   {"SlowRun", slowRun},
+                                                   {"Sleeping", Sleeping},
+                                                   {"SittingIdle", SittingIdle},
+                                                   {"JustIdle", JustIdle},
+                                                   {"JustSit", JustSit}};
     for (auto& [name, value] : params) a->setBool(name, value);
 }
 

@@ -3,7 +3,9 @@
 #include "platform/GameObject.h"
 #include "platform/Registry.h"
 
-void CharacterAnimator::start() { _self = gameObject().getComponent<br::Animator>(); }
+void CharacterAnimator::start() {
+    _self = gameObject().getComponent<br::Animator>();
+}
 
 void CharacterAnimator::update() {
     if (changeState) ChangeState();

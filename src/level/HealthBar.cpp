@@ -18,4 +18,6 @@ void HealthBar::update() {
     setBar(Bars, 0, c == 0 && JControlledCar::Is_PlayGUI);
 }
 
-BR_COMPONENT(HealthBar) { c.field("Bars", &HealthBar::Bars); }
+BR_COMPONENT(HealthBar) {
+    c.field("Bars", &HealthBar::Bars);
+}

@@ -36,7 +36,9 @@ void shrinkAway(const char* objectName) {
     }
 }
 
-void hideHealthDisplay() { setActive(br::engine().find("GUI_Health"), false); }
+void hideHealthDisplay() {
+    setActive(br::engine().find("GUI_Health"), false);
+}
 }  // namespace
 
 int JControlledCar::nextCameraView(int view) {
@@ -49,7 +51,9 @@ float JControlledCar::moveCamPosFor(float steeringDegrees) {
     return std::clamp(steeringDegrees, -130.0f, 130.0f) / -150.0f;
 }
 
-void JControlledCar::awake() { setActive(CharactersInBus.get(), false); }
+void JControlledCar::awake() {
+    setActive(CharactersInBus.get(), false);
+}
 
 void JControlledCar::start() {
     br::Engine& e = br::engine();
@@ -210,7 +214,8 @@ void JControlledCar::callMeNow() {
             args.local = n != 1;  // the bus has no parent, so both give the same pose
             const glm::vec3 pos = p->transform().position();
             const glm::vec3 euler = p->transform().localEulerAngles();
-            br::engine().tweens().to(gameObject(), br::TweenKind::Position, {pos.x, std::nullopt, pos.z}, args);
+            br::engine().tweens().to(gameObject(), br::TweenKind::Position, {pos.x, std::nullopt, pos.z},
+                                     args);
             br::engine().tweens().to(gameObject(), br::TweenKind::Rotation, {euler.x, euler.y, 0.0f}, args);
         }
     }
@@ -219,9 +224,10 @@ void JControlledCar::callMeNow() {
     if (n >= 1 && n <= 4) {
         if (LevelCharController* people = LevelCharController::mee.get()) {
             const size_t k = static_cast<size_t>(n - 1);
-            LevelCharController::sendWalking(people->boarding(n), LevelCharController::numberOfPersonsIntoBus[k],
-                                             false);
-            LevelCharController::sendWalking(people->leaving(n), LevelCharController::numberOfPersonsOutBus[k], true);
+            LevelCharController::sendWalking(people->boarding(n),
+                                             LevelCharController::numberOfPersonsIntoBus[k], false);
+            LevelCharController::sendWalking(people->leaving(n),
+                                             LevelCharController::numberOfPersonsOutBus[k], true);
         }
         if (layout) {
             setActive(layout->triggerSet(n), false);
@@ -239,14 +245,16 @@ void JControlledCar::StopMove1() {
     CurrentLevelNew = br::engine().prefs().getInt("CurrentLevel");
     // A level number outside the table has no known stop count: no level end is scheduled.
     const bool lastStop =
-        CurrentLevelNew >= 1 && CurrentLevelNew <= static_cast<int>(LevelCharController::NumberOfBusStops.size()) &&
+        CurrentLevelNew >= 1 &&
+        CurrentLevelNew <= static_cast<int>(LevelCharController::NumberOfBusStops.size()) &&
         StopsReached == LevelCharController::NumberOfBusStops[static_cast<size_t>(CurrentLevelNew - 1)];
     if (lastStop) outcome = Outcome::Finishing;
     camview = 1;
     busbody::setDrag(&gameObject(), 0.05f);
     ControlsActivate::setPanelActive(!lastStop);  // after the last stop the level is done driving
     LevelCharController* people = LevelCharController::mee.get();
-    if (people && n >= 1 && n <= 4 && LevelCharController::numberOfPersonsIntoBus[static_cast<size_t>(n - 1)] > 0) {
+    if (people && n >= 1 && n <= 4 &&
+        LevelCharController::numberOfPersonsIntoBus[static_cast<size_t>(n - 1)] > 0) {
         LevelCharController::setGroupActive(people->boarding(n), false);
         if (n < 4) LevelCharController::setGroupActive(people->boarding(n + 1), true);
     }
@@ -277,7 +285,9 @@ void JControlledCar::clickAnim(br::ScreenTexture& guiTxt, float XX, float YY) {
     br::engine().tweens().to(guiTxt.gameObject(), br::TweenKind::Scale, {0.0f, 0.0f, std::nullopt}, back);
 }
 
-br::Sequence JControlledCar::wait(float sec) { co_await br::waitSeconds(sec); }
+br::Sequence JControlledCar::wait(float sec) {
+    co_await br::waitSeconds(sec);
+}
 
 BR_COMPONENT(JControlledCar) {
     c.shared("camview", &JControlledCar::camview)

@@ -7,21 +7,31 @@
 
 LevelCharController::Group* LevelCharController::boarding(int n) {
     switch (n) {
-        case 1: return &CharacterAnimU1;
-        case 2: return &CharacterAnimU2;
-        case 3: return &CharacterAnimU3;
-        case 4: return &CharacterAnimU4;
-        default: return nullptr;
+        case 1:
+            return &CharacterAnimU1;
+        case 2:
+            return &CharacterAnimU2;
+        case 3:
+            return &CharacterAnimU3;
+        case 4:
+            return &CharacterAnimU4;
+        default:
+            return nullptr;
     }
 }
 
 LevelCharController::Group* LevelCharController::leaving(int n) {
     switch (n) {
-        case 1: return &CharacterAnimD1;
-        case 2: return &CharacterAnimD2;
-        case 3: return &CharacterAnimD3;
-        case 4: return &CharacterAnimD4;
-        default: return nullptr;
+        case 1:
+            return &CharacterAnimD1;
+        case 2:
+            return &CharacterAnimD2;
+        case 3:
+            return &CharacterAnimD3;
+        case 4:
+            return &CharacterAnimD4;
+        default:
+            return nullptr;
     }
 }
 

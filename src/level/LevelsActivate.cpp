@@ -20,7 +20,9 @@ void LevelsActivate::awake() {
     }
 }
 
-br::GameObject* LevelsActivate::level(int n) const { return n >= 1 && n <= kLevels ? levels[n - 1].get() : nullptr; }
+br::GameObject* LevelsActivate::level(int n) const {
+    return n >= 1 && n <= kLevels ? levels[n - 1].get() : nullptr;
+}
 
 br::GameObject* LevelsActivate::triggerSet(int n) const {
     return n >= 1 && n <= kStops ? stopTriggers[n - 1].get() : nullptr;
@@ -32,9 +34,13 @@ br::GameObject* LevelsActivate::stopPosition(int n) const {
 
 BR_COMPONENT(LevelsActivate) {
     c.shared("instance", &LevelsActivate::instance)
-        .fieldIndexed("Level", 1, LevelsActivate::kLevels, [](LevelsActivate& self, int k) -> auto& { return self.levels[k - 1]; })
-        .fieldIndexed("BusStopTriggers", 1, LevelsActivate::kStops,
-                      [](LevelsActivate& self, int k) -> auto& { return self.stopTriggers[k - 1]; })
-        .fieldIndexed("busStopBusPosition", 1, LevelsActivate::kStops,
-                      [](LevelsActivate& self, int k) -> auto& { return self.stopPositions[k - 1]; });
+        .fieldIndexed(
+            "Level", 1, LevelsActivate::kLevels,
+            [](LevelsActivate & self, int k) -> auto& { return self.levels[k - 1]; })
+        .fieldIndexed(
+            "BusStopTriggers", 1, LevelsActivate::kStops,
+            [](LevelsActivate & self, int k) -> auto& { return self.stopTriggers[k - 1]; })
+        .fieldIndexed(
+            "busStopBusPosition", 1, LevelsActivate::kStops,
+            [](LevelsActivate & self, int k) -> auto& { return self.stopPositions[k - 1]; });
 }

@@ -21,7 +21,8 @@ void ParkingTrigger::onTriggerStay(br::Collider& other) {
         if (!refused_)
             br::log("ParkingTrigger \"" + gameObject().path() + "\": " +
                     (own < 1 ? std::string("not inside one of the bus stop sets 1 to 4")
-                             : "serves stop " + std::to_string(own) + " but the next stop is " + std::to_string(next)) +
+                             : "serves stop " + std::to_string(own) + " but the next stop is " +
+                                   std::to_string(next)) +
                     "; the bus is not stopped here");
         refused_ = true;
         return;

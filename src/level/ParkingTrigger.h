@@ -7,7 +7,6 @@ public:
     void onTriggerStay(br::Collider& other) override;
     void onTriggerExit(br::Collider& other) override;
 
-
     // The stop this zone serves: the number (1 to 4) of the level's bus-stop set that holds it;
     // 0 when it lies in none of them.
     int stopNumber() const;

@@ -11,7 +11,7 @@
 namespace passengerpath {
 
 namespace {
-constexpr float kWalkSpeed = 1.4f;      // metres per second
+constexpr float kWalkSpeed = 1.4f;  // metres per second
 constexpr double kTurnSeconds = 0.25;
 
 // Without a path follower: walks the points under the passenger's child "Path" in order, as one

@@ -14,4 +14,6 @@ void PetrolEmptytag::onCollisionEnter(const br::Collision& collision) {
     ControlsActivate::setPanelActive(false);
 }
 
-BR_COMPONENT(PetrolEmptytag) { c.field("levelfail", &PetrolEmptytag::levelfail); }
+BR_COMPONENT(PetrolEmptytag) {
+    c.field("levelfail", &PetrolEmptytag::levelfail);
+}

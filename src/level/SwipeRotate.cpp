@@ -12,4 +12,6 @@ void SwipeRotate::update() {
     transform().rotate({0.0f, 0.0f, angle}, br::Space::Self);
 }
 
-BR_COMPONENT(SwipeRotate) { c.field("angle", &SwipeRotate::angle); }
+BR_COMPONENT(SwipeRotate) {
+    c.field("angle", &SwipeRotate::angle);
+}

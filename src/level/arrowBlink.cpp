@@ -36,5 +36,7 @@ void arrowBlink::blinkMe1() {
 }
 
 BR_COMPONENT(arrowBlink) {
-    c.field("blinkTime", &arrowBlink::blinkTime).op("blinkMe", &arrowBlink::blinkMe).op("blinkMe1", &arrowBlink::blinkMe1);
+    c.field("blinkTime", &arrowBlink::blinkTime)
+        .op("blinkMe", &arrowBlink::blinkMe)
+        .op("blinkMe1", &arrowBlink::blinkMe1);
 }

@@ -3,7 +3,9 @@
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 
-void changeDress3::start() { drawn = br::engine().random().rangeInclusive(1, 7); }
+void changeDress3::start() {
+    drawn = br::engine().random().rangeInclusive(1, 7);
+}
 
 BR_COMPONENT(changeDress3) {
     c.field("newMater1", &changeDress3::newMater1)

@@ -6,7 +6,8 @@
 
 class changeDress3 : public br::Component {
 public:
-    br::Material newMater1, newMater2, newMater3, newMater4, newMater5, newMater6, newMater7, newMater8, newMater9;
+    br::Material newMater1, newMater2, newMater3, newMater4, newMater5, newMater6, newMater7, newMater8,
+        newMater9;
     int drawn = 0;  // 1 to 7
 
     void start() override;

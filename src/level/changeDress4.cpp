@@ -5,7 +5,8 @@
 #include "platform/Registry.h"
 
 void changeDress4::start() {
-    chosen = dresspicker::pickAndApply(gameObject(), {&newMater1, &newMater2, &newMater3, &newMater4, &newMater5});
+    chosen =
+        dresspicker::pickAndApply(gameObject(), {&newMater1, &newMater2, &newMater3, &newMater4, &newMater5});
 }
 
 BR_COMPONENT(changeDress4) {

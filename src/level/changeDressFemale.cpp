@@ -3,7 +3,9 @@
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 
-void changeDressFemale::start() { drawn = br::engine().random().rangeInclusive(1, 7); }
+void changeDressFemale::start() {
+    drawn = br::engine().random().rangeInclusive(1, 7);
+}
 
 BR_COMPONENT(changeDressFemale) {
     c.field("newMater1", &changeDressFemale::newMater1)

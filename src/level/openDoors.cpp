@@ -1,9 +1,9 @@
 #include "level/openDoors.h"
 
 #include "level/JControlledCar.h"
-#include "state/gameEnum.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
+#include "state/gameEnum.h"
 
 namespace {
 constexpr double kDoorSeconds = 2.0;
@@ -40,7 +40,8 @@ void openDoors::turnDoors(const std::vector<DoorAngle>& targets) {
     args.local = true;
     for (const DoorAngle& d : targets)
         if (br::GameObject* door = (this->*d.door).get())
-            br::engine().tweens().to(*door, br::TweenKind::Rotation, {std::nullopt, d.angle, std::nullopt}, args);
+            br::engine().tweens().to(*door, br::TweenKind::Rotation, {std::nullopt, d.angle, std::nullopt},
+                                     args);
 }
 
 void openDoors::BusDoorsOpen() {

@@ -10,6 +10,8 @@ std::string Animator::current() const {
     return {};
 }
 
-BR_COMPONENT(Animator) { c.field("controller", &Animator::controller); }
+BR_COMPONENT(Animator) {
+    c.field("controller", &Animator::controller);
+}
 
 }  // namespace br

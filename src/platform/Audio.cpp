@@ -25,7 +25,9 @@ void AudioSource::awake() {
     if (playOnAwake) play();
 }
 
-void AudioSource::onDestroy() { engine().audio().stop(this); }
+void AudioSource::onDestroy() {
+    engine().audio().stop(this);
+}
 
 void AudioSource::play() {
     engine().audio().play(this, clip, loop, volume, pitch);
@@ -37,9 +39,13 @@ void AudioSource::stop() {
     engine().trace("sound", {{"object", gameObject().name}, {"action", "stop"}});
 }
 
-bool AudioSource::isPlaying() const { return engine().audio().isPlaying(this); }
+bool AudioSource::isPlaying() const {
+    return engine().audio().isPlaying(this);
+}
 
-void AudioSource::refresh() { engine().audio().setVoice(this, volume, pitch); }
+void AudioSource::refresh() {
+    engine().audio().setVoice(this, volume, pitch);
+}
 
 BR_COMPONENT(AudioSource) {
     c.field("clip", &AudioSource::clip)

@@ -10,7 +10,9 @@
 namespace br {
 
 namespace {
-float wave(float seconds, float hz) { return std::sin(seconds * hz * 2.0f * kPi); }
+float wave(float seconds, float hz) {
+    return std::sin(seconds * hz * 2.0f * kPi);
+}
 bool isOneOf(const std::string& s, std::initializer_list<const char*> names) {
     for (const char* n : names)
         if (s == n) return true;
@@ -113,6 +115,8 @@ void CharacterRig::apply(const Pose& p) {
     }
 }
 
-BR_COMPONENT(CharacterRig) { c.field("stride", &CharacterRig::stride); }
+BR_COMPONENT(CharacterRig) {
+    c.field("stride", &CharacterRig::stride);
+}
 
 }  // namespace br

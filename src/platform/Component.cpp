@@ -5,8 +5,12 @@
 
 namespace br {
 
-Transform& Component::transform() const { return owner_->transform(); }
-const std::string& Component::className() const { return info_->name; }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+const std::string& Component::className() const {
+    return info_->name;
+}
 
 void Component::invoke(const std::string& operation, double delaySeconds) {
     if (!info_->operation(operation)) {
@@ -18,8 +22,12 @@ void Component::invoke(const std::string& operation, double delaySeconds) {
     engine().scheduler().invoke(*this, operation, now + std::max(0.0, delaySeconds), runOn);
 }
 
-void Component::cancelInvoke(const std::string& operation) { engine().scheduler().cancel(*this, operation); }
-void Component::cancelInvoke() { engine().scheduler().cancelAll(*this); }
+void Component::cancelInvoke(const std::string& operation) {
+    engine().scheduler().cancel(*this, operation);
+}
+void Component::cancelInvoke() {
+    engine().scheduler().cancelAll(*this);
+}
 bool Component::isInvoking(const std::string& operation) const {
     return engine().scheduler().pending(*this, operation);
 }
@@ -31,7 +39,9 @@ void Component::startSequence(Sequence sequence) {
                                engine().frameCount(), runOn);
 }
 
-void Component::stopSequences() { engine().scheduler().stopSequences(*this); }
+void Component::stopSequences() {
+    engine().scheduler().stopSequences(*this);
+}
 
 bool Component::call(const std::string& operation, const std::string& argument) {
     const OperationInfo* op = info_->operation(operation);

@@ -19,11 +19,14 @@ Engine::Engine(EngineConfig config)
       screenWidth_(config_.screenWidth),
       screenHeight_(config_.screenHeight) {
     current_ = this;
-    prefs_ = std::make_unique<PrefsStore>(config_.prefsPath, [this](const std::string& line) { logLine(line); });
+    prefs_ =
+        std::make_unique<PrefsStore>(config_.prefsPath, [this](const std::string& line) { logLine(line); });
     prefs_->onWrite = [this](const std::string& key, const PrefValue& value) {
         nlohmann::json v;
-        if (auto* i = std::get_if<int32_t>(&value)) v = *i;
-        else v = std::get<std::string>(value);
+        if (auto* i = std::get_if<int32_t>(&value))
+            v = *i;
+        else
+            v = std::get<std::string>(value);
         trace("pref", {{"key", key}, {"value", v}});
     };
 }
@@ -46,7 +49,6 @@ void Engine::setAudioBackend(std::unique_ptr<AudioBackend> a) {
     audio_ = std::move(a);
     audio_->setListenerVolume(listenerVolume_);
 }
-
 
 void Engine::setTimeScale(float s) {
     if (s < 0) s = 0;
@@ -144,7 +146,8 @@ GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
     return placeNew(std::make_shared<GameObject>(name), parent, false);
 }
 
-GameObject* Engine::instantiateJson(const nlohmann::json& object, const std::string& source, GameObject* parent) {
+GameObject* Engine::instantiateJson(const nlohmann::json& object, const std::string& source,
+                                    GameObject* parent) {
     try {
         return placeNew(SceneLoader::buildObject(object, source, resources_), parent, false);
     } catch (const LoadError& e) {
@@ -153,8 +156,8 @@ GameObject* Engine::instantiateJson(const nlohmann::json& object, const std::str
     }
 }
 
-GameObject* Engine::instantiate(const std::string& prefab, const glm::vec3& position, const glm::quat& rotation,
-                                GameObject* parent) {
+GameObject* Engine::instantiate(const std::string& prefab, const glm::vec3& position,
+                                const glm::quat& rotation, GameObject* parent) {
     if (!resources_.prefabExists(prefab)) {
         logLine("no prefab named \"" + prefab + "\"");
         return nullptr;
@@ -234,7 +237,8 @@ GameObject* findIn(const std::vector<std::shared_ptr<GameObject>>& roots,
 }  // namespace
 
 // The scene first, then the objects that survive scene changes.
-GameObject* Engine::findFirst(const std::function<bool(const GameObject&)>& match, bool includeInactive) const {
+GameObject* Engine::findFirst(const std::function<bool(const GameObject&)>& match,
+                              bool includeInactive) const {
     if (GameObject* f = findIn(sceneRoots_, match, includeInactive)) return f;
     return findIn(persistentRoots_, match, includeInactive);
 }
@@ -284,7 +288,8 @@ nlohmann::json Engine::sceneEnvironment() const {
 
 void Engine::loadScene(const std::string& name) {
     if (!sceneExists(name)) {
-        logLine("cannot load scene \"" + name + "\": there is no such scene; staying in \"" + sceneName_ + "\"");
+        logLine("cannot load scene \"" + name + "\": there is no such scene; staying in \"" + sceneName_ +
+                "\"");
         return;
     }
     pendingScene_ = name;
@@ -519,9 +524,15 @@ void Engine::deliverPhysicsEvent(Collider& self, const std::function<void(Compon
 void Engine::dispatchTrigger(Collider& trigger, Collider& other, TriggerPhase phase) {
     deliverPhysicsEvent(trigger, [&](Component& c) {
         switch (phase) {
-            case TriggerPhase::Enter: c.onTriggerEnter(other); break;
-            case TriggerPhase::Stay: c.onTriggerStay(other); break;
-            case TriggerPhase::Exit: c.onTriggerExit(other); break;
+            case TriggerPhase::Enter:
+                c.onTriggerEnter(other);
+                break;
+            case TriggerPhase::Stay:
+                c.onTriggerStay(other);
+                break;
+            case TriggerPhase::Exit:
+                c.onTriggerExit(other);
+                break;
         }
     });
 }

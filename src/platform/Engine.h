@@ -253,6 +253,8 @@ private:
 };
 
 // The running engine (service locator for the game's components).
-inline Engine& engine() { return *Engine::current(); }
+inline Engine& engine() {
+    return *Engine::current();
+}
 
 }  // namespace br

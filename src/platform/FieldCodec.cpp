@@ -10,7 +10,9 @@ void log(const std::string& text) {
     if (Engine* e = Engine::current()) e->logLine(text);
 }
 
-void logEmptyReference(const char* what) { log(std::string("empty reference: ") + what); }
+void logEmptyReference(const char* what) {
+    log(std::string("empty reference: ") + what);
+}
 
 std::string LoadContext::where() const {
     // A place deep in a tree keeps its start and its end, so that the message stays one short line.
@@ -27,7 +29,9 @@ std::string LoadContext::where() const {
     return w.empty() ? "/" : w;
 }
 
-void LoadContext::fail(const std::string& message) const { throw LoadError(file + ": at " + where() + ": " + message); }
+void LoadContext::fail(const std::string& message) const {
+    throw LoadError(file + ": at " + where() + ": " + message);
+}
 
 void LoadContext::failAt(const std::vector<std::string>& at, const std::string& message) const {
     LoadContext tmp;
@@ -57,8 +61,12 @@ std::vector<Component*> componentsOf(GameObject& object) {
     return out;
 }
 
-GameObject* ownerOf(Component& component) { return &component.gameObject(); }
-const std::string& nameOf(const GameObject& object) { return object.name; }
+GameObject* ownerOf(Component& component) {
+    return &component.gameObject();
+}
+const std::string& nameOf(const GameObject& object) {
+    return object.name;
+}
 
 bool parseHexColor(const std::string& t, glm::vec4& out) {
     if ((t.size() != 7 && t.size() != 9) || t[0] != '#') return false;
@@ -67,10 +75,14 @@ bool parseHexColor(const std::string& t, glm::vec4& out) {
         for (size_t k = i; k < i + 2; ++k) {
             const char ch = t[k];
             x *= 16;
-            if (ch >= '0' && ch <= '9') x += ch - '0';
-            else if (ch >= 'a' && ch <= 'f') x += ch - 'a' + 10;
-            else if (ch >= 'A' && ch <= 'F') x += ch - 'A' + 10;
-            else return false;
+            if (ch >= '0' && ch <= '9')
+                x += ch - '0';
+            else if (ch >= 'a' && ch <= 'f')
+                x += ch - 'a' + 10;
+            else if (ch >= 'A' && ch <= 'F')
+                x += ch - 'A' + 10;
+            else
+                return false;
         }
         v = static_cast<float>(x) / 255.0f;
         return true;
@@ -84,7 +96,8 @@ bool parseHexColor(const std::string& t, glm::vec4& out) {
 
 void FieldCodec<glm::vec4>::read(const nlohmann::json& j, LoadContext& ctx, glm::vec4& v) {
     if (j.is_string()) {
-        if (!parseHexColor(j.get<std::string>(), v)) ctx.fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+        if (!parseHexColor(j.get<std::string>(), v))
+            ctx.fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
         return;
     }
     if (j.is_array() && j.size() == 3) {

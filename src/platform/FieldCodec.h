@@ -34,9 +34,9 @@ public:
 };
 
 struct LoadContext {
-    std::string file;                      // file being loaded, for messages
-    std::vector<std::string> place;        // place inside it, e.g. objects 2 components 0 speed
-    std::vector<GameObject*> roots;        // tops of the tree being loaded, for paths
+    std::string file;                             // file being loaded, for messages
+    std::vector<std::string> place;               // place inside it, e.g. objects 2 components 0 speed
+    std::vector<GameObject*> roots;               // tops of the tree being loaded, for paths
     std::vector<std::function<void()>> deferred;  // reference resolutions, run after building
 
     // The place as a path, e.g. /objects/2/components/0/speed (only built for messages).
@@ -96,10 +96,14 @@ struct ArithmeticCodec {
     static nlohmann::json write(const T& v) { return v; }
     static GameObject* referent(const T&) { return nullptr; }
     static std::string typeName() {
-        if constexpr (std::is_same_v<T, bool>) return "bool";
-        else if constexpr (std::is_integral_v<T>) return "int";
-        else if constexpr (std::is_same_v<T, float>) return "float";
-        else return "double";
+        if constexpr (std::is_same_v<T, bool>)
+            return "bool";
+        else if constexpr (std::is_integral_v<T>)
+            return "int";
+        else if constexpr (std::is_same_v<T, float>)
+            return "float";
+        else
+            return "double";
     }
 };
 
@@ -139,7 +143,8 @@ template <int N>
 struct VecCodec {
     using V = glm::vec<N, float, glm::defaultp>;
     static void read(const nlohmann::json& j, LoadContext& ctx, V& v) {
-        if (!j.is_array() || j.size() != static_cast<size_t>(N)) ctx.fail("expected an array of " + std::to_string(N) + " numbers");
+        if (!j.is_array() || j.size() != static_cast<size_t>(N))
+            ctx.fail("expected an array of " + std::to_string(N) + " numbers");
         for (int i = 0; i < N; ++i) {
             if (!j[i].is_number()) ctx.fail("expected an array of numbers");
             v[i] = readFloat(j[i], ctx);
@@ -263,7 +268,9 @@ struct FieldCodec<std::array<T, N>> {
         return a;
     }
     static GameObject* referent(const std::array<T, N>&) { return nullptr; }
-    static std::string typeName() { return "array<" + FieldCodec<T>::typeName() + "," + std::to_string(N) + ">"; }
+    static std::string typeName() {
+        return "array<" + FieldCodec<T>::typeName() + "," + std::to_string(N) + ">";
+    }
 };
 
 }  // namespace br

@@ -29,8 +29,10 @@ glm::vec3 Transform::position() const {
 }
 
 void Transform::setPosition(const glm::vec3& pos) {
-    if (Transform* p = parent()) localPosition = p->inverseTransformPoint(pos);
-    else localPosition = pos;
+    if (Transform* p = parent())
+        localPosition = p->inverseTransformPoint(pos);
+    else
+        localPosition = pos;
 }
 
 glm::quat Transform::rotation() const {
@@ -39,14 +41,24 @@ glm::quat Transform::rotation() const {
 }
 
 void Transform::setRotation(const glm::quat& q) {
-    if (Transform* p = parent()) localRotation = glm::normalize(glm::inverse(p->rotation()) * q);
-    else localRotation = glm::normalize(q);
+    if (Transform* p = parent())
+        localRotation = glm::normalize(glm::inverse(p->rotation()) * q);
+    else
+        localRotation = glm::normalize(q);
 }
 
-glm::vec3 Transform::eulerAngles() const { return quatToEuler(rotation()); }
-void Transform::setEulerAngles(const glm::vec3& d) { setRotation(eulerToQuat(d)); }
-glm::vec3 Transform::localEulerAngles() const { return quatToEuler(localRotation); }
-void Transform::setLocalEulerAngles(const glm::vec3& d) { localRotation = eulerToQuat(d); }
+glm::vec3 Transform::eulerAngles() const {
+    return quatToEuler(rotation());
+}
+void Transform::setEulerAngles(const glm::vec3& d) {
+    setRotation(eulerToQuat(d));
+}
+glm::vec3 Transform::localEulerAngles() const {
+    return quatToEuler(localRotation);
+}
+void Transform::setLocalEulerAngles(const glm::vec3& d) {
+    localRotation = eulerToQuat(d);
+}
 
 glm::vec3 Transform::lossyScale() const {
     if (Transform* p = parent()) return p->lossyScale() * localScale;
@@ -67,8 +79,10 @@ void Transform::translate(const glm::vec3& delta, Space space) {
 
 void Transform::rotate(const glm::vec3& euler, Space space) {
     const glm::quat q = eulerToQuat(euler);
-    if (space == Space::Self) localRotation = glm::normalize(localRotation * q);
-    else setRotation(q * rotation());
+    if (space == Space::Self)
+        localRotation = glm::normalize(localRotation * q);
+    else
+        setRotation(q * rotation());
 }
 
 void Transform::rotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
@@ -130,7 +144,8 @@ GameObject* GameObject::findPath(const std::string& path) const {
     size_t start = 0;
     while (cur && start <= path.size()) {
         const size_t slash = path.find('/', start);
-        const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const std::string part =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (!part.empty()) cur = cur->findChild(part);
         if (slash == std::string::npos) break;
         start = slash + 1;
@@ -153,8 +168,10 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
         e->detachRoot(self);
     }
     parent_ = newParent;
-    if (newParent) newParent->children_.push_back(self);
-    else if (e && live_) e->attachRoot(self);
+    if (newParent)
+        newParent->children_.push_back(self);
+    else if (e && live_)
+        e->attachRoot(self);
     if (keepWorldPose) {
         transform_.setPosition(pos);
         transform_.setRotation(rot);
@@ -166,8 +183,10 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
     if (e && live_) e->structureChanged();
     refreshActive(newParent ? newParent->activeInHierarchy_ : true);
     if (e && parentLive) {
-        if (!live_ || (!was && activeInHierarchy_)) e->objectBecameLive(*this);
-        else if (was && !activeInHierarchy_) e->objectsDeactivated();
+        if (!live_ || (!was && activeInHierarchy_))
+            e->objectBecameLive(*this);
+        else if (was && !activeInHierarchy_)
+            e->objectsDeactivated();
     }
 }
 
@@ -200,7 +219,8 @@ Component* GameObject::getComponent(const std::string& className) const {
     if (!info) return nullptr;
     for (auto& c : components_) {
         const Component& comp = *c;
-        if (!comp.isDestroyed() && comp.info_ && (comp.info_ == info || std::type_index(typeid(comp)) == info->type))
+        if (!comp.isDestroyed() && comp.info_ &&
+            (comp.info_ == info || std::type_index(typeid(comp)) == info->type))
             return c.get();
     }
     return nullptr;

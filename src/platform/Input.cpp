@@ -7,9 +7,10 @@ namespace br {
 
 namespace {
 constexpr const char* kPhaseNames[] = {"began", "moved", "stationary", "ended", "canceled"};
-constexpr const char* kKeyNames[] = {"Up", "Down", "Left", "Right", "Escape", "Space", "Enter", "A", "B", "C", "D",
-                                     "E",  "F",    "G",    "H",     "I",      "J",     "K",     "L", "M", "N", "O",
-                                     "P",  "Q",    "R",    "S",     "T",      "U",     "V",     "W", "X", "Y", "Z"};
+constexpr const char* kKeyNames[] = {"Up", "Down", "Left", "Right", "Escape", "Space", "Enter", "A", "B",
+                                     "C",  "D",    "E",    "F",     "G",      "H",     "I",     "J", "K",
+                                     "L",  "M",    "N",    "O",     "P",      "Q",     "R",     "S", "T",
+                                     "U",  "V",    "W",    "X",     "Y",      "Z"};
 static_assert(std::size(kKeyNames) == static_cast<size_t>(Key::Count));
 }  // namespace
 
@@ -24,7 +25,8 @@ bool parseTouchPhase(const std::string& name, TouchPhase& out) {
 
 bool parseKey(const std::string& name, Key& out) {
     if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0]))) {
-        out = static_cast<Key>(static_cast<int>(Key::A) + (std::toupper(static_cast<unsigned char>(name[0])) - 'A'));
+        out = static_cast<Key>(static_cast<int>(Key::A) +
+                               (std::toupper(static_cast<unsigned char>(name[0])) - 'A'));
         return true;
     }
     for (int i = 0; i < static_cast<int>(Key::A); ++i)
@@ -71,7 +73,8 @@ void InputQueue::key(Key k, bool down) {
 }
 
 void InputQueue::applyTouch(Input& io, int id, TouchPhase phase, glm::vec2 pos) {
-    auto it = std::find_if(io.touches.begin(), io.touches.end(), [&](const Touch& t) { return t.fingerId == id; });
+    auto it =
+        std::find_if(io.touches.begin(), io.touches.end(), [&](const Touch& t) { return t.fingerId == id; });
     if (it == io.touches.end()) {
         if (phase != TouchPhase::Began) {
             // A touch we never saw begin (or a second event for it this frame after it ended):

@@ -22,8 +22,39 @@ struct Touch {
 };
 
 enum class Key {
-    Up, Down, Left, Right, Escape, Space, Enter,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Up,
+    Down,
+    Left,
+    Right,
+    Escape,
+    Space,
+    Enter,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
     Count
 };
 // "Up", "Down", "Left", "Right", "Escape", "Space", "Enter" or a single letter (either case).
@@ -32,11 +63,11 @@ bool parseKey(const std::string& name, Key& out);
 // A game controller as the game uses it. Values are for this frame.
 struct Gamepad {
     bool connected = false;
-    float steer = 0;     // -1 left .. 1 right (left stick)
-    float throttle = 0;  // 0 .. 1 (right trigger)
-    float brake = 0;     // 0 .. 1 (left trigger)
-    bool confirmPressed = false;  // A: press the focused on-screen button
-    bool backPressed = false;     // B or Start: the back key
+    float steer = 0;                                // -1 left .. 1 right (left stick)
+    float throttle = 0;                             // 0 .. 1 (right trigger)
+    float brake = 0;                                // 0 .. 1 (left trigger)
+    bool confirmPressed = false;                    // A: press the focused on-screen button
+    bool backPressed = false;                       // B or Start: the back key
     bool nextPressed = false, prevPressed = false;  // d-pad: move the focus
 };
 

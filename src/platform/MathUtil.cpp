@@ -48,6 +48,8 @@ float deltaAngle(float a, float b) {
     return d;
 }
 
-float lerpAngle(float current, float target, float t) { return current + deltaAngle(current, target) * t; }
+float lerpAngle(float current, float target, float t) {
+    return current + deltaAngle(current, target) * t;
+}
 
 }  // namespace br

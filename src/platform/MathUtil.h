@@ -33,7 +33,9 @@ constexpr int saturatingAdd(int a, int b) {
 
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
-    bool contains(const glm::vec2& p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    bool contains(const glm::vec2& p) const {
+        return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
     glm::vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     bool operator==(const Rect&) const = default;
 };

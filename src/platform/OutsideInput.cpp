@@ -58,8 +58,10 @@ std::size_t jsonTooDeepAt(std::string_view text, int maxDepth) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -76,7 +78,8 @@ std::string echoed(std::string_view text, std::size_t max) {
     // Do not end inside a UTF-8 sequence: the cut would read as a replacement character.
     if (text.size() > max) {
         std::size_t back = 0;  // continuation bytes at the end
-        while (back < cut.size() && back < 3 && (static_cast<unsigned char>(cut[cut.size() - 1 - back]) & 0xC0) == 0x80)
+        while (back < cut.size() && back < 3 &&
+               (static_cast<unsigned char>(cut[cut.size() - 1 - back]) & 0xC0) == 0x80)
             ++back;
         if (back < cut.size()) {
             const auto lead = static_cast<unsigned char>(cut[cut.size() - 1 - back]);

@@ -21,7 +21,9 @@ void PathFollower::startFollowing() {
     if (points_.size() == 1) arrive();
 }
 
-void PathFollower::stopFollowing() { following_ = false; }
+void PathFollower::stopFollowing() {
+    following_ = false;
+}
 
 void PathFollower::arrive() {
     following_ = false;

@@ -21,7 +21,9 @@ BR_COMPONENT(Rigidbody) {
 }
 
 BR_COMPONENT(BoxCollider) {
-    c.field("isTrigger", &Collider::isTrigger).field("center", &Collider::center).field("size", &BoxCollider::size);
+    c.field("isTrigger", &Collider::isTrigger)
+        .field("center", &Collider::center)
+        .field("size", &BoxCollider::size);
 }
 BR_COMPONENT(SphereCollider) {
     c.field("isTrigger", &Collider::isTrigger)
@@ -35,7 +37,9 @@ BR_COMPONENT(CapsuleCollider) {
         .field("height", &CapsuleCollider::height)
         .field("direction", &CapsuleCollider::direction);
 }
-BR_COMPONENT(MeshCollider) { c.field("isTrigger", &Collider::isTrigger); }
+BR_COMPONENT(MeshCollider) {
+    c.field("isTrigger", &Collider::isTrigger);
+}
 
 BR_COMPONENT(WheelCollider) {
     c.field("radius", &WheelCollider::radius)

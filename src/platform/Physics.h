@@ -58,7 +58,7 @@ class CapsuleCollider : public Collider {
 public:
     float radius = 0.5f;  // m
     float height = 2.0f;  // m, end to end
-    int direction = 1;  // 0 x, 1 y, 2 z
+    int direction = 1;    // 0 x, 1 y, 2 z
 };
 // A static collider shaped like the object's mesh (roads, curbs, buildings).
 class MeshCollider : public Collider {};
@@ -92,8 +92,8 @@ public:
     // One step of `dt` seconds; events are reported through the engine's dispatch functions.
     virtual void step(float dt) = 0;
     // First collider hit along the ray (triggers included only when asked).
-    virtual bool raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
-                         bool hitTriggers = false) = 0;
+    virtual bool raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                         RaycastHit& hit, bool hitTriggers = false) = 0;
     // The scene has changed: forget everything that belonged to it.
     virtual void clear() = 0;
 };

@@ -95,7 +95,8 @@ const std::string& expectedSchema() {
     static const std::string sql = [] {
         sqlite3* db = nullptr;
         std::string text;
-        if (sqlite3_open(kMemoryPath, &db) == SQLITE_OK && sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) == SQLITE_OK)
+        if (sqlite3_open(kMemoryPath, &db) == SQLITE_OK &&
+            sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) == SQLITE_OK)
             queryText(db, "SELECT sql FROM sqlite_master", text);
         sqlite3_close(db);
         return text;
@@ -177,7 +178,8 @@ PrefsStore::PrefsStore(const std::string& path, LogFn log) : path_(path), log_(s
         const bool logPending = fs::exists(log, ec) && fs::file_size(log, ec) > 0;
         if (fs::is_regular_file(path_, ec) && fs::file_size(path_, ec) > 0 &&
             openFile(readReason, logPending ? Access::Read : Access::Immutable) == OpenResult::ReadOnly) {
-            if (newer || readReason.find("newer version") != std::string::npos) emit(readReason);
+            if (newer || readReason.find("newer version") != std::string::npos)
+                emit(readReason);
             else
                 emit("progress store " + path_ + " cannot be written (" + reason +
                      "); its progress was read, changes are kept for this run only");
@@ -210,7 +212,9 @@ PrefsStore::PrefsStore(const std::string& path, LogFn log) : path_(path), log_(s
          freshReason + "); keeping progress in memory only for this run");
 }
 
-PrefsStore::~PrefsStore() { closeFile(); }
+PrefsStore::~PrefsStore() {
+    closeFile();
+}
 
 long long PrefsStore::headerVersion() const {
     // The file header keeps user_version at byte 60, big-endian.
@@ -220,7 +224,8 @@ long long PrefsStore::headerVersion() const {
     const size_t n = std::fread(h, 1, sizeof h, f);
     std::fclose(f);
     if (n < sizeof h || std::memcmp(h, "SQLite format 3", 16) != 0) return 0;
-    return static_cast<long long>((uint32_t{h[60]} << 24) | (uint32_t{h[61]} << 16) | (uint32_t{h[62]} << 8) | h[63]);
+    return static_cast<long long>((uint32_t{h[60]} << 24) | (uint32_t{h[61]} << 16) | (uint32_t{h[62]} << 8) |
+                                  h[63]);
 }
 
 PrefsStore::OpenResult PrefsStore::openFile(std::string& reason, Access access) {
@@ -283,12 +288,13 @@ PrefsStore::OpenResult PrefsStore::openFile(std::string& reason, Access access) 
         // A newer game's store: never changed by this one. Its values are read when its table is ours.
         std::string read;
         if (problem.empty() && !empty && loadAll(read) == OpenResult::Ok) {
-            reason = "progress store " + path_ + " comes from a newer version of the game (schema " + version +
-                     "); its progress was read and the file is left as it is, changes are kept for this run only";
+            reason =
+                "progress store " + path_ + " comes from a newer version of the game (schema " + version +
+                "); its progress was read and the file is left as it is, changes are kept for this run only";
         } else {
             values_.clear();
-            reason = "progress store " + path_ + " comes from a newer version of the game (schema " + version +
-                     "); the file is left as it is, keeping progress in memory only for this run";
+            reason = "progress store " + path_ + " comes from a newer version of the game (schema " +
+                     version + "); the file is left as it is, keeping progress in memory only for this run";
         }
         closeFile();
         return OpenResult::ReadOnly;
@@ -324,7 +330,8 @@ PrefsStore::OpenResult PrefsStore::openFile(std::string& reason, Access access) 
             rc = sqlite3_exec(db_, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str(), nullptr,
                               nullptr, nullptr);
     }
-    if (rc == SQLITE_OK) rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
     if (rc != SQLITE_OK) {
         reason = errorOf(db_, rc);
         if (isDamage(rc)) return OpenResult::Damaged;
@@ -354,7 +361,8 @@ PrefsStore::OpenResult PrefsStore::loadAll(std::string& reason) {
     }
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         const auto* keyText = static_cast<const char*>(sqlite3_column_blob(stmt, 0));
-        std::string key(keyText != nullptr ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+        std::string key(keyText != nullptr ? keyText : "",
+                        static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
         if (sqlite3_column_type(stmt, 1) == SQLITE_INTEGER) {
             const sqlite3_int64 v = sqlite3_column_int64(stmt, 1);
             // Only this store writes the file, so a value out of range was not written by the game.
@@ -363,7 +371,8 @@ PrefsStore::OpenResult PrefsStore::loadAll(std::string& reason) {
             }
         } else if (sqlite3_column_type(stmt, 2) != SQLITE_NULL) {
             const auto* text = static_cast<const char*>(sqlite3_column_blob(stmt, 2));
-            std::string value(text != nullptr ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 2)));
+            std::string value(text != nullptr ? text : "",
+                              static_cast<size_t>(sqlite3_column_bytes(stmt, 2)));
             values_.insert_or_assign(std::move(key), PrefValue(std::move(value)));
         }
     }
@@ -413,7 +422,9 @@ bool PrefsStore::moveAside(std::string& movedTo, std::string& error) const {
     return true;
 }
 
-bool PrefsStore::hasKey(const std::string& key) const { return values_.find(key) != values_.end(); }
+bool PrefsStore::hasKey(const std::string& key) const {
+    return values_.find(key) != values_.end();
+}
 
 int32_t PrefsStore::getInt(const std::string& key) const {
     const auto it = values_.find(key);
@@ -429,17 +440,25 @@ std::string PrefsStore::getString(const std::string& key) const {
     return v != nullptr ? *v : std::string();
 }
 
-void PrefsStore::setInt(const std::string& key, int32_t value) { write(key, PrefValue(value)); }
+void PrefsStore::setInt(const std::string& key, int32_t value) {
+    write(key, PrefValue(value));
+}
 
-void PrefsStore::setString(const std::string& key, const std::string& value) { write(key, PrefValue(value)); }
+void PrefsStore::setString(const std::string& key, const std::string& value) {
+    write(key, PrefValue(value));
+}
 
 std::vector<std::pair<std::string, PrefValue>> PrefsStore::all() const {
     return {values_.begin(), values_.end()};
 }
 
-const std::string& PrefsStore::path() const { return path_; }
+const std::string& PrefsStore::path() const {
+    return path_;
+}
 
-bool PrefsStore::persistent() const { return db_ != nullptr; }
+bool PrefsStore::persistent() const {
+    return db_ != nullptr;
+}
 
 void PrefsStore::write(const std::string& key, PrefValue value) {
     const PrefValue& stored = values_.insert_or_assign(key, std::move(value)).first->second;
@@ -467,7 +486,8 @@ bool PrefsStore::save(const std::string& key, const PrefValue& value, std::strin
         } else {
             const std::string& s = std::get<std::string>(value);
             rc = sqlite3_bind_null(upsert_, 2);
-            if (rc == SQLITE_OK) rc = sqlite3_bind_text64(upsert_, 3, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_bind_text64(upsert_, 3, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
         }
     }
     if (rc == SQLITE_OK) rc = sqlite3_step(upsert_);

@@ -41,7 +41,7 @@ public:
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
 
-    bool hasKey(const std::string& key) const;           // true whatever the value's type
+    bool hasKey(const std::string& key) const;            // true whatever the value's type
     int32_t getInt(const std::string& key) const;         // missing, or holding a text: 0
     std::string getString(const std::string& key) const;  // missing, or holding an integer: ""
     void setInt(const std::string& key, int32_t value);   // replaces any previous value and type

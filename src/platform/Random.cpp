@@ -9,7 +9,9 @@ uint64_t splitmix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
     return z ^ (z >> 31);
 }
-uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
 void Random::setSeed(uint64_t seed) {
@@ -40,6 +42,8 @@ int Random::rangeInclusive(int lo, int hi) {
     return static_cast<int>(static_cast<int64_t>(lo) + static_cast<int64_t>(r % span));
 }
 
-double Random::value() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
+double Random::value() {
+    return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0);
+}
 
 }  // namespace br

@@ -37,7 +37,9 @@ public:
         }
     }
     Ref(const std::shared_ptr<T>& p)
-        : ptr_(std::static_pointer_cast<Object>(p)), base_(std::static_pointer_cast<Object>(p).get()), raw_(p.get()) {}
+        : ptr_(std::static_pointer_cast<Object>(p)),
+          base_(std::static_pointer_cast<Object>(p).get()),
+          raw_(p.get()) {}
 
     // The live object, or nullptr once it is gone. Destruction only happens between frames or at an
     // explicit destroy, so the pointer stays valid for the rest of the caller's operation.

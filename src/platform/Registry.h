@@ -112,8 +112,8 @@ public:
 
     // Fields `prefix` + first .. `prefix` + last, e.g. Lock2..Lock20; `at(self, k)` is field k.
     template <class F>
-        requires std::is_lvalue_reference_v<std::invoke_result_t<F, C&, int>>
-    ClassBuilder& fieldIndexed(const std::string& prefix, int first, int last, F at) {
+    requires std::is_lvalue_reference_v<std::invoke_result_t<F, C&, int>> ClassBuilder& fieldIndexed(
+        const std::string& prefix, int first, int last, F at) {
         using T = std::remove_reference_t<std::invoke_result_t<F, C&, int>>;
         for (int k = first; k <= last; ++k)
             fieldAt<T>(prefix + std::to_string(k), [at, k](C& c) -> T& { return at(c, k); });
@@ -156,21 +156,23 @@ public:
 
     // An operation from a lambda or a free function taking the component.
     template <class F>
-        requires(std::is_invocable_v<F, C&> && !std::is_member_function_pointer_v<F>)
-    ClassBuilder& op(const std::string& name, F fn) {
-        info_.operations.push_back({name, [fn](Component& c, const std::string&) { fn(static_cast<C&>(c)); }});
+    requires(std::is_invocable_v<F, C&> &&
+             !std::is_member_function_pointer_v<F>) ClassBuilder& op(const std::string& name, F fn) {
+        info_.operations.push_back(
+            {name, [fn](Component& c, const std::string&) { fn(static_cast<C&>(c)); }});
         return *this;
     }
     // Operations `prefix` + first .. `prefix` + last: `fn(self, k)` runs operation k.
     template <class F>
-        requires std::is_invocable_v<F, C&, int>
-    ClassBuilder& opIndexed(const std::string& prefix, int first, int last, F fn) {
+    requires std::is_invocable_v<F, C&, int> ClassBuilder& opIndexed(const std::string& prefix, int first,
+                                                                     int last, F fn) {
         for (int k = first; k <= last; ++k) op(prefix + std::to_string(k), [fn, k](C& c) { fn(c, k); });
         return *this;
     }
 
     ClassBuilder& op(const char* name, void (C::*fn)()) {
-        info_.operations.push_back({name, [fn](Component& c, const std::string&) { (static_cast<C&>(c).*fn)(); }});
+        info_.operations.push_back(
+            {name, [fn](Component& c, const std::string&) { (static_cast<C&>(c).*fn)(); }});
         return *this;
     }
     ClassBuilder& op(const char* name, void (C::*fn)(std::string)) {
@@ -197,7 +199,9 @@ private:
         f.read = [at](Component& c, const nlohmann::json& j, LoadContext& ctx) {
             FieldCodec<T>::read(j, ctx, at(static_cast<C&>(c)));
         };
-        f.write = [at](const Component& c) { return FieldCodec<T>::write(at(const_cast<C&>(static_cast<const C&>(c)))); };
+        f.write = [at](const Component& c) {
+            return FieldCodec<T>::write(at(const_cast<C&>(static_cast<const C&>(c))));
+        };
         f.referent = [at](const Component& c) -> GameObject* {
             return FieldCodec<T>::referent(at(const_cast<C&>(static_cast<const C&>(c))));
         };
@@ -225,10 +229,9 @@ bool registerComponent(const char* name, void (*describe)(ClassBuilder<C>&)) {
 
 }  // namespace br
 
-#define BR_COMPONENT(C)                                                                    \
-    static void br_describe_##C(::br::ClassBuilder<C>& c);                                 \
-    [[maybe_unused]] static const bool br_registered_##C =                                 \
-        ::br::registerComponent<C>(#C, &br_describe_##C);                                  \
+#define BR_COMPONENT(C)                                                                                      \
+    static void br_describe_##C(::br::ClassBuilder<C>& c);                                                   \
+    [[maybe_unused]] static const bool br_registered_##C = ::br::registerComponent<C>(#C, &br_describe_##C); \
     static void br_describe_##C([[maybe_unused]] ::br::ClassBuilder<C>& c)
 
 #include "platform/Component.h"

@@ -26,12 +26,18 @@ void FieldCodec<Material>::read(const nlohmann::json& j, LoadContext& ctx, Mater
     v = Material{};
     for (auto& [k, val] : j.items()) {
         LoadContext::Scope s(ctx, k);
-        if (k == "color") FieldCodec<glm::vec4>::read(val, ctx, v.color);
-        else if (k == "texture") FieldCodec<TextureHandle>::read(val, ctx, v.mainTexture);
-        else if (k == "unlit") FieldCodec<bool>::read(val, ctx, v.unlit);
-        else if (k == "emission") FieldCodec<float>::read(val, ctx, v.emission);
-        else if (k == "name") FieldCodec<std::string>::read(val, ctx, v.name);
-        else ctx.fail("unknown material field \"" + k + "\"");
+        if (k == "color")
+            FieldCodec<glm::vec4>::read(val, ctx, v.color);
+        else if (k == "texture")
+            FieldCodec<TextureHandle>::read(val, ctx, v.mainTexture);
+        else if (k == "unlit")
+            FieldCodec<bool>::read(val, ctx, v.unlit);
+        else if (k == "emission")
+            FieldCodec<float>::read(val, ctx, v.emission);
+        else if (k == "name")
+            FieldCodec<std::string>::read(val, ctx, v.name);
+        else
+            ctx.fail("unknown material field \"" + k + "\"");
     }
 }
 
@@ -51,7 +57,9 @@ BR_COMPONENT(MeshRenderer) {
         .field("castShadows", &MeshRenderer::castShadows);
 }
 
-BR_COMPONENT(SceneEnvironment) { c.field("environment", &SceneEnvironment::environment); }
+BR_COMPONENT(SceneEnvironment) {
+    c.field("environment", &SceneEnvironment::environment);
+}
 
 BR_COMPONENT(Camera) {
     c.field("fieldOfView", &Camera::fieldOfView)

@@ -26,14 +26,16 @@ struct Material {
     std::string name;
     glm::vec4 color{1.0f};
     TextureHandle mainTexture;
-    bool unlit = false;           // signs, lit windows, sky props
-    float emission = 0.0f;        // glow added at night
+    bool unlit = false;     // signs, lit windows, sky props
+    float emission = 0.0f;  // glow added at night
 };
 
 template <>
 struct FieldCodec<TextureHandle> {
     static void read(const nlohmann::json& j, LoadContext& ctx, TextureHandle& v);
-    static nlohmann::json write(const TextureHandle& v) { return v ? nlohmann::json(v->name) : nlohmann::json(nullptr); }
+    static nlohmann::json write(const TextureHandle& v) {
+        return v ? nlohmann::json(v->name) : nlohmann::json(nullptr);
+    }
     static GameObject* referent(const TextureHandle&) { return nullptr; }
     static std::string typeName() { return "texture"; }
 };
@@ -42,7 +44,9 @@ struct FieldCodec<TextureHandle> {
 template <>
 struct FieldCodec<Material> {
     static void read(const nlohmann::json& j, LoadContext& ctx, Material& v);
-    static nlohmann::json write(const Material& v) { return v.name.empty() ? nlohmann::json("(inline)") : nlohmann::json(v.name); }
+    static nlohmann::json write(const Material& v) {
+        return v.name.empty() ? nlohmann::json("(inline)") : nlohmann::json(v.name);
+    }
     static GameObject* referent(const Material&) { return nullptr; }
     static std::string typeName() { return "material"; }
 };

@@ -40,8 +40,8 @@ nlohmann::json readJsonFile(const std::string& path) {
     } catch (const nlohmann::json::parse_error& e) {
         std::string what = e.what();
         if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-        throw LoadError(path + ": " + lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": malformed JSON (" +
-                        what + ")");
+        throw LoadError(path + ": " + lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0) +
+                        ": malformed JSON (" + what + ")");
     } catch (const nlohmann::json::exception& e) {
         // A number beyond the range of a double ("1e999") is not a syntax error but is no more usable.
         std::string what = e.what();
@@ -60,7 +60,9 @@ bool Resources::safeName(const std::string& name) {
     });
 }
 
-std::string Resources::scenePath(const std::string& name) const { return dir_ + "/scenes/" + name + ".json"; }
+std::string Resources::scenePath(const std::string& name) const {
+    return dir_ + "/scenes/" + name + ".json";
+}
 std::string Resources::prefabPath(const std::string& name) const {
     return dir_ + "/resources/prefabs/" + name + ".json";
 }
@@ -124,7 +126,8 @@ void Resources::loadTextures() {
             const double w = t["size"][0].get<double>(), h = t["size"][1].get<double>();
             const auto usable = [](double v) { return v >= 1 && v <= kMaxTextureSize && v == std::trunc(v); };
             if (!usable(w) || !usable(h))
-                throw LoadError(path + ": at /" + name + "/size: width and height are whole numbers from 1 to " +
+                throw LoadError(path + ": at /" + name +
+                                "/size: width and height are whole numbers from 1 to " +
                                 std::to_string(kMaxTextureSize));
             tex.width = static_cast<int>(w);
             tex.height = static_cast<int>(h);

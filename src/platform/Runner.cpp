@@ -34,22 +34,29 @@ std::optional<Rect> elementRect(GameObject& o) {
 Runner::Runner(Engine& engine, RunOptions options, std::vector<ScriptAction> script)
     : engine_(engine), opt_(std::move(options)), script_(std::move(script)) {
     if (opt_.trace) {
-        engine_.traceSink = [this](const std::string& event, const nlohmann::json& fields) { emit(event, fields); };
+        engine_.traceSink = [this](const std::string& event, const nlohmann::json& fields) {
+            emit(event, fields);
+        };
     }
     if (opt_.headless) {
-        plannedEnd_ = opt_.exitAfter || std::any_of(script_.begin(), script_.end(), [](const ScriptAction& a) {
-                          return a.kind == ScriptAction::Kind::Exit;
-                      });
-        if (opt_.maxRunTime) limit_ = opt_.maxRunTime;
-        else if (!plannedEnd_) limit_ = RunOptions::kDefaultRunLimit;
+        plannedEnd_ = opt_.exitAfter ||
+                      std::any_of(script_.begin(), script_.end(),
+                                  [](const ScriptAction& a) { return a.kind == ScriptAction::Kind::Exit; });
+        if (opt_.maxRunTime)
+            limit_ = opt_.maxRunTime;
+        else if (!plannedEnd_)
+            limit_ = RunOptions::kDefaultRunLimit;
     }
 }
 
 void Runner::stopAtLimit() {
     std::string why;
-    if (!opt_.exitOnScene.empty()) why = "scene " + echoed(opt_.exitOnScene) + " did not run";
-    else if (plannedEnd_) why = "its --exit-after or exit action lies later";
-    else why = "it has no --exit-after, --exit-on-scene or exit action";
+    if (!opt_.exitOnScene.empty())
+        why = "scene " + echoed(opt_.exitOnScene) + " did not run";
+    else if (plannedEnd_)
+        why = "its --exit-after or exit action lies later";
+    else
+        why = "it has no --exit-after, --exit-on-scene or exit action";
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%g", *limit_);
     engine_.logLine("headless run stopped after " + std::string(seconds) + " s of run time: " + why +
@@ -78,11 +85,13 @@ bool Runner::begin() {
     return true;
 }
 
-std::optional<glm::vec2> Runner::locateTarget(Engine& engine, const std::string& target, std::string& reason) {
+std::optional<glm::vec2> Runner::locateTarget(Engine& engine, const std::string& target,
+                                              std::string& reason) {
     const float W = static_cast<float>(engine.screenWidth()), H = static_cast<float>(engine.screenHeight());
     std::optional<Rect> rect;
     const auto dot = target.find('.');
-    const ClassInfo* info = dot == std::string::npos ? nullptr : Registry::instance().find(target.substr(0, dot));
+    const ClassInfo* info =
+        dot == std::string::npos ? nullptr : Registry::instance().find(target.substr(0, dot));
     if (info) {
         std::string member = target.substr(dot + 1), arg;
         bool hasArg = false;
@@ -114,7 +123,8 @@ std::optional<glm::vec2> Runner::locateTarget(Engine& engine, const std::string&
             }
             rect = elementRect(*o);
             if (!rect) {
-                reason = echoed(target) + " refers to " + echoed(o->name) + ", which is not an on-screen element";
+                reason =
+                    echoed(target) + " refers to " + echoed(o->name) + ", which is not an on-screen element";
                 return std::nullopt;
             }
         } else {
@@ -126,7 +136,8 @@ std::optional<glm::vec2> Runner::locateTarget(Engine& engine, const std::string&
         engine.forEachObject(
             [&](GameObject& o) {
                 if (rect || o.name != target) return;
-                if (o.getComponent<UIButton>() || o.getComponent<ScreenTexture>() || o.getComponent<UIImage>())
+                if (o.getComponent<UIButton>() || o.getComponent<ScreenTexture>() ||
+                    o.getComponent<UIImage>())
                     rect = elementRect(o);
             },
             false);
@@ -158,8 +169,14 @@ void Runner::perform(const ScriptAction& a) {
             std::string why;
             auto at = locateTarget(engine_, a.target, why);
             if (!at) return scriptError(a, why);
-            Gesture g{a.kind == K::Press ? Gesture::Kind::Tap : Gesture::Kind::Hold, 0, runtime_, a.seconds, *at, *at,
-                      true, frameIndex_};
+            Gesture g{a.kind == K::Press ? Gesture::Kind::Tap : Gesture::Kind::Hold,
+                      0,
+                      runtime_,
+                      a.seconds,
+                      *at,
+                      *at,
+                      true,
+                      frameIndex_};
             in.touch(0, TouchPhase::Began, *at);
             in.pointerButton(0, true, *at);
             gestures_.push_back(g);
@@ -208,13 +225,16 @@ void Runner::perform(const ScriptAction& a) {
         }
         case K::Prefs:
             for (auto& [key, value] : a.prefs) {
-                if (auto* i = std::get_if<int32_t>(&value)) engine_.prefs().setInt(key, *i);
-                else engine_.prefs().setString(key, std::get<std::string>(value));
+                if (auto* i = std::get_if<int32_t>(&value))
+                    engine_.prefs().setInt(key, *i);
+                else
+                    engine_.prefs().setString(key, std::get<std::string>(value));
             }
             break;
         case K::Load:
             // A scene that is not there is a fault of the script, as a press of a missing button is.
-            if (!engine_.sceneExists(a.scene)) return scriptError(a, "load: there is no scene " + echoed(a.scene));
+            if (!engine_.sceneExists(a.scene))
+                return scriptError(a, "load: there is no scene " + echoed(a.scene));
             engine_.loadScene(a.scene);
             break;
         case K::Dump: {
@@ -229,7 +249,8 @@ void Runner::perform(const ScriptAction& a) {
 }
 
 void Runner::runDueActions() {
-    while (!over_ && next_ < script_.size() && script_[next_].at <= runtime_ + kEps) perform(script_[next_++]);
+    while (!over_ && next_ < script_.size() && script_[next_].at <= runtime_ + kEps)
+        perform(script_[next_++]);
 }
 
 void Runner::advanceGestures() {

@@ -46,7 +46,8 @@ public:
 
     // Screen pixel (origin bottom left) at the centre of an element named by a target text, or
     // nothing with the reason it is not on screen.
-    static std::optional<glm::vec2> locateTarget(Engine& engine, const std::string& target, std::string& reason);
+    static std::optional<glm::vec2> locateTarget(Engine& engine, const std::string& target,
+                                                 std::string& reason);
 
 private:
     struct Gesture {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <sstream>
 #include <initializer_list>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -106,7 +106,8 @@ double nonNegativeNumber(const Json& v, std::string_view name) {
     if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0)
         fail(inQuotes(name) + " must be a number >= 0");
     if (v.get<double>() > kMaxRunSeconds)
-        fail(inQuotes(name) + " must be at most " + std::to_string(static_cast<int>(kMaxRunSeconds)) + " seconds");
+        fail(inQuotes(name) + " must be at most " + std::to_string(static_cast<int>(kMaxRunSeconds)) +
+             " seconds");
     return v.get<double>();
 }
 
@@ -350,7 +351,8 @@ std::variant<std::vector<ScriptAction>, ScriptError> parseRunnerScript(std::istr
 std::variant<std::vector<ScriptAction>, ScriptError> loadRunnerScript(const std::string& path) {
     // Read whole but bounded: a device or a pipe given as the script must not grow memory for ever.
     std::string text, why;
-    if (!readInputFile(path, text, why)) return ScriptError{0, "cannot read script " + path + ": the file " + why};
+    if (!readInputFile(path, text, why))
+        return ScriptError{0, "cannot read script " + path + ": the file " + why};
     std::istringstream file(std::move(text));
     return parseRunnerScript(file);
 }

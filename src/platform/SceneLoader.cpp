@@ -85,10 +85,11 @@ void SceneLoader::addChildren(GameObject& obj, const nlohmann::json& list, LoadC
     --budget.nesting;
 }
 
-std::shared_ptr<GameObject> SceneLoader::build(const nlohmann::json& j, LoadContext& ctx, Resources& res, int depth,
-                                               Budget& budget) {
+std::shared_ptr<GameObject> SceneLoader::build(const nlohmann::json& j, LoadContext& ctx, Resources& res,
+                                               int depth, Budget& budget) {
     if (!j.is_object()) ctx.fail("expected an object");
-    if (++budget.objects > kMaxObjects) ctx.fail("more than " + std::to_string(kMaxObjects) + " objects in one load");
+    if (++budget.objects > kMaxObjects)
+        ctx.fail("more than " + std::to_string(kMaxObjects) + " objects in one load");
     std::shared_ptr<GameObject> obj;
     if (j.contains("prefab")) {
         Scope g(ctx, "prefab");
@@ -113,8 +114,8 @@ std::shared_ptr<GameObject> SceneLoader::build(const nlohmann::json& j, LoadCont
     return obj;
 }
 
-std::vector<std::shared_ptr<GameObject>> SceneLoader::buildScene(const nlohmann::json& scene, const std::string& file,
-                                                                 Resources& res) {
+std::vector<std::shared_ptr<GameObject>> SceneLoader::buildScene(const nlohmann::json& scene,
+                                                                 const std::string& file, Resources& res) {
     LoadContext ctx;
     ctx.file = file;
     if (!scene.is_object()) ctx.fail("a scene file holds {\"objects\": [...]}");

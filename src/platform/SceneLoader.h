@@ -24,8 +24,8 @@ class Resources;
 class SceneLoader {
 public:
     // Objects built but not yet live (no creation hooks have run). Throws LoadError.
-    static std::vector<std::shared_ptr<GameObject>> buildScene(const nlohmann::json& scene, const std::string& file,
-                                                               Resources& resources);
+    static std::vector<std::shared_ptr<GameObject>> buildScene(const nlohmann::json& scene,
+                                                               const std::string& file, Resources& resources);
     static std::shared_ptr<GameObject> buildObject(const nlohmann::json& object, const std::string& file,
                                                    Resources& resources);
     static std::shared_ptr<GameObject> buildPrefab(const std::string& name, Resources& resources);
@@ -40,11 +40,11 @@ private:
         int nesting = 0;     // objects above the one being built
         size_t objects = 0;  // objects built so far
     };
-    static std::shared_ptr<GameObject> build(const nlohmann::json& j, LoadContext& ctx, Resources& res, int depth,
-                                             Budget& budget);
+    static std::shared_ptr<GameObject> build(const nlohmann::json& j, LoadContext& ctx, Resources& res,
+                                             int depth, Budget& budget);
     static void addComponents(GameObject& obj, const nlohmann::json& list, LoadContext& ctx);
-    static void addChildren(GameObject& obj, const nlohmann::json& list, LoadContext& ctx, Resources& res, int depth,
-                            Budget& budget);
+    static void addChildren(GameObject& obj, const nlohmann::json& list, LoadContext& ctx, Resources& res,
+                            int depth, Budget& budget);
     static void runDeferred(LoadContext& ctx);
 };
 

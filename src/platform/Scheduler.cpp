@@ -66,7 +66,8 @@ void Scheduler::run(double gameNow, double runOnNow, uint64_t frame) {
         for (auto it = calls_.begin(); it != calls_.end(); ++it) {
             const double now = it->runOn ? runOnNow : gameNow;
             if (it->due > now + kTimeEpsilon || it->order >= passFirstOrder_) continue;
-            if (next == calls_.end() || it->due < next->due || (it->due == next->due && it->order < next->order))
+            if (next == calls_.end() || it->due < next->due ||
+                (it->due == next->due && it->order < next->order))
                 next = it;
         }
         if (next == calls_.end()) break;
@@ -95,7 +96,9 @@ void Scheduler::run(double gameNow, double runOnNow, uint64_t frame) {
         }
     }
     inRun_ = false;
-    std::erase_if(sequences_, [](const Running& r) { return r.ownerKey == nullptr || r.sequence.done() || !r.owner.get(); });
+    std::erase_if(sequences_, [](const Running& r) {
+        return r.ownerKey == nullptr || r.sequence.done() || !r.owner.get();
+    });
 }
 
 void Scheduler::clear() {

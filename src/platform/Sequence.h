@@ -22,7 +22,9 @@ public:
     struct promise_type {
         double waitSeconds = 0;  // what the last co_await asked for
         bool waiting = false;
-        Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Sequence get_return_object() {
+            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -72,6 +74,8 @@ struct WaitSeconds {
 };
 
 // Waits `seconds` of game time; 0 waits for the next frame.
-inline WaitSeconds waitSeconds(double seconds) { return {seconds}; }
+inline WaitSeconds waitSeconds(double seconds) {
+    return {seconds};
+}
 
 }  // namespace br

@@ -15,7 +15,9 @@ AutomationHooks& AutomationHooks::instance() {
 
 namespace {
 
-nlohmann::json vec3(const glm::vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+nlohmann::json vec3(const glm::vec3& v) {
+    return nlohmann::json::array({v.x, v.y, v.z});
+}
 
 // The component of class `cls` on the first object (in scene order) that has one.
 Component* firstComponentOfClass(Engine& engine, const std::string& cls, bool activeOnly) {
@@ -39,14 +41,21 @@ nlohmann::json describe(GameObject& o) {
     j["position"] = vec3(o.transform().position());
     j["localPosition"] = vec3(o.transform().localPosition);
     j["scale"] = vec3(o.transform().localScale);
-    if (auto* t = o.getComponent<UIText>()) j["text"] = t->text;
-    else if (auto* tc = o.getComponentInChildren<UIText>(true)) j["text"] = tc->text;
+    if (auto* t = o.getComponent<UIText>())
+        j["text"] = t->text;
+    else if (auto* tc = o.getComponentInChildren<UIText>(true))
+        j["text"] = tc->text;
     TextureHandle tex;
-    if (auto* st = o.getComponent<ScreenTexture>()) tex = st->texture;
-    else if (auto* im = o.getComponent<UIImage>()) tex = im->texture;
-    else if (auto* b = o.getComponent<UIButton>()) tex = b->texture;
-    else if (auto* r = o.getComponent<MeshRenderer>()) tex = r->material.mainTexture;
-    if (tex) j["texture"] = tex->name;
+    if (auto* st = o.getComponent<ScreenTexture>())
+        tex = st->texture;
+    else if (auto* im = o.getComponent<UIImage>())
+        tex = im->texture;
+    else if (auto* b = o.getComponent<UIButton>())
+        tex = b->texture;
+    else if (auto* r = o.getComponent<MeshRenderer>())
+        tex = r->material.mainTexture;
+    if (tex)
+        j["texture"] = tex->name;
     else if (o.getComponent<ScreenTexture>() || o.getComponent<UIImage>() || o.getComponent<MeshRenderer>())
         j["texture"] = nullptr;
     if (auto* rb = o.getComponent<Rigidbody>()) {
@@ -86,8 +95,10 @@ nlohmann::json makeSnapshot(Engine& engine, const std::vector<std::string>& obje
     s["volume"] = engine.listenerVolume();
     nlohmann::json prefs = nlohmann::json::object();
     for (auto& [k, v] : engine.prefs().all()) {
-        if (auto* i = std::get_if<int32_t>(&v)) prefs[k] = *i;
-        else prefs[k] = std::get<std::string>(v);
+        if (auto* i = std::get_if<int32_t>(&v))
+            prefs[k] = *i;
+        else
+            prefs[k] = std::get<std::string>(v);
     }
     s["prefs"] = std::move(prefs);
     nlohmann::json state = nlohmann::json::object();
@@ -111,7 +122,8 @@ bool writeSnapshot(Engine& engine, const std::string& path, const std::vector<st
         return false;
     }
     // Texts from the store or the scene need not be UTF-8: such bytes become U+FFFD, valid text stays exact.
-    out << makeSnapshot(engine, objects).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    out << makeSnapshot(engine, objects).dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+        << "\n";
     out.close();
     if (!out) {
         reason = "cannot write the snapshot to " + path;

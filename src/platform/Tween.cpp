@@ -18,11 +18,16 @@ glm::vec3 Tweens::withAxes(glm::vec3 base, const TweenAxes& a) {
 glm::vec3 Tweens::read(GameObject& obj, TweenKind kind, bool local) {
     Transform& t = obj.transform();
     switch (kind) {
-        case TweenKind::Position: return local ? t.localPosition : t.position();
-        case TweenKind::LocalPosition: return t.localPosition;
-        case TweenKind::Rotation: return local ? t.localEulerAngles() : t.eulerAngles();
-        case TweenKind::Scale: return t.localScale;
-        case TweenKind::Alpha: return glm::vec3(objectAlpha(obj), 0, 0);
+        case TweenKind::Position:
+            return local ? t.localPosition : t.position();
+        case TweenKind::LocalPosition:
+            return t.localPosition;
+        case TweenKind::Rotation:
+            return local ? t.localEulerAngles() : t.eulerAngles();
+        case TweenKind::Scale:
+            return t.localScale;
+        case TweenKind::Alpha:
+            return glm::vec3(objectAlpha(obj), 0, 0);
     }
     return {};
 }
@@ -31,16 +36,26 @@ void Tweens::write(GameObject& obj, TweenKind kind, bool local, const glm::vec3&
     Transform& t = obj.transform();
     switch (kind) {
         case TweenKind::Position:
-            if (local) t.localPosition = v;
-            else t.setPosition(v);
+            if (local)
+                t.localPosition = v;
+            else
+                t.setPosition(v);
             break;
-        case TweenKind::LocalPosition: t.localPosition = v; break;
+        case TweenKind::LocalPosition:
+            t.localPosition = v;
+            break;
         case TweenKind::Rotation:
-            if (local) t.setLocalEulerAngles(v);
-            else t.setEulerAngles(v);
+            if (local)
+                t.setLocalEulerAngles(v);
+            else
+                t.setEulerAngles(v);
             break;
-        case TweenKind::Scale: t.localScale = v; break;
-        case TweenKind::Alpha: setObjectAlpha(obj, v.x); break;
+        case TweenKind::Scale:
+            t.localScale = v;
+            break;
+        case TweenKind::Alpha:
+            setObjectAlpha(obj, v.x);
+            break;
     }
 }
 
@@ -65,7 +80,8 @@ void Tweens::stop(const GameObject& obj) {
 }
 
 bool Tweens::running(const GameObject& obj) const {
-    return std::any_of(tweens_.begin(), tweens_.end(), [&](const Active& a) { return a.object.get() == &obj; });
+    return std::any_of(tweens_.begin(), tweens_.end(),
+                       [&](const Active& a) { return a.object.get() == &obj; });
 }
 
 void Tweens::update(double dtGame, double dtUnscaled) {
@@ -98,7 +114,8 @@ void Tweens::update(double dtGame, double dtUnscaled) {
         if (p >= 1.0f && a.kind != TweenKind::Rotation) v = a.endValue;  // exact end, no rounding
         write(*obj, a.kind, a.args.local, v);
         if (p >= 1.0f) {
-            if (!a.args.onComplete.empty()) completed.emplace_back(a.args.onCompleteTarget, a.args.onComplete);
+            if (!a.args.onComplete.empty())
+                completed.emplace_back(a.args.onCompleteTarget, a.args.onComplete);
             a.object.reset();
         }
     }
@@ -112,10 +129,14 @@ template <class F>
 void forEachTintable(GameObject& obj, F&& f) {
     for (auto& c : obj.components()) {
         if (c->isDestroyed()) continue;
-        if (auto* st = dynamic_cast<ScreenTexture*>(c.get())) f(st->color.a);
-        else if (auto* im = dynamic_cast<UIImage*>(c.get())) f(im->color.a);
-        else if (auto* tx = dynamic_cast<UIText*>(c.get())) f(tx->color.a);
-        else if (auto* bt = dynamic_cast<UIButton*>(c.get())) f(bt->color.a);
+        if (auto* st = dynamic_cast<ScreenTexture*>(c.get()))
+            f(st->color.a);
+        else if (auto* im = dynamic_cast<UIImage*>(c.get()))
+            f(im->color.a);
+        else if (auto* tx = dynamic_cast<UIText*>(c.get()))
+            f(tx->color.a);
+        else if (auto* bt = dynamic_cast<UIButton*>(c.get()))
+            f(bt->color.a);
     }
 }
 }  // namespace

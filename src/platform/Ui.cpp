@@ -21,7 +21,9 @@ Rect ScreenTexture::screenRect() const {
     return r;
 }
 
-float ScreenTexture::depth() const { return transform().position().z; }
+float ScreenTexture::depth() const {
+    return transform().position().z;
+}
 
 Rect UIElement::screenRect() const {
     const float W = static_cast<float>(engine().screenWidth());
@@ -45,13 +47,15 @@ float UIText::screenFontSize() const {
 }
 
 void FieldCodec<ButtonBinding>::read(const nlohmann::json& j, LoadContext& ctx, ButtonBinding& v) {
-    // "Component.Handler", "Component.Handler:ARG", or {"target": PATH, "handler": "Component.Handler", "argument": ARG}
+    // "Component.Handler", "Component.Handler:ARG", or {"target": PATH, "handler": "Component.Handler",
+    // "argument": ARG}
     std::string spec;
     v = ButtonBinding{};
     if (j.is_string()) {
         spec = j.get<std::string>();
     } else if (j.is_object()) {
-        if (!j.contains("handler") || !j["handler"].is_string()) ctx.fail("a button binding needs \"handler\"");
+        if (!j.contains("handler") || !j["handler"].is_string())
+            ctx.fail("a button binding needs \"handler\"");
         spec = j["handler"].get<std::string>();
         for (auto& [k, val] : j.items()) {
             if (k == "handler") continue;

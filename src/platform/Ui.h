@@ -53,7 +53,7 @@ void describeBase(ClassBuilder<UIElement>& c);
 
 class UIImage : public UIElement {
 public:
-    TextureHandle texture;  // none: a plain rounded panel of `color`
+    TextureHandle texture;      // none: a plain rounded panel of `color`
     float cornerRadius = 0.0f;  // page pixels
     // Takes the pointer presses that land on it, so the buttons drawn under it do not get them
     // (the shade behind a dialog makes the dialog modal).
@@ -63,7 +63,7 @@ public:
 class UIText : public UIElement {
 public:
     std::string text;
-    int fontSize = 36;  // on the 1280 x 800 page
+    int fontSize = 36;                    // on the 1280 x 800 page
     bool fontSizeInScreenPixels = false;  // set when a layout pass sized the text for this screen
     bool bold = false;
     std::string align = "center";  // "left", "center", "right"
@@ -95,11 +95,11 @@ class UIButton : public UIElement {
 public:
     UIButton() { color = {0.949f, 0.702f, 0.239f, 1.0f}; }
     ButtonBinding onClick;
-    TextureHandle texture;        // icon or picture; none: a pill of `color`
-    TextureHandle pressedTexture; // shown while held
+    TextureHandle texture;         // icon or picture; none: a pill of `color`
+    TextureHandle pressedTexture;  // shown while held
     bool interactable = true;
-    std::string icon;             // name of a code-drawn glyph shown left of the label
-    bool pressed = false;         // held by the pointer right now (for drawing)
+    std::string icon;      // name of a code-drawn glyph shown left of the label
+    bool pressed = false;  // held by the pointer right now (for drawing)
 
     // Runs the bound operation; false when the binding names nothing that exists.
     bool click();

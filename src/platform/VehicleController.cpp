@@ -10,9 +10,9 @@
 namespace br {
 
 namespace {
-constexpr float kStoppedMs = 0.6f;     // slower than this counts as standing (for reverse)
-constexpr float kPullAway = 1.25f;     // m/s² of a bus pulling away at full throttle
-constexpr float kMinBrake = 1.5f;      // m/s² the brakes give at least
+constexpr float kStoppedMs = 0.6f;  // slower than this counts as standing (for reverse)
+constexpr float kPullAway = 1.25f;  // m/s² of a bus pulling away at full throttle
+constexpr float kMinBrake = 1.5f;   // m/s² the brakes give at least
 // The engine makes up for the rolling drag up to this much of it, so that the usual drags of
 // driving (0.05 and 0.5) feel alike while 5 and 10 still hold the bus.
 constexpr float kDragCompensation = 1.0f;
@@ -33,7 +33,9 @@ HeldPedals heldPedals(const Input& io) {
 }
 }  // namespace
 
-Rigidbody* VehicleController::body() const { return getComponent<Rigidbody>(); }
+Rigidbody* VehicleController::body() const {
+    return getComponent<Rigidbody>();
+}
 
 float VehicleController::speedKmh() const {
     const Rigidbody* rb = body();
@@ -45,7 +47,9 @@ void VehicleController::awake() {
     if (Rigidbody* rb = body()) rb->setCenterOfMass(centerOfMass);
 }
 
-void VehicleController::start() { collectWheels(); }
+void VehicleController::start() {
+    collectWheels();
+}
 
 void VehicleController::collectWheels() {
     all_.clear();
@@ -72,7 +76,8 @@ void VehicleController::collectWheels() {
 }
 
 void VehicleController::setAutopilotInputs(float throttle, float brake, float steer, bool reverse) {
-    Inputs in{std::clamp(throttle, 0.0f, 1.0f), std::clamp(brake, 0.0f, 1.0f), std::clamp(steer, -1.0f, 1.0f), reverse};
+    Inputs in{std::clamp(throttle, 0.0f, 1.0f), std::clamp(brake, 0.0f, 1.0f), std::clamp(steer, -1.0f, 1.0f),
+              reverse};
     const bool pressing = (in.throttle > 0.01f || in.brake > 0.01f) && inputAllowed();
     if (pressing && !autopilotPressing_ && onPedalPressed) onPedalPressed();
     autopilotPressing_ = pressing;
@@ -96,12 +101,15 @@ VehicleController::Inputs VehicleController::playerInputs(float dt) {
     for (VehiclePedal* p : VehiclePedal::live()) {
         if (!p->held() || p->target() != this) continue;
         if (p->role == "gas") {
-            if (v < -kStoppedMs) in.brake = 1;
-            else in.throttle = 1;
+            if (v < -kStoppedMs)
+                in.brake = 1;
+            else
+                in.throttle = 1;
         } else if (p->role == "brake") {
             in.brake = 1;
         } else if (p->role == "reverse") {
-            if (v > kStoppedMs) in.brake = 1;
+            if (v > kStoppedMs)
+                in.brake = 1;
             else {
                 in.throttle = 1;
                 in.reverse = true;
@@ -125,8 +133,10 @@ VehicleController::Inputs VehicleController::playerInputs(float dt) {
     if (back < 0.05f) keyReverse_ = false;
     if (gas > 0.05f) {
         keyReverse_ = false;
-        if (v < -kStoppedMs) in.brake = std::max(in.brake, gas);
-        else in.throttle = std::max(in.throttle, gas);
+        if (v < -kStoppedMs)
+            in.brake = std::max(in.brake, gas);
+        else
+            in.throttle = std::max(in.throttle, gas);
     } else if (back > 0.05f) {
         if (!keyReverse_ && v <= kStoppedMs) keyReverse_ = true;
         if (keyReverse_) {
@@ -144,9 +154,12 @@ VehicleController::Inputs VehicleController::playerInputs(float dt) {
     const float keyTarget = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
     const float stepSize = steerSpeed * dt;
     keySteer_ += std::clamp(keyTarget - keySteer_, -stepSize, stepSize);
-    if (std::abs(keySteer_) > 1e-3f || keyTarget != 0) in.steer = keySteer_;
-    else if (io.gamepad.connected && std::abs(io.gamepad.steer) > 0.05f) in.steer = io.gamepad.steer;
-    else if (steeringWheelDegrees) in.steer = std::clamp(-steeringWheelDegrees() / kWheelDegreesAtFullLock, -1.0f, 1.0f);
+    if (std::abs(keySteer_) > 1e-3f || keyTarget != 0)
+        in.steer = keySteer_;
+    else if (io.gamepad.connected && std::abs(io.gamepad.steer) > 0.05f)
+        in.steer = io.gamepad.steer;
+    else if (steeringWheelDegrees)
+        in.steer = std::clamp(-steeringWheelDegrees() / kWheelDegreesAtFullLock, -1.0f, 1.0f);
 
     if (pressedNow && onPedalPressed) onPedalPressed();
     return in;
@@ -186,8 +199,8 @@ void VehicleController::applyToWheels(const Inputs& in) {
 
     // Drive: a bus's gentle pull-away, easing off over the last 15% below top speed (capped by
     // motorTorque), plus what the drag takes away at this speed.
-    float force = 0.0f;         // along forward, N: the pull-away, capped by the wheels' torque
-    float dragForce = 0.0f;     // what the drag takes away, made up on top
+    float force = 0.0f;      // along forward, N: the pull-away, capped by the wheels' torque
+    float dragForce = 0.0f;  // what the drag takes away, made up on top
     if (in.throttle > 0) {
         const float limit = in.reverse ? reverseTop : top;
         const float speed = in.reverse ? -v : v;

@@ -42,18 +42,18 @@ public:
     std::vector<Ref<WheelCollider>> wheels;       // all wheels (each one brakes); empty: all below
     std::vector<Ref<WheelCollider>> driveWheels;  // empty: the rear axle
     std::vector<Ref<WheelCollider>> steerWheels;  // empty: the front axle
-    float motorTorque = 9000.0f;   // N m per driven wheel at most for pulling away
-    float brakeTorque = 9000.0f;   // N m per wheel at most
-    float maxSteerAngle = 34.0f;   // degrees at full lock
+    float motorTorque = 9000.0f;                  // N m per driven wheel at most for pulling away
+    float brakeTorque = 9000.0f;                  // N m per wheel at most
+    float maxSteerAngle = 34.0f;                  // degrees at full lock
     float topSpeedKmh = 55.0f;
     float reverseTopSpeedKmh = 12.0f;
     glm::vec3 centerOfMass{0.0f, 0.9f, 0.0f};  // local, metres
-    float steerSpeed = 2.5f;       // full-lock sweeps per second of the keys' steering
+    float steerSpeed = 2.5f;                   // full-lock sweeps per second of the keys' steering
 
     // --- state, for the sound, the HUD and tests ---
-    float throttle() const { return throttle_; }   // 0 .. 1, forward or reverse
-    float brake() const { return brake_; }         // 0 .. 1
-    float steer() const { return steer_; }         // -1 left .. 1 right
+    float throttle() const { return throttle_; }  // 0 .. 1, forward or reverse
+    float brake() const { return brake_; }        // 0 .. 1
+    float steer() const { return steer_; }        // -1 left .. 1 right
     bool reversing() const { return reverse_; }
     // Signed speed along the bus's forward direction.
     float speedKmh() const;

@@ -40,9 +40,12 @@ bool VehiclePedal::hitBy(glm::vec2 p) const {
 void VehiclePedal::show(bool down) {
     const TextureHandle& t = down ? downTexture : upTexture;
     if (!t) return;
-    if (auto* img = getComponent<UIImage>()) img->texture = t;
-    else if (auto* btn = getComponent<UIButton>()) btn->texture = t;
-    else if (auto* st = getComponent<ScreenTexture>()) st->texture = t;
+    if (auto* img = getComponent<UIImage>())
+        img->texture = t;
+    else if (auto* btn = getComponent<UIButton>())
+        btn->texture = t;
+    else if (auto* st = getComponent<ScreenTexture>())
+        st->texture = t;
 }
 
 void VehiclePedal::update() {

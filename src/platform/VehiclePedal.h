@@ -16,7 +16,7 @@ class VehicleController;
 class VehiclePedal : public Component {
 public:
     std::string role = "gas";
-    Ref<VehicleController> vehicle;  // empty: the bus of the scene (tagged "Player")
+    Ref<VehicleController> vehicle;        // empty: the bus of the scene (tagged "Player")
     TextureHandle upTexture, downTexture;  // optional pictures for the two states
 
     bool held() const;

@@ -6,8 +6,8 @@
 #include "screens/MenuGUI_FT.h"
 
 const char* BusSelectionInfo::busName(int bus) {
-    static constexpr std::array<const char*, 5> kNames = {"CITY HOPPER", "RED RUNNER", "BLUE LINER", "GREEN MILE",
-                                                          "GRAND COACH"};
+    static constexpr std::array<const char*, 5> kNames = {"CITY HOPPER", "RED RUNNER", "BLUE LINER",
+                                                          "GREEN MILE", "GRAND COACH"};
     return bus >= 1 && bus <= 5 ? kNames[bus - 1] : "";
 }
 

@@ -18,8 +18,10 @@ void GUI_Pause::start() {
     showFact();
     if (auto* sound = Btn_Sound.use("GUI_Pause.Btn_Sound")) {
         const float v = br::engine().listenerVolume();
-        if (v == 0.0f) sound->texture = Sound_OffTex;
-        else if (v == 1.0f) sound->texture = Sound_OnTex;
+        if (v == 0.0f)
+            sound->texture = Sound_OffTex;
+        else if (v == 1.0f)
+            sound->texture = Sound_OnTex;
     }
 }
 
@@ -33,7 +35,9 @@ bool GUI_Pause::soundPictureOff() const {
     return sound && sound->texture == Sound_OffTex;
 }
 
-void GUI_Pause::volumeFromPicture() { br::engine().setListenerVolume(soundPictureOff() ? 0.0f : 1.0f); }
+void GUI_Pause::volumeFromPicture() {
+    br::engine().setListenerVolume(soundPictureOff() ? 0.0f : 1.0f);
+}
 
 void GUI_Pause::openPage() {
     JControlledCar::ispaused = true;
@@ -139,8 +143,10 @@ void GUI_Pause::Btn_ReplyFun() {
     // Every level is played in the level scene, so a level name that is no scene of the game
     // (or none at all) replays the scene that is running instead of leaving the game paused.
     const auto& name = JControlledCar::myLevelname;
-    if (name && br::engine().sceneExists(*name)) scenes::loadDirect(*name);
-    else scenes::loadDirect(br::engine().sceneName());
+    if (name && br::engine().sceneExists(*name))
+        scenes::loadDirect(*name);
+    else
+        scenes::loadDirect(br::engine().sceneName());
 }
 
 BR_COMPONENT(GUI_Pause) {

@@ -16,7 +16,8 @@ class GUI_Pause : public br::Component {
 public:
     static inline br::Ref<GUI_Pause> myScript;
 
-    br::Ref<br::ScreenTexture> Ttl_Pause, Panel_Pause, Btn_Close, Btn_Home, Btn_Sound, Btn_Mg, Btn_Reply, Fact;
+    br::Ref<br::ScreenTexture> Ttl_Pause, Panel_Pause, Btn_Close, Btn_Home, Btn_Sound, Btn_Mg, Btn_Reply,
+        Fact;
     br::TextureHandle Sound_OnTex, Sound_OffTex;
     std::vector<br::TextureHandle> Facts;  // at least 15
     int FactCount = 0;

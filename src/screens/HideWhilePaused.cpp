@@ -8,4 +8,6 @@ void HideWhilePaused::update() {
         if (auto* o = t.get(); o && o->activeSelf() != playing) o->setActive(playing);
 }
 
-BR_COMPONENT(HideWhilePaused) { c.field("targets", &HideWhilePaused::targets); }
+BR_COMPONENT(HideWhilePaused) {
+    c.field("targets", &HideWhilePaused::targets);
+}

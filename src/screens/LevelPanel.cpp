@@ -21,7 +21,8 @@ void slideTo(br::GameObject& panel, float targetX) {
     args.time = kSlideSeconds;
     args.ease = br::Ease::Linear;
     args.local = true;
-    br::engine().tweens().to(panel, br::TweenKind::LocalPosition, {targetX, std::nullopt, std::nullopt}, args);
+    br::engine().tweens().to(panel, br::TweenKind::LocalPosition, {targetX, std::nullopt, std::nullopt},
+                             args);
 }
 
 }  // namespace levelpanel

@@ -5,8 +5,8 @@
 #include "level/JControlledCar.h"
 #include "platform/Engine.h"
 #include "screens/MenuGUI_FT.h"
-#include "state/SceneNames.h"
 #include "state/Progress.h"
+#include "state/SceneNames.h"
 #include "state/gameEnum.h"
 
 namespace {
@@ -48,7 +48,8 @@ void Levelcomplete::start() {
     const int n = JControlledCar::CurrentLevelNew;
     nextlevel = n;
     unlocklevel = br::saturatingAdd(n, 1);
-    if (prefs.getInt(gameEnum::LevelsUnlocked) < unlocklevel) prefs.setInt(gameEnum::LevelsUnlocked, unlocklevel);
+    if (prefs.getInt(gameEnum::LevelsUnlocked) < unlocklevel)
+        prefs.setInt(gameEnum::LevelsUnlocked, unlocklevel);
     bestTimeAndTexts(n);
     introTweens();
     // H div 25 is a size on this screen already: the page scaling must not apply again.
@@ -76,7 +77,8 @@ void Levelcomplete::bestTimeAndTexts(int n) {
     recordBestTime(n, m, s);
     if (auto* t = yourTime.use("Levelcomplete.yourTime")) t->text = progress::clockText(m, s);
     if (auto* t = bestTime.use("Levelcomplete.bestTime"))
-        t->text = progress::clockText(prefs.getInt(gameEnum::bestMinKey(n)), prefs.getInt(gameEnum::bestSecKey(n)));
+        t->text =
+            progress::clockText(prefs.getInt(gameEnum::bestMinKey(n)), prefs.getInt(gameEnum::bestSecKey(n)));
 }
 
 void Levelcomplete::introTweens() {
@@ -109,7 +111,8 @@ void Levelcomplete::nextLevel() {
     GameConfigs::requestAd("levelcomplete");
     auto& prefs = br::engine().prefs();
     const int c = prefs.getInt("CurrentLevel");
-    if (c >= prefs.getInt("TotalLevelsUnlocked")) prefs.setInt("TotalLevelsUnlocked", br::saturatingAdd(c, 1));
+    if (c >= prefs.getInt("TotalLevelsUnlocked"))
+        prefs.setInt("TotalLevelsUnlocked", br::saturatingAdd(c, 1));
     scenes::loadThroughLoading(scenes::kLevelSelection);
 }
 
@@ -118,7 +121,9 @@ void Levelcomplete::homeFun() {
     scenes::loadThroughLoading(scenes::kMenu);
 }
 
-void Levelcomplete::More() { GameConfigs::openMoreGames(); }
+void Levelcomplete::More() {
+    GameConfigs::openMoreGames();
+}
 
 BR_COMPONENT(Levelcomplete) {
     c.field("board", &Levelcomplete::board)

@@ -4,20 +4,21 @@
 
 #include "level/JControlledCar.h"
 #include "platform/Engine.h"
-#include "state/SceneNames.h"
 #include "state/Progress.h"
+#include "state/SceneNames.h"
 #include "state/gameEnum.h"
 
 void Levelselection::start() {
     auto& prefs = br::engine().prefs();
     progress::writeMissingDefaults(prefs);
-    const std::array<const std::array<br::Ref<br::GameObject>, 5>*, 4> themes = {&levelLocks_Th1, &levelLocks_Th2,
-                                                                                 &levelLocks_Th3, &levelLocks_Th4};
+    const std::array<const std::array<br::Ref<br::GameObject>, 5>*, 4> themes = {
+        &levelLocks_Th1, &levelLocks_Th2, &levelLocks_Th3, &levelLocks_Th4};
     for (int t = 1; t <= 4; ++t) {
         const int count = prefs.getInt(gameEnum::themeKey(t));
         for (int i = 0; i < 5; ++i) {
             br::GameObject* button = (*themes[t - 1])[i].get();
-            if (br::GameObject* lockOverlay = button ? button->child(0) : nullptr) lockOverlay->setActive(i + 1 > count);
+            if (br::GameObject* lockOverlay = button ? button->child(0) : nullptr)
+                lockOverlay->setActive(i + 1 > count);
         }
     }
 }
@@ -34,7 +35,8 @@ void Levelselection::selectthemeprev() {
 
 void Levelselection::CheckThemesToBeVisible() {
     if (indexTheme < 1 || indexTheme > 4) return;
-    const std::array<br::Ref<br::GameObject>*, 4> groups = {&Theme1Group, &Theme2Group, &Theme3Group, &Theme4Group};
+    const std::array<br::Ref<br::GameObject>*, 4> groups = {&Theme1Group, &Theme2Group, &Theme3Group,
+                                                            &Theme4Group};
     for (int t = 1; t <= 4; ++t)
         if (auto* g = groups[t - 1]->get()) g->setActive(t == indexTheme);
 }

@@ -18,5 +18,4 @@ public:
     void CheckThemesToBeVisible();
     // Level l (1 to 5) of theme t (1 to 4), if that theme has it unlocked: operation ThemeTLevelL.
     void chooseLevel(int theme, int level);
-
 };

@@ -4,8 +4,8 @@
 
 #include "level/JControlledCar.h"
 #include "platform/Engine.h"
-#include "state/SceneNames.h"
 #include "state/Progress.h"
+#include "state/SceneNames.h"
 #include "state/gameEnum.h"
 
 namespace {
@@ -44,8 +44,11 @@ void MenuGUI_FT::start() {
 
 void MenuGUI_FT::introTween() {
     invoke("showTotalDollars", 0.05);
-    const std::array<std::pair<const br::Ref<br::GameObject>*, double>, 5> slides = {
-        {{&Ttl_Ts, 0.05}, {&Btn_Next_Ts, 0.2}, {&Btn_Home_Ts, 0.35}, {&Btn_Back_Ts, 0.5}, {&TruckPlayBtn, 0.65}}};
+    const std::array<std::pair<const br::Ref<br::GameObject>*, double>, 5> slides = {{{&Ttl_Ts, 0.05},
+                                                                                      {&Btn_Next_Ts, 0.2},
+                                                                                      {&Btn_Home_Ts, 0.35},
+                                                                                      {&Btn_Back_Ts, 0.5},
+                                                                                      {&TruckPlayBtn, 0.65}}};
     for (auto& [ref, delay] : slides) {
         if (auto* o = ref->use("MenuGUI_FT intro object")) {
             br::TweenArgs args;
@@ -65,7 +68,9 @@ void MenuGUI_FT::showTotalDollars() {
     if (auto* t = myTotalDoll.use("MenuGUI_FT.myTotalDoll")) t->gameObject().setActive(true);
 }
 
-void MenuGUI_FT::Carrermodebtn() { freeModeActivated = false; }
+void MenuGUI_FT::Carrermodebtn() {
+    freeModeActivated = false;
+}
 
 void MenuGUI_FT::Freemodebtn() {
     JControlledCar::CurrentLevelNew = 100;
@@ -108,7 +113,9 @@ void MenuGUI_FT::updateButtons() {
         if (auto* o = buyButton(b)) o->setActive(b == k);
 }
 
-void MenuGUI_FT::TruckselPlayBtn() { invoke("openGame", 0.2); }
+void MenuGUI_FT::TruckselPlayBtn() {
+    invoke("openGame", 0.2);
+}
 
 void MenuGUI_FT::openGame() {
     const int k = TruckCount;

@@ -15,4 +15,6 @@ void MenuPages::Show(std::string pageName) {
         if (auto* o = p.get()) o->setActive(o->name == pageName);
 }
 
-BR_COMPONENT(MenuPages) { c.field("pages", &MenuPages::pages).op("Show", &MenuPages::Show); }
+BR_COMPONENT(MenuPages) {
+    c.field("pages", &MenuPages::pages).op("Show", &MenuPages::Show);
+}

@@ -7,4 +7,6 @@ void Turntable::update() {
     transform().rotate({0.0f, degreesPerSecond * br::engine().unscaledDeltaTime(), 0.0f});
 }
 
-BR_COMPONENT(Turntable) { c.field("degreesPerSecond", &Turntable::degreesPerSecond); }
+BR_COMPONENT(Turntable) {
+    c.field("degreesPerSecond", &Turntable::degreesPerSecond);
+}

@@ -32,6 +32,7 @@ void levellocksnew::NextLevel() {
 }
 
 BR_COMPONENT(levellocksnew) {
-    c.fieldIndexed("Lock", 2, 20, [](levellocksnew& self, int k) -> auto& { return self.locks[k - 2]; });
+    c.fieldIndexed(
+        "Lock", 2, 20, [](levellocksnew & self, int k) -> auto& { return self.locks[k - 2]; });
     c.op("NextLevel", &levellocksnew::NextLevel);
 }

@@ -9,16 +9,22 @@ void menubtns::Play() {
     scenes::loadThroughLoading(scenes::kBusSelection);
 }
 
-void menubtns::Carrermode() { scenes::loadThroughLoading(scenes::kLevelSelection); }
+void menubtns::Carrermode() {
+    scenes::loadThroughLoading(scenes::kLevelSelection);
+}
 
-void menubtns::Distructionmode() { scenes::loadThroughLoading(scenes::kRacing); }
+void menubtns::Distructionmode() {
+    scenes::loadThroughLoading(scenes::kRacing);
+}
 
 void menubtns::Home() {
     GameConfigs::requestAd("menu");
     scenes::loadThroughLoading(scenes::kMenu);
 }
 
-void menubtns::More() { GameConfigs::openMoreGames(); }
+void menubtns::More() {
+    GameConfigs::openMoreGames();
+}
 
 BR_COMPONENT(menubtns) {
     c.op("Play", &menubtns::Play)

@@ -12,7 +12,9 @@ void setActive(const br::Ref<br::GameObject>& r, bool on, const char* what) {
 }
 }  // namespace
 
-void pausemenu::start() { setActive(ResumeMenuParent, false, "pausemenu.ResumeMenuParent"); }
+void pausemenu::start() {
+    setActive(ResumeMenuParent, false, "pausemenu.ResumeMenuParent");
+}
 
 void pausemenu::showPaused(bool paused) {
     if (paused) {

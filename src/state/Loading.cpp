@@ -20,7 +20,9 @@ br::Sequence Loading::waitThenLoad() {
     br::engine().loadScene(levelName);
 }
 
-BR_COMPONENT(Loading) { c.shared("levelName", &Loading::levelName); }
+BR_COMPONENT(Loading) {
+    c.shared("levelName", &Loading::levelName);
+}
 
 namespace scenes {
 
@@ -29,6 +31,8 @@ void loadThroughLoading(const std::string& target) {
     br::engine().loadScene(kLoading);
 }
 
-void loadDirect(const std::string& target) { br::engine().loadScene(target); }
+void loadDirect(const std::string& target) {
+    br::engine().loadScene(target);
+}
 
 }  // namespace scenes

@@ -17,8 +17,12 @@ std::array<std::string, 20> keys(const char* prefix) {
 const std::array<std::string, 20> gameEnum::bestLevelMin = keys("one");
 const std::array<std::string, 20> gameEnum::bestLevelSec = keys("onesec");
 
-const std::string& gameEnum::bestMinKey(int level) { return level >= 1 && level <= 20 ? bestLevelMin[level - 1] : kNone; }
-const std::string& gameEnum::bestSecKey(int level) { return level >= 1 && level <= 20 ? bestLevelSec[level - 1] : kNone; }
+const std::string& gameEnum::bestMinKey(int level) {
+    return level >= 1 && level <= 20 ? bestLevelMin[level - 1] : kNone;
+}
+const std::string& gameEnum::bestSecKey(int level) {
+    return level >= 1 && level <= 20 ? bestLevelSec[level - 1] : kNone;
+}
 
 const std::string& gameEnum::truckKey(int bus) {
     static const std::array<const std::string*, 4> keys = {&Truck2UnLocked, &Truck3UnLocked, &Truck4UnLocked,

@@ -9,4 +9,6 @@ void setLoading::start() {
     }
 }
 
-BR_COMPONENT(setLoading) { c.field("Load", &setLoading::Load); }
+BR_COMPONENT(setLoading) {
+    c.field("Load", &setLoading::Load);
+}

@@ -29,7 +29,10 @@ class AdWrapperTest : public ::testing::Test {
 protected:
     void start(const nlohmann::json& settings, const std::string& platform = "desktop") {
         br::Registry::instance().resetShared();
-        assets.scene("Launch", nlohmann::json::parse(R"({"objects": [{"name": "GameConfigs", "components": [{"type": "GameConfigs"}]}]})"));
+        assets.scene(
+            "Launch",
+            nlohmann::json::parse(
+                R"({"objects": [{"name": "GameConfigs", "components": [{"type": "GameConfigs"}]}]})"));
         assets.scene("Other", nlohmann::json::parse(R"({"objects": [{"name": "Thing"}]})"));
         const std::string path = assets.dir() + "/ads.json";
         std::ofstream(path) << settings.dump();
@@ -86,8 +89,16 @@ TEST_F(AdWrapperTest, EachPlacementWalksItsOrderAndSchedulesItsReloads) {
         {"pause", {"C", "video"}, "C", all, {"C show", "B load", "C request"}},
         {"anything", {"B", "C"}, "B", {"LoadNetworkB", "RequestNetworkA"}, {"B show", "B load"}},
         {"levelselection", {"B"}, "B", {"LoadNetworkB"}, {"B show", "B load"}},
-        {"levelselection", {"C"}, "C", {"RequestNetworkC", "LoadNetworkB"}, {"C show", "C request", "B load"}},
-        {"levelselection", {"video"}, "video", {"RequestNetworkC", "LoadNetworkB"}, {"video show", "C request", "B load"}},
+        {"levelselection",
+         {"C"},
+         "C",
+         {"RequestNetworkC", "LoadNetworkB"},
+         {"C show", "C request", "B load"}},
+        {"levelselection",
+         {"video"},
+         "video",
+         {"RequestNetworkC", "LoadNetworkB"},
+         {"video show", "C request", "B load"}},
         {"levelselection", {"A"}, "A", all, {"A show", "C request", "B load", "A request"}},
         {"levelselection", {}, "none", all, {"C request", "B load"}},
         {"levelselection", {"A", "B", "C", "video"}, "B", {"LoadNetworkB"}, {"B show", "B load"}},
@@ -99,7 +110,11 @@ TEST_F(AdWrapperTest, EachPlacementWalksItsOrderAndSchedulesItsReloads) {
         {"levelcomplete", {"A", "B", "C", "video"}, "video", {}, {"video show"}},
         {"levelfail", {"C"}, "C", {"RequestNetworkC"}, {"C show", "C request"}},
         {"levelfail", {"video"}, "video", {"RequestNetworkC"}, {"video show", "C request"}},
-        {"levelfail", {"A"}, "A", {"RequestNetworkA", "RequestNetworkC"}, {"A show", "C request", "A request"}},
+        {"levelfail",
+         {"A"},
+         "A",
+         {"RequestNetworkA", "RequestNetworkC"},
+         {"A show", "C request", "A request"}},
         {"levelfail", {"B"}, "B", all, {"B show", "B load", "C request"}},
         {"levelfail", {}, "none", all, {"B load", "C request"}},
         {"levelfail", {"A", "B", "C", "video"}, "C", {"RequestNetworkC"}, {"C show", "C request"}},
@@ -113,7 +128,8 @@ TEST_F(AdWrapperTest, EachPlacementWalksItsOrderAndSchedulesItsReloads) {
         EXPECT_EQ(pending(), c.reloads) << what;
         run(*e, 3.0);
         std::vector<std::string> net;
-        for (auto& f : trace.of("ad-net")) net.push_back(f["network"].get<std::string>() + " " + f["op"].get<std::string>());
+        for (auto& f : trace.of("ad-net"))
+            net.push_back(f["network"].get<std::string>() + " " + f["op"].get<std::string>());
         EXPECT_EQ(net, c.net) << what;
     }
 }
@@ -195,8 +211,13 @@ TEST_F(AdWrapperTest, MoreGamesOpensTheConfiguredAddress) {
 
 TEST(AdSettingsTest, UnusableFilesGiveTheShippedSettingsAndOneLogLine) {
     brtest::TestAssets dir;
-    const std::string cases[] = {"", "not json", R"({"networks": {"D": {}}})", R"({"networks": {"B": {"ready": "yes"}}})",
-                                 R"({"networks": []})", R"({"moreGamesUrl": 7})", R"([1, 2])"};
+    const std::string cases[] = {"",
+                                 "not json",
+                                 R"({"networks": {"D": {}}})",
+                                 R"({"networks": {"B": {"ready": "yes"}}})",
+                                 R"({"networks": []})",
+                                 R"({"moreGamesUrl": 7})",
+                                 R"([1, 2])"};
     const auto defaults = br::ads::defaultAdSettings();
     int n = 0;
     for (const std::string& text : cases) {

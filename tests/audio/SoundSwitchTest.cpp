@@ -29,7 +29,9 @@ TEST(SoundSwitchTest, StoredValueDecidesVolumeAndPictureAndAPressFlipsIt) {
         const char* picture;
         const char* afterPress;
         float volumeAfter;
-    } cases[] = {{"On", 1, "MenuSoundOn", "Off", 0}, {"Off", 0, "MenuSoundOff", "On", 1}, {"on", 0, "MenuSoundOff", "On", 1}};
+    } cases[] = {{"On", 1, "MenuSoundOn", "Off", 0},
+                 {"Off", 0, "MenuSoundOff", "On", 1},
+                 {"on", 0, "MenuSoundOff", "On", 1}};
     for (const Case& c : cases) {
         auto e = gameEngine();
         e->prefs().setInt("OneTimeSoundCheck", 1);

@@ -59,8 +59,10 @@ TEST(MeshBuilding, SolidsAreClosedOutwardAndSizedByTheirRecipe) {
         const glm::vec3 size = m.boundsMax() - m.boundsMin();
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(size[k], c.extent[k], c.extent[k] * 0.02 + 1e-4);
         EXPECT_TRUE(windingMatchesNormals(m));
-        if (c.volume > 0) EXPECT_NEAR(signedVolume(m), c.volume, c.volume * c.tolerance);
-        else EXPECT_GT(signedVolume(m), 0);
+        if (c.volume > 0)
+            EXPECT_NEAR(signedVolume(m), c.volume, c.volume * c.tolerance);
+        else
+            EXPECT_GT(signedVolume(m), 0);
         // Centred on the origin.
         const glm::vec3 mid = (m.boundsMax() + m.boundsMin()) * 0.5f;
         EXPECT_NEAR(glm::length(mid), 0, 1e-3);
@@ -134,7 +136,8 @@ TEST(MeshBuilding, RoadsAreFlatStripsOfTheirWidth) {
 
 TEST(MeshBuilding, RoadMarkingsSitJustAboveTheAsphalt) {
     std::string error;
-    const MeshData m = buildMesh({{"shape", "road"}, {"points", {{0, 0}, {0, 80}}}, {"width", 7}, {"sidewalk", 2}}, error);
+    const MeshData m =
+        buildMesh({{"shape", "road"}, {"points", {{0, 0}, {0, 80}}}, {"width", 7}, {"sidewalk", 2}}, error);
     EXPECT_TRUE(error.empty());
     size_t markings = 0, curbs = 0;
     for (const auto& v : m.vertices) {
@@ -162,11 +165,12 @@ TEST(MeshBuilding, BadRecipesGiveABoxAndSayWhy) {
 
 TEST(MeshBuilding, GroupsPlacePartsAndKeepPartColours) {
     std::string error;
-    const MeshData m = buildMesh({{"shape", "group"},
-                                  {"parts",
-                                   {{{"shape", "box"}, {"size", {1, 1, 1}}, {"position", {0, 0.5, 0}}},
-                                    {{"shape", "box"}, {"size", {1, 1, 1}}, {"position", {3, 0.5, 0}}, {"color", "#FF0000"}}}}},
-                                 error);
+    const MeshData m = buildMesh(
+        {{"shape", "group"},
+         {"parts",
+          {{{"shape", "box"}, {"size", {1, 1, 1}}, {"position", {0, 0.5, 0}}},
+           {{"shape", "box"}, {"size", {1, 1, 1}}, {"position", {3, 0.5, 0}}, {"color", "#FF0000"}}}}},
+        error);
     EXPECT_TRUE(error.empty()) << error;
     EXPECT_NEAR(m.boundsMax().x, 3.5f, 1e-4);
     EXPECT_NEAR(m.boundsMin().y, 0.0f, 1e-4);

@@ -43,7 +43,8 @@ void writeContactSheet(Resources& res, const std::string& path) {
     const int rows = static_cast<int>((names.size() + cols - 1) / cols);
     std::vector<uint8_t> sheet(static_cast<size_t>(cell * cols) * static_cast<size_t>(cell * rows) * 4);
     for (size_t i = 0; i < sheet.size(); i += 4) {
-        const size_t p = i / 4, x = p % static_cast<size_t>(cell * cols), y = p / static_cast<size_t>(cell * cols);
+        const size_t p = i / 4, x = p % static_cast<size_t>(cell * cols),
+                     y = p / static_cast<size_t>(cell * cols);
         const bool dark = ((x / 16) + (y / 16)) % 2 == 0;
         sheet[i] = sheet[i + 1] = sheet[i + 2] = dark ? 120 : 150;
         sheet[i + 3] = 255;
@@ -63,7 +64,9 @@ void writeContactSheet(Resources& res, const std::string& path) {
             for (int y = 0; y < src.pixelHeight(); ++y)
                 for (int x = 0; x < src.pixelWidth(); ++x) {
                     const glm::vec4 p = src.pixel(x, y);
-                    uint8_t* d = &sheet[(static_cast<size_t>(by + y) * static_cast<size_t>(cell * cols) + static_cast<size_t>(bx + x)) * 4];
+                    uint8_t* d = &sheet[(static_cast<size_t>(by + y) * static_cast<size_t>(cell * cols) +
+                                         static_cast<size_t>(bx + x)) *
+                                        4];
                     for (int k = 0; k < 3; ++k)
                         d[k] = static_cast<uint8_t>(std::lround(p[k] * 255 * p.a + d[k] * (1 - p.a)));
                 }
@@ -101,11 +104,13 @@ TEST(PicturePainting, EveryShippedTexturePaintsAPicture) {
 
 TEST(PicturePainting, TheGameNamesItsPicturesAsTheScenesExpect) {
     Resources res(BUSRIDE_ASSETS_DIR);
-    for (const char* name : {"AccelUp", "AccelDown", "BreakUp", "BreakDown", "ReverseUp", "ReverseDown", "SteeringWheel",
-                             "Handbrake", "CamSymbol", "Lock", "Star", "StarEmpty", "Board", "ButtonPill", "ButtonRound",
-                             "WhiteArrow", "RedArrow", "SoundOn", "SoundOff", "LoadingPicture", "HealthBar0", "HealthBar1",
-                             "HealthBar2", "PauseIcon", "HomeIcon", "RetryIcon", "PlayIcon", "NextIcon", "PrevIcon",
-                             "MoreIcon", "HelpPage", "FactCard1", "FactCard15"})
+    for (const char* name :
+         {"AccelUp",       "AccelDown",      "BreakUp",     "BreakDown",  "ReverseUp",  "ReverseDown",
+          "SteeringWheel", "Handbrake",      "CamSymbol",   "Lock",       "Star",       "StarEmpty",
+          "Board",         "ButtonPill",     "ButtonRound", "WhiteArrow", "RedArrow",   "SoundOn",
+          "SoundOff",      "LoadingPicture", "HealthBar0",  "HealthBar1", "HealthBar2", "PauseIcon",
+          "HomeIcon",      "RetryIcon",      "PlayIcon",    "NextIcon",   "PrevIcon",   "MoreIcon",
+          "HelpPage",      "FactCard1",      "FactCard15"})
         EXPECT_NE(res.texture(name), nullptr) << name;
     // The full-screen pictures cover the design page.
     EXPECT_EQ(res.texture("LoadingPicture")->width, 1280);
@@ -114,12 +119,17 @@ TEST(PicturePainting, TheGameNamesItsPicturesAsTheScenesExpect) {
 
 TEST(PicturePainting, PressedAndRestingPicturesDiffer) {
     Resources res(BUSRIDE_ASSETS_DIR);
-    for (auto [up, down] : {std::pair{"AccelUp", "AccelDown"}, {"BreakUp", "BreakDown"}, {"ReverseUp", "ReverseDown"},
-                            {"Star", "StarEmpty"}, {"HealthBar0", "HealthBar2"}, {"SoundOn", "SoundOff"}}) {
+    for (auto [up, down] : {std::pair{"AccelUp", "AccelDown"},
+                            {"BreakUp", "BreakDown"},
+                            {"ReverseUp", "ReverseDown"},
+                            {"Star", "StarEmpty"},
+                            {"HealthBar0", "HealthBar2"},
+                            {"SoundOn", "SoundOff"}}) {
         const Canvas a = paintTexture(*res.texture(up)), b = paintTexture(*res.texture(down));
         ASSERT_EQ(a.premultiplied().size(), b.premultiplied().size());
         size_t differ = 0;
-        for (size_t i = 0; i < a.premultiplied().size(); ++i) differ += a.premultiplied()[i] != b.premultiplied()[i];
+        for (size_t i = 0; i < a.premultiplied().size(); ++i)
+            differ += a.premultiplied()[i] != b.premultiplied()[i];
         EXPECT_GT(differ, a.premultiplied().size() / 50) << up << " vs " << down;
     }
 }
@@ -214,7 +224,9 @@ TEST(FontFace, DecodesUtf8AndReplacesBrokenBytes) {
                                            {"\xF0\x9F\x9A\x8C", {0x1F68C}},
                                            {"\xC3", {0xFFFD}},
                                            {"\xE2\x82", {0xFFFD, 0xFFFD}},
-                                           {"\xFF" "a", {0xFFFD, 'a'}}})
+                                           {"\xFF"
+                                            "a",
+                                            {0xFFFD, 'a'}}})
         EXPECT_EQ(decodeUtf8(k.in), k.out) << k.in;
 }
 

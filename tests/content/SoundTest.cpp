@@ -31,11 +31,12 @@ TEST(Sound, EveryClipExistsWithItsLengthAndLoopFlag) {
         bool loops;
         float minSeconds, maxSeconds;
     };
-    const Case cases[] = {{"engine_idle", true, 0.9f, 1.1f},  {"engine_accel", true, 0.9f, 1.1f}, {"crash", false, 0.5f, 2},
-                          {"doors", false, 1, 2.5f},           {"click", false, 0.01f, 0.1f},      {"station_chime", false, 1, 3},
-                          {"level_fail", false, 0.8f, 2.5f},   {"ambience_town", true, 8, 30},     {"ambience_sea", true, 8, 30},
-                          {"ambience_hills", true, 8, 30},     {"ambience_night", true, 8, 30},    {"music_menu", true, 16, 30},
-                          {"music_level", true, 16, 30}};
+    const Case cases[] = {
+        {"engine_idle", true, 0.9f, 1.1f}, {"engine_accel", true, 0.9f, 1.1f}, {"crash", false, 0.5f, 2},
+        {"doors", false, 1, 2.5f},         {"click", false, 0.01f, 0.1f},      {"station_chime", false, 1, 3},
+        {"level_fail", false, 0.8f, 2.5f}, {"ambience_town", true, 8, 30},     {"ambience_sea", true, 8, 30},
+        {"ambience_hills", true, 8, 30},   {"ambience_night", true, 8, 30},    {"music_menu", true, 16, 30},
+        {"music_level", true, 16, 30}};
     EXPECT_EQ(std::size(cases), soundClipNames().size());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -51,7 +52,8 @@ TEST(Sound, EveryClipExistsWithItsLengthAndLoopFlag) {
 TEST(Sound, TheLoudestCombinationStaysBelowFullScale) {
     // Music, ambience, engine, a crash and the chime at once, peaks simply added (the worst case).
     float sum = 0;
-    for (const char* n : {"music_level", "ambience_town", "engine_accel", "crash", "station_chime"}) sum += peak(clips().at(n));
+    for (const char* n : {"music_level", "ambience_town", "engine_accel", "crash", "station_chime"})
+        sum += peak(clips().at(n));
     EXPECT_LT(sum, 1.0f);
 }
 
@@ -60,7 +62,8 @@ TEST(Sound, LoopsJoinWithoutAJump) {
         if (!c.loops) continue;
         // The step across the seam is no bigger than the clip's usual steps.
         float largest = 0;
-        for (size_t i = 1; i < c.samples.size(); ++i) largest = std::max(largest, std::abs(c.samples[i] - c.samples[i - 1]));
+        for (size_t i = 1; i < c.samples.size(); ++i)
+            largest = std::max(largest, std::abs(c.samples[i] - c.samples[i - 1]));
         EXPECT_LE(std::abs(c.samples.front() - c.samples.back()), largest * 1.01f + 1e-4f) << name;
     }
 }

@@ -25,11 +25,17 @@ json fixerScene(const char* type) {
              {{{"name", "UI"},
                {"components", {fixer}},
                {"children",
-                {{{"name", "Square"}, {"position", {0.3, 0.4, 0}}, {"components", {{{"type", "ScreenTexture"}, {"texture", "Sq"}}}}},
+                {{{"name", "Square"},
+                  {"position", {0.3, 0.4, 0}},
+                  {"components", {{{"type", "ScreenTexture"}, {"texture", "Sq"}}}}},
                  {{"name", "Label"}, {"components", {{{"type", "UIText"}}}}},
-                 {{"name", "Backdrop"}, {"position", {0.5, 0.5, 3}}, {"components", {{{"type", "ScreenTexture"}, {"texture", "Sq"}}}}},
+                 {{"name", "Backdrop"},
+                  {"position", {0.5, 0.5, 3}},
+                  {"components", {{{"type", "ScreenTexture"}, {"texture", "Sq"}}}}},
                  {{"name", "Group"},
-                  {"children", {{{"name", "Inner"}, {"components", {{{"type", "ScreenTexture"}, {"texture", "Sq"}}}}}}}}}}}}}};
+                  {"children",
+                   {{{"name", "Inner"},
+                     {"components", {{{"type", "ScreenTexture"}, {"texture", "Sq"}}}}}}}}}}}}}};
 }
 
 TEST_F(LevelTest, LayoutFitsTexturesAndTextsToTheScreen) {
@@ -38,17 +44,22 @@ TEST_F(LevelTest, LayoutFitsTexturesAndTextsToTheScreen) {
         int w, h;
         float iw, ih;
         int font;
-    } cases[] = {{1280, 800, 100, 100, 36}, {2560, 1600, 200, 200, 73}, {1024, 768, 80, 96, 29}, {800, 480, 62.5f, 60, 22}};
+    } cases[] = {{1280, 800, 100, 100, 36},
+                 {2560, 1600, 200, 200, 73},
+                 {1024, 768, 80, 96, 29},
+                 {800, 480, 62.5f, 60, 22}};
     for (const char* type : {"GUIFixer", "GUIFixerNew"}) {
         for (auto c : cases) {
             startWith(fixerScene(type), c.w, c.h);
             run(1);
             const char* sized = std::string(type) == "GUIFixer" ? "Square" : "Inner";
-            EXPECT_EQ(find(sized)->getComponent<br::ScreenTexture>()->pixelInset, (br::Rect{0, 0, c.iw, c.ih}))
+            EXPECT_EQ(find(sized)->getComponent<br::ScreenTexture>()->pixelInset,
+                      (br::Rect{0, 0, c.iw, c.ih}))
                 << type << " " << c.w;
             EXPECT_EQ(find("Label")->getComponent<br::UIText>()->fontSize, c.font) << type << " " << c.w;
             // W div 35 is drawn as it is, not scaled with the page again.
-            EXPECT_EQ(find("Label")->getComponent<br::UIText>()->screenFontSize(), float(c.font)) << type << " " << c.w;
+            EXPECT_EQ(find("Label")->getComponent<br::UIText>()->screenFontSize(), float(c.font))
+                << type << " " << c.w;
             auto* full = find("Backdrop")->getComponent<br::ScreenTexture>();
             EXPECT_EQ(full->pixelInset, (br::Rect{0, 0, float(c.w), float(c.h)}));
             EXPECT_EQ(find("Backdrop")->transform().position(), glm::vec3(0, 0, 3));
@@ -84,7 +95,8 @@ TEST_F(LevelTest, CameraSwitchCyclesFourPosesAndEasesTowardsThem) {
     const glm::vec3 before = find("Rig")->transform().localPosition;
     run(1);
     const glm::vec3 after = find("Rig")->transform().localPosition;
-    EXPECT_NEAR(glm::length(glm::vec3(10, 0, 0) - after), glm::length(glm::vec3(10, 0, 0) - before) * (1 - 2.0f / 60), 1e-3);
+    EXPECT_NEAR(glm::length(glm::vec3(10, 0, 0) - after),
+                glm::length(glm::vec3(10, 0, 0) - before) * (1 - 2.0f / 60), 1e-3);
     engine->frame(0.5);  // 2 x 0.5 = 1: there in one frame
     EXPECT_NEAR(glm::length(find("Rig")->transform().localPosition - glm::vec3(10, 0, 0)), 0.0f, 1e-4);
 }

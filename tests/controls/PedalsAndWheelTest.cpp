@@ -15,7 +15,8 @@ class PedalTest : public LevelTest {
 protected:
     void SetUp() override {
         LevelTest::SetUp();
-        assets.write("resources/textures_test.json", R"({"Up": {"size": [100, 100]}, "Down": {"size": [100, 100]},
+        assets.write("resources/textures_test.json",
+                     R"({"Up": {"size": [100, 100]}, "Down": {"size": [100, 100]},
             "BUp": {"size": [100, 100]}, "BDown": {"size": [100, 100]}, "RUp": {"size": [100, 100]}, "RDown": {"size": [100, 100]}})");
         startWith(json::parse(R"({"objects": [{"name": "Pedals",
           "components": [{"type": "multitouch", "GDrivee": "/Pedals/Gas", "Gbrake": "/Pedals/Brake", "GReverse": "/Pedals/Rev",
@@ -58,8 +59,11 @@ TEST_F(PedalTest, FingerOrderDecidesBetweenGasAndTheBrakingTexture) {
     const struct {
         std::vector<glm::vec2> fingers;
         bool accel, decel;
-    } cases[] = {{{gas}, true, false}, {{reverse}, false, true}, {{gas, reverse}, false, true},
-                 {{reverse, gas}, true, true}, {{brake}, false, false}};
+    } cases[] = {{{gas}, true, false},
+                 {{reverse}, false, true},
+                 {{gas, reverse}, false, true},
+                 {{reverse, gas}, true, true},
+                 {{brake}, false, false}};
     for (const auto& c : cases) {
         touches(c.fingers);
         EXPECT_EQ(multitouch::accelG, c.accel) << c.fingers.size();
@@ -105,7 +109,8 @@ protected:
     void SetUp() override {
         LevelTest::SetUp();
         start();
-        wheel = spawn(json::parse(R"({"name": "W", "components": [{"type": "steerworking"}]})"))->getComponent<steerworking>();
+        wheel = spawn(json::parse(R"({"name": "W", "components": [{"type": "steerworking"}]})"))
+                    ->getComponent<steerworking>();
         run(1);
     }
     // One frame with a single finger 0 at `p` (screen coordinates).

@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 nlohmann::json::parse(data + 1, data + size, nullptr, /*allow_exceptions=*/false);
             if (j.is_object())
                 for (auto& [name, m] : j.items())
-                    if (auto mat = resources.material(name); mat && mat->mainTexture) paintBounded(*mat->mainTexture);
+                    if (auto mat = resources.material(name); mat && mat->mainTexture)
+                        paintBounded(*mat->mainTexture);
         } else {
             size_t painted = 0;
             for (const std::string& name : resources.textureNames()) {

@@ -34,29 +34,36 @@ protected:
         std::ofstream(dir.dir() + "/ads.json") << nlohmann::json{{"networks", nets}}.dump();
 
         std::ostringstream script;
-        script << R"({"at": 0, "prefs": {"TotalLevelsUnlocked": 20}})" << "\n"
-               << R"({"at": 1.5, "load": "LevelSelection"})" << "\n";
+        script << R"({"at": 0, "prefs": {"TotalLevelsUnlocked": 20}})"
+               << "\n"
+               << R"({"at": 1.5, "load": "LevelSelection"})"
+               << "\n";
         double at = 3.5;
         const int page = (level - 1) / kLevelsPerPage + 1;
-        for (int p = kPages; p > page; --p, at += 1.0)  // one slide at a time: an arrow works on a page at rest
-            script << R"({"at": )" << at << R"(, "press": "Levelbtns.LeftArrow"})" << "\n";
-        script << R"({"at": )" << at << R"(, "press": "Levelbtns.Level)" << level << R"("})" << "\n";
+        for (int p = kPages; p > page;
+             --p, at += 1.0)  // one slide at a time: an arrow works on a page at rest
+            script << R"({"at": )" << at << R"(, "press": "Levelbtns.LeftArrow"})"
+                   << "\n";
+        script << R"({"at": )" << at << R"(, "press": "Levelbtns.Level)" << level << R"("})"
+               << "\n";
         LevelRun run;
         run.autopilotAt = at + 2.5;  // after the loading screen's second
-        script << R"({"at": )" << run.autopilotAt << R"(, "autopilot": true})" << "\n";
+        script << R"({"at": )" << run.autopilotAt << R"(, "autopilot": true})"
+               << "\n";
         std::ofstream(dir.dir() + "/script.jsonl") << script.str();
 
-        run.result = brtest::runGame({"--headless", "--trace", "--prefs", dir.dir() + "/progress.db", "--ads",
-                                      dir.dir() + "/ads.json", "--script", dir.dir() + "/script.jsonl",
-                                      "--exit-on-scene", "levelcomplete", "--exit-after",
-                                      std::to_string(static_cast<int>(kGameSecondsCap)), "--dump",
-                                      dir.dir() + "/end.json"});
+        run.result = brtest::runGame(
+            {"--headless", "--trace", "--prefs", dir.dir() + "/progress.db", "--ads", dir.dir() + "/ads.json",
+             "--script", dir.dir() + "/script.jsonl", "--exit-on-scene", "levelcomplete", "--exit-after",
+             std::to_string(static_cast<int>(kGameSecondsCap)), "--dump", dir.dir() + "/end.json"});
         bool sawScore = false;
         for (auto& e : run.result.trace()) {
-            if (e["event"] == "scene" && e["name"] == "MainLevel" && run.mainLevelAt < 0) run.mainLevelAt = e["t"];
+            if (e["event"] == "scene" && e["name"] == "MainLevel" && run.mainLevelAt < 0)
+                run.mainLevelAt = e["t"];
             if (e["event"] == "scene" && e["name"] == "levelcomplete") run.completeAt = e["t"];
             if (e["event"] == "pref" && e["key"] == "CurrentLevel") run.currentLevel = e["value"];
-            if (e["event"] == "sound" && e["action"] == "play" && e["object"] == "Sound_LF") ++run.crashSounds;
+            if (e["event"] == "sound" && e["action"] == "play" && e["object"] == "Sound_LF")
+                ++run.crashSounds;
             if (e["event"] == "pref" && e["key"] == "Score" && e["value"].is_number_integer()) {
                 const long v = e["value"];
                 // The score before the drive is what the first write started from.

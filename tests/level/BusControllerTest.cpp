@@ -76,14 +76,16 @@ TEST_F(BusControllerTest, ObstacleTrigFailsAtOnceByTagWithoutCountingACrash) {
 }
 
 TEST_F(BusControllerTest, ObstacleTrigFailsByTriggerName) {
-    br::GameObject* volume = spawn({{"name", "ObstacleTrig"}, {"components", {{{"type", "BoxCollider"}, {"isTrigger", true}}}}});
+    br::GameObject* volume =
+        spawn({{"name", "ObstacleTrig"}, {"components", {{{"type", "BoxCollider"}, {"isTrigger", true}}}}});
     bus->onTriggerEnter(*volume->getComponent<br::BoxCollider>());
     EXPECT_TRUE(find("levelfailpage")->activeSelf());
     EXPECT_FALSE(find("GUI_Health")->activeSelf());
 }
 
 TEST_F(BusControllerTest, DestinationSwitchesToTheStopViewAtOnceAndCompletes22SecondsLater) {
-    br::GameObject* volume = spawn({{"name", "Destination"}, {"components", {{{"type", "BoxCollider"}, {"isTrigger", true}}}}});
+    br::GameObject* volume =
+        spawn({{"name", "Destination"}, {"components", {{{"type", "BoxCollider"}, {"isTrigger", true}}}}});
     bus->onTriggerEnter(*volume->getComponent<br::BoxCollider>());
     EXPECT_EQ(JControlledCar::camview, 4);
     EXPECT_FLOAT_EQ(find("Main Camera")->getComponent<br::Camera>()->farClipPlane, 250.0f);
@@ -114,7 +116,8 @@ TEST(BusControllerRules, CameraButtonCyclesBehindAndTopAndLeavesTheStopView) {
 TEST(BusControllerRules, SidewaysOffsetFollowsTheLimitedSteeringAngle) {
     const struct {
         float angle, expected;
-    } cases[] = {{-400, 130.0f / 150}, {65, -65.0f / 150}, {0, 0}, {130, -130.0f / 150}, {400, -130.0f / 150}};
+    } cases[] = {
+        {-400, 130.0f / 150}, {65, -65.0f / 150}, {0, 0}, {130, -130.0f / 150}, {400, -130.0f / 150}};
     for (auto c : cases) EXPECT_NEAR(JControlledCar::moveCamPosFor(c.angle), c.expected, 1e-5) << c.angle;
     EXPECT_NEAR(JControlledCar::moveCamPosFor(-400), 0.8667f, 1e-4);
     EXPECT_NEAR(JControlledCar::moveCamPosFor(65), -0.4333f, 1e-4);
@@ -129,6 +132,5 @@ TEST_F(BusControllerTest, PauseOperationFreezesAndMutesAndLeavesTheTopView) {
     EXPECT_EQ(engine->timeScale(), 0.0f);
     EXPECT_EQ(engine->listenerVolume(), 0.0f);
 }
-
 
 }  // namespace

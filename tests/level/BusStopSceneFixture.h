@@ -40,8 +40,11 @@ inline nlohmann::json busStopScene(double frontDoorRest = 0) {
         stops.push_back({{"name", "BusStop_" + n},
                          {"children",
                           {{{"name", "Zone" + n},
-                            {"components", {{{"type", "BoxCollider"}, {"isTrigger", true}}, {{"type", "ParkingTrigger"}}}}},
-                           {{"name", "Position" + n}, {"position", {10.0 * k, 0, 50.0 * k}}, {"rotation", {0, 30.0 * k, 0}}}}}});
+                            {"components",
+                             {{{"type", "BoxCollider"}, {"isTrigger", true}}, {{"type", "ParkingTrigger"}}}}},
+                           {{"name", "Position" + n},
+                            {"position", {10.0 * k, 0, 50.0 * k}},
+                            {"rotation", {0, 30.0 * k, 0}}}}}});
     }
     objects.push_back({{"name", "Stops"}, {"children", stops}});
     auto door = [](const std::string& n, double y) { return json{{"name", n}, {"rotation", {0, y, 0}}}; };

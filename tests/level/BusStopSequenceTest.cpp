@@ -117,18 +117,15 @@ TEST_F(BusStopTest, UnsetBusMovesNoDoorButStillPays) {
 struct DoorCase {
     const char* bus;
     double frontRest;
-    float open[4];   // frontDoor1, frontDoor2, backDoor1, backDoor2 (local y, wrapped to 0..360)
+    float open[4];  // frontDoor1, frontDoor2, backDoor1, backDoor2 (local y, wrapped to 0..360)
     float closed[4];
 };
 
 TEST_F(BusStopTest, DoorAnglesOfEachBus) {
     const DoorCase cases[] = {
-        {"truck1", 0, {90, 0, 90, 90}, {0, 0, 0, 0}},
-        {"truck2", 180, {270, 0, 90, 90}, {180, 0, 0, 0}},
-        {"truck3", 0, {90, 0, 90, 90}, {0, 0, 0, 0}},
-        {"truck4", 0, {90, 90, 90, 90}, {0, 0, 0, 0}},
-        {"truck5", 0, {90, 0, 90, 90}, {0, 0, 0, 0}},
-        {"bus9", 0, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {"truck1", 0, {90, 0, 90, 90}, {0, 0, 0, 0}}, {"truck2", 180, {270, 0, 90, 90}, {180, 0, 0, 0}},
+        {"truck3", 0, {90, 0, 90, 90}, {0, 0, 0, 0}}, {"truck4", 0, {90, 90, 90, 90}, {0, 0, 0, 0}},
+        {"truck5", 0, {90, 0, 90, 90}, {0, 0, 0, 0}}, {"bus9", 0, {0, 0, 0, 0}, {0, 0, 0, 0}},
     };
     const char* doors[] = {"frontDoor1", "frontDoor2", "backDoor1", "backDoor2"};
     for (const DoorCase& c : cases) {
@@ -136,8 +133,8 @@ TEST_F(BusStopTest, DoorAnglesOfEachBus) {
         openDoors::mee.get()->BusDoorsOpen();
         runSeconds(2.1);
         for (int d = 0; d < 4; ++d)
-            EXPECT_NEAR(br::wrapAngle360(find(doors[d])->transform().localEulerAngles().y + 0.01f) - 0.01f, c.open[d],
-                        0.05f)
+            EXPECT_NEAR(br::wrapAngle360(find(doors[d])->transform().localEulerAngles().y + 0.01f) - 0.01f,
+                        c.open[d], 0.05f)
                 << c.bus << " " << doors[d];
         runSeconds(8.1);
         for (int d = 0; d < 4; ++d)
@@ -150,9 +147,12 @@ TEST_F(BusStopTest, DoorAnglesOfEachBus) {
 TEST_F(BusStopTest, ParkingNeedsBothEndsInsideAtTheSameTime) {
     begin(1);
     auto* zone = find("Zone1")->getComponent<ParkingTrigger>();
-    br::GameObject* front = spawn({{"name", "F"}, {"tag", "BusTrigger1"}, {"components", {{{"type", "BoxCollider"}}}}});
-    br::GameObject* back = spawn({{"name", "B"}, {"tag", "BusTrigger2"}, {"components", {{{"type", "BoxCollider"}}}}});
-    br::GameObject* body = spawn({{"name", "X"}, {"tag", "Player"}, {"components", {{{"type", "BoxCollider"}}}}});
+    br::GameObject* front =
+        spawn({{"name", "F"}, {"tag", "BusTrigger1"}, {"components", {{{"type", "BoxCollider"}}}}});
+    br::GameObject* back =
+        spawn({{"name", "B"}, {"tag", "BusTrigger2"}, {"components", {{{"type", "BoxCollider"}}}}});
+    br::GameObject* body =
+        spawn({{"name", "X"}, {"tag", "Player"}, {"components", {{{"type", "BoxCollider"}}}}});
     auto& f = *front->getComponent<br::BoxCollider>();
     auto& b = *back->getComponent<br::BoxCollider>();
     zone->onTriggerStay(f);
@@ -179,7 +179,8 @@ TEST_F(BusStopTest, AZoneOutsideTheNextOfTheFourStopsIsRefusedWithALogLine) {
         nlohmann::json scene = leveltest::busStopScene();
         for (auto& o : scene["objects"])
             if (o["name"] == "Stops")
-                o["children"].push_back(nlohmann::json::parse(R"({"name": "BusStop_5", "children": [{"name": "Zone5",
+                o["children"].push_back(
+                    nlohmann::json::parse(R"({"name": "BusStop_5", "children": [{"name": "Zone5",
                     "components": [{"type": "BoxCollider", "isTrigger": true}, {"type": "ParkingTrigger"}]}]})"));
         startWith(scene);
         engine->prefs().setInt("CurrentLevel", 1);
@@ -190,8 +191,10 @@ TEST_F(BusStopTest, AZoneOutsideTheNextOfTheFourStopsIsRefusedWithALogLine) {
         run(2);
         find("BusStop_3")->setActive(true);  // shown out of turn
         auto* zone = find(c.zone)->getComponent<ParkingTrigger>();
-        br::GameObject* front = spawn({{"name", "F"}, {"tag", "BusTrigger1"}, {"components", {{{"type", "BoxCollider"}}}}});
-        br::GameObject* back = spawn({{"name", "B"}, {"tag", "BusTrigger2"}, {"components", {{{"type", "BoxCollider"}}}}});
+        br::GameObject* front =
+            spawn({{"name", "F"}, {"tag", "BusTrigger1"}, {"components", {{{"type", "BoxCollider"}}}}});
+        br::GameObject* back =
+            spawn({{"name", "B"}, {"tag", "BusTrigger2"}, {"components", {{{"type", "BoxCollider"}}}}});
         const int before = score();
         for (int step = 0; step < 50; ++step) {
             zone->onTriggerStay(*front->getComponent<br::BoxCollider>());
@@ -201,7 +204,8 @@ TEST_F(BusStopTest, AZoneOutsideTheNextOfTheFourStopsIsRefusedWithALogLine) {
         EXPECT_EQ(JControlledCar::StopsReached, 0) << c.zone;
         EXPECT_EQ(score(), before) << c.zone << ": nothing paid";
         int named = 0;
-        for (const std::string& l : logs) named += l.find(c.zone) != std::string::npos && l.find(c.expect) != std::string::npos;
+        for (const std::string& l : logs)
+            named += l.find(c.zone) != std::string::npos && l.find(c.expect) != std::string::npos;
         EXPECT_EQ(named, 1) << c.zone;
         find("Zone1")->getComponent<ParkingTrigger>()->onTriggerStay(*front->getComponent<br::BoxCollider>());
         find("Zone1")->getComponent<ParkingTrigger>()->onTriggerStay(*back->getComponent<br::BoxCollider>());

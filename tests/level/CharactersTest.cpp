@@ -19,23 +19,26 @@ using nlohmann::json;
 
 TEST_F(LevelTest, PassengerStatePriorityAndConsumedRequests) {
     start();
-    br::GameObject* p = spawn(json::parse(R"({"name": "P", "components": [{"type": "Animator"}, {"type": "CharacterAnimator"}]})"));
+    br::GameObject* p = spawn(
+        json::parse(R"({"name": "P", "components": [{"type": "Animator"}, {"type": "CharacterAnimator"}]})"));
     run(1);
     auto* state = p->getComponent<CharacterAnimator>();
     auto* anim = p->getComponent<br::Animator>();
     const struct {
         bool walk, run, sit, drive, idle;
         const char* winner;  // "" for none
-    } cases[] = {{true, false, true, false, false, "Walk"}, {false, true, true, true, true, "Run"},
-                 {false, false, true, true, false, "Sit"},  {false, false, false, true, true, "Drive"},
+    } cases[] = {{true, false, true, false, false, "Walk"},  {false, true, true, true, true, "Run"},
+                 {false, false, true, true, false, "Sit"},   {false, false, false, true, true, "Drive"},
                  {false, false, false, false, true, "Idle"}, {false, false, false, false, false, ""}};
     for (auto c : cases) {
-        state->walk = c.walk, state->run = c.run, state->sit = c.sit, state->drive = c.drive, state->idle = c.idle;
+        state->walk = c.walk, state->run = c.run, state->sit = c.sit, state->drive = c.drive,
+        state->idle = c.idle;
         state->changeState = true;
         run(1);
         for (const char* param : {"Idle", "Walk", "Run", "Sit", "Drive"})
             EXPECT_EQ(anim->getBool(param), std::string(param) == c.winner) << c.winner << " " << param;
-        EXPECT_FALSE(state->walk || state->run || state->sit || state->drive || state->idle || state->changeState);
+        EXPECT_FALSE(state->walk || state->run || state->sit || state->drive || state->idle ||
+                     state->changeState);
     }
     // Flags without a request change nothing.
     state->sit = true;
@@ -105,8 +108,10 @@ TEST_F(LevelTest, ClothingIsChosenFromTheComponentsOwnMaterials) {
         run(1);
         const int a = p->getComponent<changeDress1>()->chosen;
         const int b = q->getComponent<changeDress4>()->chosen;
-        EXPECT_NEAR(p->getComponent<br::MeshRenderer>()->material.color.r * 255.0f, static_cast<float>(a), 0.01f);
-        EXPECT_NEAR(q->getComponent<br::MeshRenderer>()->material.color.r * 255.0f, static_cast<float>(b), 0.01f);
+        EXPECT_NEAR(p->getComponent<br::MeshRenderer>()->material.color.r * 255.0f, static_cast<float>(a),
+                    0.01f);
+        EXPECT_NEAR(q->getComponent<br::MeshRenderer>()->material.color.r * 255.0f, static_cast<float>(b),
+                    0.01f);
         one.insert(a);
         four.insert(b);
     }
@@ -129,7 +134,8 @@ TEST(CharacterRigPoses, WalkingSwingsLegsAgainstEachOtherAndSittingBendsThem) {
 
 TEST_F(LevelTest, RigTurnsTheLimbObjectsOfTheAnimatorsState) {
     start();
-    br::GameObject* p = spawn(json::parse(R"({"name": "P", "components": [{"type": "Animator"}, {"type": "CharacterRig"}],
+    br::GameObject* p =
+        spawn(json::parse(R"({"name": "P", "components": [{"type": "Animator"}, {"type": "CharacterRig"}],
         "children": [{"name": "LegL", "position": [-0.1, 0.9, 0]}, {"name": "LegR"}, {"name": "ArmL"}, {"name": "ArmR"},
                      {"name": "Head", "position": [0, 1.6, 0]}]})"));
     p->getComponent<br::Animator>()->setBool("Sit", true);
@@ -148,12 +154,15 @@ TEST_F(LevelTest, SentOffPassengersWalkTheirPathWithOrWithoutAFollower) {
             {"type": "CharacterAnimator"}],
             "children": [{"name": "Path", "children": [{"name": "A", "position": [0, 0, 0]},
               {"name": "B", "position": [0, 0, 2.8]}, {"name": "C", "position": [1.4, 0, 2.8]}]}]})");
-        if (follower) p["components"].push_back({{"type", "PathFollower"}, {"path", "/P/Path"}, {"speed", 1.4}});
-        json crowdObj = json::parse(R"({"name": "Crowd", "components": [{"type": "LevelCharController", "CharacterAnimU1": ["/P"]}]})");
+        if (follower)
+            p["components"].push_back({{"type", "PathFollower"}, {"path", "/P/Path"}, {"speed", 1.4}});
+        json crowdObj = json::parse(
+            R"({"name": "Crowd", "components": [{"type": "LevelCharController", "CharacterAnimU1": ["/P"]}]})");
         startWith({{"objects", {p, crowdObj}}});
         run(1);
         auto* crowd = find("Crowd")->getComponent<LevelCharController>();
-        LevelCharController::sendWalking(crowd->boarding(1), 3, false);  // asks for more people than there are
+        LevelCharController::sendWalking(crowd->boarding(1), 3,
+                                         false);  // asks for more people than there are
         run(1);
         EXPECT_TRUE(find("P")->getComponent<br::Animator>()->getBool("Walk"));
         runSeconds(3.2);

@@ -5,11 +5,11 @@
 
 #include <cstdio>
 
+#include "controls/helpnew.h"
 #include "level/BuiltInDriver.h"
+#include "level/JControlledCar.h"
 #include "physics/BusFixture.h"
 #include "platform/Automation.h"
-#include "controls/helpnew.h"
-#include "level/JControlledCar.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -39,7 +39,8 @@ public:
         if (other.gameObject().tag == "BusTrigger2") back = false;
     }
     void Release() {
-        if (br::GameObject* bus = br::engine().findWithTag("Player")) bus->getComponent<br::Rigidbody>()->drag = 0.05f;
+        if (br::GameObject* bus = br::engine().findWithTag("Player"))
+            bus->getComponent<br::Rigidbody>()->drag = 0.05f;
         if (br::GameObject* n = next.get()) n->setActive(true);
     }
 };
@@ -64,7 +65,9 @@ struct DriverLoop : phystest::BusOnTrack {
 
 }  // namespace
 
-BR_COMPONENT(DriverTestStop) { c.field("next", &DriverTestStop::next).op("Release", &DriverTestStop::Release); }
+BR_COMPONENT(DriverTestStop) {
+    c.field("next", &DriverTestStop::next).op("Release", &DriverTestStop::Release);
+}
 
 TEST(DriverTest, WithoutABusTheDriverRefusesWithAReason) {
     br::Engine e{phystest::fixtureConfig()};
@@ -89,8 +92,8 @@ TEST(DriverTest, DrivesTheLoopParkingAtBothStopsAndFinishes) {
             return driver->state() == "finished" && std::abs(t.vehicle->speedKmh()) < 0.5f;
         },
         240);
-    std::printf("[ figure ] loop of %zu waypoints with 2 stops: %.1f s, top %.1f km/h\n", driver->routeSize(), took,
-                maxKmh);
+    std::printf("[ figure ] loop of %zu waypoints with 2 stops: %.1f s, top %.1f km/h\n", driver->routeSize(),
+                took, maxKmh);
     (void)maxOff;
     EXPECT_LT(took, 240.0f) << "state " << driver->state() << " at waypoint " << driver->currentWaypoint();
     EXPECT_EQ(DriverTestStop::reached, 2);
@@ -99,7 +102,8 @@ TEST(DriverTest, DrivesTheLoopParkingAtBothStopsAndFinishes) {
     EXPECT_LE(maxKmh, 42.0f);
     EXPECT_GT(gPedalPresses, 0) << "the game hears the driver's pedal presses";
     // Still on the road: close to the last waypoint.
-    EXPECT_LT(glm::length(glm::vec2(t.bus->transform().position().x, t.bus->transform().position().z - 26)), 6.0f);
+    EXPECT_LT(glm::length(glm::vec2(t.bus->transform().position().x, t.bus->transform().position().z - 26)),
+              6.0f);
 }
 
 TEST(DriverTest, WaitsBehindATrafficCarAndDrivesOnWhenItHasGone) {
@@ -160,7 +164,8 @@ TEST(DriverTest, FinishesLevelsOfTheGame) {
             e.frame(1.0 / 60);
             ++frames;
         }
-        std::printf("[ figure ] level %d finished by the driver in %.0f s of run time\n", level, frames / 60.0);
+        std::printf("[ figure ] level %d finished by the driver in %.0f s of run time\n", level,
+                    frames / 60.0);
         EXPECT_EQ(e.sceneName(), "levelcomplete") << "level " << level;
         EXPECT_EQ(JControlledCar::crashPointsNum, before) << "level " << level << " without a crash";
     }

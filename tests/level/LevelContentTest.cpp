@@ -1,9 +1,9 @@
 // The shipped levels checked as a player would find them, level by level, on the real colliders:
 // every fuel station comes before the level's last stop, the reminder, the station and the
-// empty-tank barrier reach across everything a bus can drive on, traffic never runs through them, each traffic car
-// can be taken out alone, and the ground ends in a wall that stops a bus instead of a drop.
-#include "controls/helpnew.h"
+// empty-tank barrier reach across everything a bus can drive on, traffic never runs through them, each
+// traffic car can be taken out alone, and the ground ends in a wall that stops a bus instead of a drop.
 #include <gtest/gtest.h>
+#include "controls/helpnew.h"
 
 #include <cmath>
 #include <sstream>
@@ -78,7 +78,8 @@ void reach(const br::GameObject& o, const glm::vec3& p, float& left, float& righ
 
 bool segmentsCross(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d) {
     auto cross = [](glm::vec2 u, glm::vec2 v) { return u.x * v.y - u.y * v.x; };
-    const float d1 = cross(b - a, c - a), d2 = cross(b - a, d - a), d3 = cross(d - c, a - c), d4 = cross(d - c, b - c);
+    const float d1 = cross(b - a, c - a), d2 = cross(b - a, d - a), d3 = cross(d - c, a - c),
+                d4 = cross(d - c, b - c);
     return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0));
 }
 
@@ -87,7 +88,8 @@ void footprint(const br::GameObject& o, glm::vec2& a, glm::vec2& b) {
     const auto* box = o.getComponent<br::BoxCollider>();
     const br::Transform& t = o.transform();
     const bool alongX = box->size.x >= box->size.z;
-    const glm::vec3 half = t.transformDirection(alongX ? glm::vec3(box->size.x / 2, 0, 0) : glm::vec3(0, 0, box->size.z / 2));
+    const glm::vec3 half =
+        t.transformDirection(alongX ? glm::vec3(box->size.x / 2, 0, 0) : glm::vec3(0, 0, box->size.z / 2));
     const glm::vec3 c = t.transformPoint(box->center);
     a = {c.x - half.x, c.z - half.z};
     b = {c.x + half.x, c.z + half.z};
@@ -115,8 +117,8 @@ TEST(LevelContentTest, FuelStopsTrafficAndGroundEdgesHoldInEveryLevel) {
             const float sStation = lv.alongOf(station->transform().position());
             const float sLast = lv.alongOf(last->transform().position());
             if (sStation >= sLast)
-                faults << "level " << n << ": the fuel station (" << sStation << " m) lies after the last stop ("
-                       << sLast << " m)\n";
+                faults << "level " << n << ": the fuel station (" << sStation
+                       << " m) lies after the last stop (" << sLast << " m)\n";
             for (br::GameObject* piece : {reminder, station, barrier}) {
                 // Probe just before the piece, at body height, out to both sides.
                 const br::Transform& t = piece->transform();
@@ -126,9 +128,9 @@ TEST(LevelContentTest, FuelStopsTrafficAndGroundEdgesHoldInEveryLevel) {
                 float left = 0, right = 0;
                 reach(*piece, p, left, right);
                 if (toRight < 0 || toLeft < 0 || right < toRight - 0.5f || left < toLeft - 0.5f)
-                    faults << "level " << n << ": " << piece->name << " reaches " << left << " m left and " << right
-                           << " m right, solid scenery stands " << toLeft << " m left and " << toRight
-                           << " m right (-1: none)\n";
+                    faults << "level " << n << ": " << piece->name << " reaches " << left << " m left and "
+                           << right << " m right, solid scenery stands " << toLeft << " m left and "
+                           << toRight << " m right (-1: none)\n";
             }
             // No traffic loop runs through the barrier or the fences of the fuel stretch.
             for (AICarScript* car : lv.engine->findAllComponents<AICarScript>()) {
@@ -158,7 +160,8 @@ TEST(LevelContentTest, FuelStopsTrafficAndGroundEdgesHoldInEveryLevel) {
             std::vector<AICarScript*> cars;
             if (parent) parent->getComponentsInChildren<AICarScript>(cars);
             bool holdsRoute = false;
-            for (br::GameObject* o = car->waypointContainer.get(); o; o = o->parent()) holdsRoute |= o == parent;
+            for (br::GameObject* o = car->waypointContainer.get(); o; o = o->parent())
+                holdsRoute |= o == parent;
             if (!parent || cars.size() != 1 || holdsRoute || parent->name == "Traffic")
                 faults << "level " << n << ": " << car->gameObject().name << " shares its parent "
                        << (parent ? parent->name : "(none)") << "\n";
@@ -168,7 +171,8 @@ TEST(LevelContentTest, FuelStopsTrafficAndGroundEdgesHoldInEveryLevel) {
         const br::GameObject* grass = lv.root->findChild("Ground")->findChild("Grass");
         const auto* box = grass->getComponent<br::BoxCollider>();
         const glm::vec3 c = grass->transform().transformPoint(box->center);
-        const glm::vec2 lo(c.x - box->size.x / 2, c.z - box->size.z / 2), hi(c.x + box->size.x / 2, c.z + box->size.z / 2);
+        const glm::vec2 lo(c.x - box->size.x / 2, c.z - box->size.z / 2),
+            hi(c.x + box->size.x / 2, c.z + box->size.z / 2);
         int open = 0;
         for (size_t i = 3; i < lv.route.size(); i += 6) {
             for (int k = 0; k < 16; ++k) {
@@ -198,7 +202,8 @@ TEST(LevelContentTest, ABusDrivenOffTheMapIsStoppedByItsEdge) {
         br::GameObject* bus = lv.engine->findWithTag("Player");
         ASSERT_NE(bus, nullptr) << n;
         const br::GameObject* grass = lv.root->findChild("Ground")->findChild("Grass");
-        const float edge = grass->transform().position().z - grass->getComponent<br::BoxCollider>()->size.z / 2;
+        const float edge =
+            grass->transform().position().z - grass->getComponent<br::BoxCollider>()->size.z / 2;
         // Turned round at the start: behind the spawn there is only open ground to the south edge.
         bus->transform().setRotation(glm::quat(glm::radians(glm::vec3(0, 180, 0))));
         auto* vehicle = bus->getComponent<br::VehicleController>();

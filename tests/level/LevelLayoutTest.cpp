@@ -49,7 +49,8 @@ TEST_F(LevelLayoutTest, OnlyTheChosenLevelIsShownAndItsStopsAreFound) {
     for (int n : {7, 1, 20}) {
         startAt(n);
         for (int m = 1; m <= 20; ++m)
-            EXPECT_EQ(find("LevelRoot")->child(static_cast<size_t>(m - 1))->activeSelf(), m == n) << n << "/" << m;
+            EXPECT_EQ(find("LevelRoot")->child(static_cast<size_t>(m - 1))->activeSelf(), m == n)
+                << n << "/" << m;
         LevelsActivate* layout = LevelsActivate::instance.get();
         ASSERT_NE(layout, nullptr);
         const std::string name = "Level" + std::to_string(n);
@@ -63,7 +64,8 @@ TEST_F(LevelLayoutTest, OnlyTheChosenLevelIsShownAndItsStopsAreFound) {
 
 TEST_F(LevelLayoutTest, AMissingLevelNumberLeavesTheLevelsAsTheSceneHasThem) {
     startAt(std::nullopt);  // never written: reads 0
-    for (int m = 1; m <= 20; ++m) EXPECT_EQ(find("LevelRoot")->child(static_cast<size_t>(m - 1))->activeSelf(), m == 3);
+    for (int m = 1; m <= 20; ++m)
+        EXPECT_EQ(find("LevelRoot")->child(static_cast<size_t>(m - 1))->activeSelf(), m == 3);
     EXPECT_EQ(levelOf(LevelsActivate::instance.get()->triggerSet(1))->name, "Level3");
 }
 
@@ -77,8 +79,9 @@ TEST_F(LevelTest, HealthBarTable) {
         int crashes;
         bool live;
         bool b0, b1, b2;
-    } cases[] = {{0, true, true, false, false}, {0, false, false, false, false}, {1, true, false, true, false},
-                 {1, false, false, true, false}, {2, false, false, false, true}, {2, true, false, false, true}};
+    } cases[] = {{0, true, true, false, false},  {0, false, false, false, false},
+                 {1, true, false, true, false},  {1, false, false, true, false},
+                 {2, false, false, false, true}, {2, true, false, false, true}};
     for (auto c : cases) {
         JControlledCar::crashPointsNum = c.crashes;
         JControlledCar::Is_PlayGUI = c.live;

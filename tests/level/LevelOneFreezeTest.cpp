@@ -40,7 +40,8 @@ TEST_F(LevelTest, ALevelIsFrozenExactlyWhileItsHelpPageIsShown) {
 
 TEST_F(LevelTest, ABusInAnEmptySceneStartsFailsAndStopsWithoutAnything) {
     start();
-    br::GameObject* bus = spawn(nlohmann::json::parse(R"({"name": "Bus", "components": [{"type": "JControlledCar"}]})"));
+    br::GameObject* bus =
+        spawn(nlohmann::json::parse(R"({"name": "Bus", "components": [{"type": "JControlledCar"}]})"));
     run(2);
     auto* car = bus->getComponent<JControlledCar>();
     car->BreakButtonFun();

@@ -33,7 +33,8 @@ protected:
         return c;
     }
     void enterVolume(const std::string& name) {
-        br::GameObject* v = spawn({{"name", name}, {"components", {{{"type", "BoxCollider"}, {"isTrigger", true}}}}});
+        br::GameObject* v =
+            spawn({{"name", name}, {"components", {{{"type", "BoxCollider"}, {"isTrigger", true}}}}});
         bus->onTriggerEnter(*v->getComponent<br::BoxCollider>());
     }
     float drag() { return find("Bus")->getComponent<br::Rigidbody>()->drag; }
@@ -47,11 +48,13 @@ struct FailRoute {
 
 TEST_F(LevelOutcomeTest, AFailDuringTheLastStopEarnsNothingAndEndsNothing) {
     const FailRoute routes[] = {
-        {"third crash", [](JControlledCar& b) {
+        {"third crash",
+         [](JControlledCar& b) {
              for (int i = 0; i < 3; ++i) b.onCollisionEnter(hitBy("AIcars"));
          }},
         {"ObstacleTrig", [](JControlledCar& b) { b.onCollisionEnter(hitBy("ObstacleTrig")); }},
-        {"empty-tank barrier", [](JControlledCar&) {
+        {"empty-tank barrier",
+         [](JControlledCar&) {
              br::engine().findIncludingInactive("Barrier")->getComponent<PetrolEmptytag>()->onCollisionEnter(
                  hitBy("Player"));
          }},
@@ -66,7 +69,8 @@ TEST_F(LevelOutcomeTest, AFailDuringTheLastStopEarnsNothingAndEndsNothing) {
         r.fail(*bus);
         EXPECT_TRUE(find("levelfailpage")->activeSelf()) << r.what;
         runSeconds(12);  // past the fare at 8 s, the release at 10 s and the level end at 11 s
-        EXPECT_EQ(engine->prefs().getInt(gameEnum::myTotalDollars), 1000) << r.what << ": paid after the fail";
+        EXPECT_EQ(engine->prefs().getInt(gameEnum::myTotalDollars), 1000)
+            << r.what << ": paid after the fail";
         EXPECT_FALSE(find("busControls")->activeSelf()) << r.what << ": controls back over the fail page";
         EXPECT_EQ(engine->sceneName(), "Test") << r.what << ": the level completed after its fail";
         EXPECT_FLOAT_EQ(drag(), 10.0f) << r.what;

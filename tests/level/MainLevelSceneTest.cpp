@@ -36,8 +36,9 @@ TEST(MainLevelScene, IsSmallAndLoadsForEveryLevel) {
             ASSERT_NE(layout->stopPosition(k), nullptr) << level << " stop " << k;
             EXPECT_EQ(layout->stopPosition(k)->parent()->parent()->name, name);
         }
-        for (const char* needed : {"Main Camera", "Controller Buttons", "GUI_Health", "Pause", "StationSound",
-                                   "ButtonSound", "Sound_LevalFail", "CubeCamara", "levelCompCam", "topviewcamera"})
+        for (const char* needed :
+             {"Main Camera", "Controller Buttons", "GUI_Health", "Pause", "StationSound", "ButtonSound",
+              "Sound_LevalFail", "CubeCamara", "levelCompCam", "topviewcamera"})
             EXPECT_NE(e->findIncludingInactive(needed), nullptr) << needed;
         EXPECT_NE(e->find(name)->findChild("Route"), nullptr);
         EXPECT_NE(e->find(name)->findChild("Destination"), nullptr);
@@ -53,8 +54,10 @@ TEST(MainLevelScene, LevelsOneToThreeHaveTheirPassengers) {
         ASSERT_NE(people, nullptr);
         const int stops = LevelCharController::NumberOfBusStops[static_cast<size_t>(level - 1)];
         for (int k = 1; k <= stops; ++k) {
-            EXPECT_GE(people->boarding(k)->size(), static_cast<size_t>(LevelCharController::numberOfPersonsIntoBus[k - 1]));
-            EXPECT_GE(people->leaving(k)->size(), static_cast<size_t>(LevelCharController::numberOfPersonsOutBus[k - 1]));
+            EXPECT_GE(people->boarding(k)->size(),
+                      static_cast<size_t>(LevelCharController::numberOfPersonsIntoBus[k - 1]));
+            EXPECT_GE(people->leaving(k)->size(),
+                      static_cast<size_t>(LevelCharController::numberOfPersonsOutBus[k - 1]));
         }
     }
 }

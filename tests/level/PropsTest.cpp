@@ -11,7 +11,8 @@ using leveltest::LevelTest;
 using nlohmann::json;
 
 TEST_F(LevelTest, ArrowShowsItsOwnPictureThenWhiteAndRedEveryHalfSecond) {
-    assets.write("resources/textures_test.json", R"({"WhiteArrow": {"size": [8, 8]}, "RedArrow": {"size": [8, 8]},
+    assets.write("resources/textures_test.json",
+                 R"({"WhiteArrow": {"size": [8, 8]}, "RedArrow": {"size": [8, 8]},
         "Own": {"size": [8, 8]}})");
     start();
     br::GameObject* a = spawn(json::parse(R"({"name": "Arrow", "components": [
@@ -25,8 +26,8 @@ TEST_F(LevelTest, ArrowShowsItsOwnPictureThenWhiteAndRedEveryHalfSecond) {
     const struct {
         double at;
         const char* shown;
-    } steps[] = {{0.45, "Own"}, {0.55, "WhiteArrow"}, {0.95, "WhiteArrow"}, {1.05, "RedArrow"}, {1.55, "WhiteArrow"},
-                 {2.05, "RedArrow"}};
+    } steps[] = {{0.45, "Own"},      {0.55, "WhiteArrow"}, {0.95, "WhiteArrow"},
+                 {1.05, "RedArrow"}, {1.55, "WhiteArrow"}, {2.05, "RedArrow"}};
     for (auto s : steps) {
         runSeconds(t0 + s.at - engine->time());
         EXPECT_EQ(picture(), s.shown) << s.at;
@@ -45,8 +46,10 @@ TEST_F(LevelTest, MarkerRendererIsSwitchedOffAndTheObjectStays) {
 
 TEST_F(LevelTest, SliderFollowsTheSidewaysOffset) {
     start();
-    br::GameObject* s = spawn(json::parse(R"({"name": "S", "position": [9, 2, 3], "components": [{"type": "moveMeNow"}]})"));
-    for (auto [offset, x] : {std::pair{0.5f, 1.5f}, {130.0f / 150, 2.6f}, {-130.0f / 150, -2.6f}, {0.0f, 0.0f}}) {
+    br::GameObject* s =
+        spawn(json::parse(R"({"name": "S", "position": [9, 2, 3], "components": [{"type": "moveMeNow"}]})"));
+    for (auto [offset, x] :
+         {std::pair{0.5f, 1.5f}, {130.0f / 150, 2.6f}, {-130.0f / 150, -2.6f}, {0.0f, 0.0f}}) {
         JControlledCar::moveCamPos = offset;
         run(1);
         EXPECT_NEAR(s->transform().localPosition.x, x, 1e-4);

@@ -23,9 +23,12 @@ br::EngineConfig quiet() {
 void steps(br::Engine& e, int n) {
     for (int i = 0; i < n; ++i) e.frame(br::Engine::kFixedStep);
 }
-void seconds(br::Engine& e, float s) { steps(e, static_cast<int>(s / br::Engine::kFixedStep + 0.5f)); }
+void seconds(br::Engine& e, float s) {
+    steps(e, static_cast<int>(s / br::Engine::kFixedStep + 0.5f));
+}
 
-br::GameObject* box(const std::string& name, glm::vec3 pos, glm::vec3 size, const std::string& tag = "Untagged") {
+br::GameObject* box(const std::string& name, glm::vec3 pos, glm::vec3 size,
+                    const std::string& tag = "Untagged") {
     br::GameObject* o = br::engine().createObject(name);
     o->tag = tag;
     o->transform().setPosition(pos);
@@ -95,7 +98,7 @@ TEST(TrafficCarTest, AWaypointIsReachedUnderTwentyUnitsInTheCarsHorizontalPlane)
         bool reached;
     } cases[] = {
         {{0, 0, 19.9f}, true}, {{0, 0, 20.1f}, false}, {{0, 80, 19.0f}, true},  // height ignored
-        {{14, -30, 14}, true},   {{15, 0, 15}, false},
+        {{14, -30, 14}, true}, {{15, 0, 15}, false},
     };
     for (const Case& c : cases) {
         br::Engine e{quiet()};
@@ -105,7 +108,8 @@ TEST(TrafficCarTest, AWaypointIsReachedUnderTwentyUnitsInTheCarsHorizontalPlane)
         ai->waypointContainer = route({c.waypoint, {0, 0, 500}});
         ai->GetWaypoints();
         ai->NavigateTowardsWaypoint();
-        EXPECT_EQ(ai->currentWaypoint == 1, c.reached) << c.waypoint.x << "," << c.waypoint.y << "," << c.waypoint.z;
+        EXPECT_EQ(ai->currentWaypoint == 1, c.reached)
+            << c.waypoint.x << "," << c.waypoint.y << "," << c.waypoint.z;
     }
 }
 
@@ -115,8 +119,8 @@ TEST(TrafficCarTest, SteeringInputIsTheSideShareOfTheWayToTheWaypoint) {
         glm::vec3 waypoint;
         float steer;
     } cases[] = {
-        {0, {0, 0, 100}, 0.0f},     {0, {100, 0, 0}, 1.0f},  {0, {-100, 0, 0}, -1.0f},
-        {90, {100, 0, 0}, 0.0f},    {0, {100, 0, 100}, 0.7071f}, {0, {0, 0, -100}, 0.0f},
+        {0, {0, 0, 100}, 0.0f},  {0, {100, 0, 0}, 1.0f},      {0, {-100, 0, 0}, -1.0f},
+        {90, {100, 0, 0}, 0.0f}, {0, {100, 0, 100}, 0.7071f}, {0, {0, 0, -100}, 0.0f},
     };
     for (const Case& c : cases) {
         br::Engine e{quiet()};
@@ -126,7 +130,8 @@ TEST(TrafficCarTest, SteeringInputIsTheSideShareOfTheWayToTheWaypoint) {
         ai->waypointContainer = route({c.waypoint});
         ai->GetWaypoints();
         ai->NavigateTowardsWaypoint();
-        EXPECT_NEAR(ai->inputSteer, c.steer, 1e-3f) << c.heading << " " << c.waypoint.x << "," << c.waypoint.z;
+        EXPECT_NEAR(ai->inputSteer, c.steer, 1e-3f)
+            << c.heading << " " << c.waypoint.x << "," << c.waypoint.z;
     }
     // The front wheels get sharpness x input degrees.
     CarOnRoad t;
@@ -236,8 +241,8 @@ TEST(TrafficCarTest, ACarFreezesBehindAStandingBusOfEveryModel) {
         for (const float facing : {0.0f, 180.0f}) {
             JControlledCar::crashPointsNum = 0;
             CarOnRoad t;
-            br::GameObject* bus = t.engine.instantiate(name, {0, 0.3f, 60},
-                                                       glm::quat(glm::radians(glm::vec3(0, facing, 0))));
+            br::GameObject* bus =
+                t.engine.instantiate(name, {0, 0.3f, 60}, glm::quat(glm::radians(glm::vec3(0, facing, 0))));
             ASSERT_NE(bus, nullptr) << name;
             br::Rigidbody* busBody = bus->getComponent<br::Rigidbody>();
             seconds(t.engine, 1.5f);  // the bus settles on its wheels
@@ -247,7 +252,8 @@ TEST(TrafficCarTest, ACarFreezesBehindAStandingBusOfEveryModel) {
             const std::string what = std::string(name) + (facing == 0 ? " from behind" : " head on");
             EXPECT_TRUE(t.body->isKinematic) << what << ": the car is frozen";
             EXPECT_EQ(JControlledCar::crashPointsNum, 0) << what << ": no crash counted";
-            EXPECT_LT(glm::length(bus->transform().position() - busAt), 0.05f) << what << ": the bus was not pushed";
+            EXPECT_LT(glm::length(bus->transform().position() - busAt), 0.05f)
+                << what << ": the bus was not pushed";
             const float gap = busAt.z - t.car->transform().position().z;
             EXPECT_GT(gap, 6.0f) << what << ": the car stands behind the bus";
         }

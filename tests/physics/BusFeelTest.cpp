@@ -34,7 +34,9 @@ TEST(BusFeelTest, StandsLevelOnItsFourWheels) {
     t.bus->getComponentsInChildren<br::WheelCollider>(wheels);
     ASSERT_EQ(wheels.size(), 4u);
     for (auto* w : wheels) {
-        std::printf("dbg %s y=%.3f rootY=%.3f wheelObjY=%.3f\n", w->gameObject().name.c_str(), w->worldPosition.y, t.bus->transform().position().y, w->gameObject().transform().position().y);
+        std::printf("dbg %s y=%.3f rootY=%.3f wheelObjY=%.3f\n", w->gameObject().name.c_str(),
+                    w->worldPosition.y, t.bus->transform().position().y,
+                    w->gameObject().transform().position().y);
         EXPECT_TRUE(w->isGrounded) << w->gameObject().name;
         EXPECT_NEAR(w->worldPosition.y, 0.5f, 0.05f) << "wheel centre one radius above the road";
     }
@@ -105,7 +107,8 @@ TEST(BusFeelTest, TurnsAStreetCornerAtFullLock) {
             },
             60);
         const float diameter = std::max(hi.x - lo.x, hi.z - lo.z);
-        std::printf("[ figure ] turning circle (bus centre), %s: %.1f m\n", side > 0 ? "right" : "left", diameter);
+        std::printf("[ figure ] turning circle (bus centre), %s: %.1f m\n", side > 0 ? "right" : "left",
+                    diameter);
         EXPECT_GE(std::abs(turned), 360.0f);
         EXPECT_GT(turned * side, 0.0f) << "positive steering turns right";
         EXPECT_GT(diameter, 17.0f);
@@ -170,8 +173,8 @@ TEST(BusFeelTest, EveryBusOfTheGameStandsLevelAndReachesItsTopSpeed) {
             run(0.02f);
             if (to40 == 0 && v->speedKmh() >= 40) to40 = t;
         }
-        std::printf("[ figure ] %s: 0-40 km/h %.1f s, top %.1f km/h (set %.0f)\n", name.c_str(), to40, v->speedKmh(),
-                    v->topSpeedKmh);
+        std::printf("[ figure ] %s: 0-40 km/h %.1f s, top %.1f km/h (set %.0f)\n", name.c_str(), to40,
+                    v->speedKmh(), v->topSpeedKmh);
         EXPECT_NEAR(v->speedKmh(), v->topSpeedKmh, 4.0f) << name;
     }
 }

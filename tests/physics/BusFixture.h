@@ -22,7 +22,8 @@ struct BusOnTrack {
     br::VehicleController* vehicle = nullptr;
     br::Rigidbody* body = nullptr;
 
-    explicit BusOnTrack(const std::string& scene = "FlatTrack", glm::vec3 at = {0, 0.3f, 0}, float heading = 0) {
+    explicit BusOnTrack(const std::string& scene = "FlatTrack", glm::vec3 at = {0, 0.3f, 0},
+                        float heading = 0) {
         engine->loadSceneNow(scene);
         bus = engine->instantiate("TestBus", at, glm::angleAxis(glm::radians(heading), glm::vec3(0, 1, 0)));
         vehicle = bus->getComponent<br::VehicleController>();

@@ -34,7 +34,9 @@ struct Walk {
 
 }  // namespace
 
-BR_COMPONENT(PathArrivalLog) { c.op("Arrived", &PathArrivalLog::Arrived); }
+BR_COMPONENT(PathArrivalLog) {
+    c.op("Arrived", &PathArrivalLog::Arrived);
+}
 
 TEST(PathFollowerTest, WalksAtItsSpeedAroundCornersAndStopsAtTheEnd) {
     Walk w({{0, 0, 0}, {0, 0, 2}, {3, 0, 2}});

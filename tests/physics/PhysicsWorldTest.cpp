@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "physics/PhysicsTestObjects.h"
 #include "platform/Engine.h"
 #include "platform/physics/BulletPhysics.h"
-#include "physics/PhysicsTestObjects.h"
 
 using namespace phystest;
 
@@ -66,7 +66,8 @@ TEST_F(PhysicsWorldTest, DragScalesVelocityEachStepAndZeroStopsNothing) {
         rb->velocity = {4, 0, 0};
         e.frame(0.02);  // first frame: no step yet
         steps(e, c.steps);
-        const float expected = 4.0f * std::pow(std::max(0.0f, 1.0f - c.drag * 0.02f), static_cast<float>(c.steps));
+        const float expected =
+            4.0f * std::pow(std::max(0.0f, 1.0f - c.drag * 0.02f), static_cast<float>(c.steps));
         EXPECT_NEAR(rb->velocity.x, expected, 1e-3f) << "drag " << c.drag;
         EXPECT_NEAR(o->transform().position().y, 10.0f, 1e-4f);
     }
@@ -97,7 +98,9 @@ TEST_F(PhysicsWorldTest, TriggerReportsEnterOnceStayEveryStepAndExitToBothSides)
     EXPECT_LT(stays, 56);
     EXPECT_EQ(stays, count("Ball:stay:Zone"));
     // Enter comes before the first stay, exit after the last.
-    auto first = [&](const std::string& s) { return std::find(gEvents.begin(), gEvents.end(), s) - gEvents.begin(); };
+    auto first = [&](const std::string& s) {
+        return std::find(gEvents.begin(), gEvents.end(), s) - gEvents.begin();
+    };
     EXPECT_LT(first("Zone:enter:Ball"), first("Zone:stay:Ball"));
     EXPECT_GT(first("Zone:exit:Ball"), static_cast<long>(gEvents.size()) - 4);
 }

@@ -40,7 +40,9 @@ struct Pedals : BusOnTrack {
         p->role = role;  // no vehicle set: it finds the scene's bus by its tag
         return p;
     }
-    void touch(int id, br::TouchPhase phase, glm::vec2 pagePoint) { engine->inputQueue().touch(id, phase, pagePoint); }
+    void touch(int id, br::TouchPhase phase, glm::vec2 pagePoint) {
+        engine->inputQueue().touch(id, phase, pagePoint);
+    }
 };
 
 }  // namespace
@@ -127,7 +129,7 @@ TEST(VehicleInputTest, NothingDrivesWhileTheGameHoldsTheBus) {
     struct Case {
         const char* what;
         std::function<void(Pedals&, bool)> hold;  // presses (true) or lets go (false) of the input
-        bool everyStep = false;                    // the driver says it again every step
+        bool everyStep = false;                   // the driver says it again every step
     } cases[] = {
         {"Up key", [](Pedals& t, bool on) { t.engine->inputQueue().key(br::Key::Up, on); }},
         {"game controller trigger",
@@ -137,11 +139,16 @@ TEST(VehicleInputTest, NothingDrivesWhileTheGameHoldsTheBus) {
              pad.throttle = on ? 1.0f : 0.0f;
              t.engine->inputQueue().setGamepad(pad);
          }},
-        {"gas pedal", [](Pedals& t, bool on) { t.touch(2, on ? br::TouchPhase::Began : br::TouchPhase::Ended, {1180, 120}); }},
+        {"gas pedal",
+         [](Pedals& t, bool on) {
+             t.touch(2, on ? br::TouchPhase::Began : br::TouchPhase::Ended, {1180, 120});
+         }},
         {"built-in driver",
          [](Pedals& t, bool on) {
-             if (on) t.vehicle->setAutopilotInputs(1, 0, 0.5f, false);
-             else t.vehicle->releaseAutopilot();
+             if (on)
+                 t.vehicle->setAutopilotInputs(1, 0, 0.5f, false);
+             else
+                 t.vehicle->releaseAutopilot();
          },
          true},
     };

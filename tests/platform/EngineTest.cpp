@@ -82,7 +82,9 @@ BR_COMPONENT(HookRecorder) {
         .op("SpinSteps", &HookRecorder::SpinSteps)
         .op("Steps", &HookRecorder::Steps);
 }
-BR_COMPONENT(Holder) { c.field("target", &Holder::target).shared("kept", &Holder::kept); }
+BR_COMPONENT(Holder) {
+    c.field("target", &Holder::target).shared("kept", &Holder::kept);
+}
 
 namespace {
 
@@ -152,8 +154,8 @@ TEST_F(EngineTest, ObjectsCreatedInFirstFrameGetTheirFirstFrameInTheSamePass) {
     auto e = assets.engine();
     ASSERT_TRUE(e->loadSceneNow("S"));
     frames(*e, 1);
-    EXPECT_EQ(gLog, (std::vector<std::string>{"A.awake", "A.start", "B.awake", "B.start", "A.update", "B.update",
-                                              "A.late", "B.late", "A.gui", "B.gui"}));
+    EXPECT_EQ(gLog, (std::vector<std::string>{"A.awake", "A.start", "B.awake", "B.start", "A.update",
+                                              "B.update", "A.late", "B.late", "A.gui", "B.gui"}));
 }
 
 TEST_F(EngineTest, InactiveObjectsAreCreatedOnFirstActivationAndGetNoCalls) {
@@ -254,7 +256,8 @@ TEST_F(EngineTest, ACallOrSequenceRepeatingWithNoDelayRunsOncePerFrame) {
         a->call("SpinSteps");
         frames(*e, 5);  // would never return if the pass ran the call again for ever
         EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "A.spin"), 5) << delay;
-        EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "A.spinStep"), 6) << delay;  // at its start, then once a frame
+        EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "A.spinStep"), 6)
+            << delay;  // at its start, then once a frame
     }
 }
 
@@ -389,7 +392,7 @@ TEST_F(EngineTest, ScaleFromCollapsesWidthAndHeightAtOnceAndGrowsBack) {
     args.ease = br::Ease::Spring;
     e->tweens().scaleFrom(*a, 0.0f, args);
     EXPECT_EQ(a->transform().localScale, glm::vec3(0, 0, 4));  // depth scale unchanged
-    frames(*e, 12);  // game time 11/60 s
+    frames(*e, 12);                                            // game time 11/60 s
     EXPECT_EQ(a->transform().localScale, glm::vec3(0, 0, 4));  // still in its delay
     frames(*e, 62);
     EXPECT_EQ(a->transform().localScale, glm::vec3(2, 3, 4));
@@ -431,7 +434,8 @@ TEST_F(EngineTest, TweenCompletionCallsTheNamedOperation) {
 }
 
 TEST_F(EngineTest, WeakHandlesReadEmptyAfterASceneChange) {
-    assets.scene("S", {{"objects", {obj("Target"), obj("H", {{{"type", "Holder"}, {"target", "/Target"}}})}}});
+    assets.scene("S",
+                 {{"objects", {obj("Target"), obj("H", {{{"type", "Holder"}, {"target", "/Target"}}})}}});
     assets.scene("T", {{"objects", {obj("Other")}}});
     auto e = assets.engine();
     ASSERT_TRUE(e->loadSceneNow("S"));

@@ -51,14 +51,17 @@ TEST(HostileAssetsTest, BadScenesAreOneLoadError) {
         const char* expected;
     };
     const Case cases[] = {
-        {"number beyond double", R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})", "number overflow"},
+        {"number beyond double", R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})",
+         "number overflow"},
         {"number beyond float", R"({"objects": [{"name": "A", "position": [1e39, 0, 0]}]})",
          "at /objects/0/position: the number is out of range"},
-        {"integer beyond int", R"({"objects": [{"name": "A", "components": [{"type": "Linker", "count": 3000000000}]}]})",
+        {"integer beyond int",
+         R"({"objects": [{"name": "A", "components": [{"type": "Linker", "count": 3000000000}]}]})",
          "at /objects/0/components/0/count: the integer is out of range"},
         {"26000 children deep", nestedChildren(26000), "nested deeper than 256 levels"},
         {"100 children deep", nestedChildren(100), "objects nest deeper than 64 levels"},
-        {"a deep value", R"({"objects": [{"name": "A", "tag": )" + std::string(20000, '[') + std::string(20000, ']') + "}]}",
+        {"a deep value",
+         R"({"objects": [{"name": "A", "tag": )" + std::string(20000, '[') + std::string(20000, ']') + "}]}",
          "nested deeper than 256 levels"},
     };
     for (const Case& c : cases) {
@@ -101,17 +104,19 @@ TEST(HostileAssetsTest, BadPrefabTextureAndMaterialFilesAreOneLoadError) {
         const char* expected;
     };
     const Case cases[] = {
-        {"prefab with 1e999", "resources/prefabs/P.json", R"({"object": {"name": "P", "scale": [1e999, 1, 1]}})",
+        {"prefab with 1e999", "resources/prefabs/P.json",
+         R"({"object": {"name": "P", "scale": [1e999, 1, 1]}})", "number overflow"},
+        {"texture with 1e999", "resources/textures.json", R"({"T": {"size": [1e999, 4]}})",
          "number overflow"},
-        {"texture with 1e999", "resources/textures.json", R"({"T": {"size": [1e999, 4]}})", "number overflow"},
         {"texture of 100000 x 100000", "resources/textures.json", R"({"T": {"size": [100000, 100000]}})",
          "at /T/size: width and height are whole numbers from 1 to 4096"},
         {"texture of 1e85", "resources/textures.json", R"({"T": {"size": [1e85, 4]}})", "at /T/size:"},
         {"texture of negative size", "resources/textures.json", R"({"T": {"size": [-4, 4]}})", "at /T/size:"},
         {"texture of half a pixel", "resources/textures.json", R"({"T": {"size": [4.5, 4]}})", "at /T/size:"},
-        {"material with 1e999", "resources/materials.json", R"({"M": {"color": [1e999, 0, 0]}})", "number overflow"},
-        {"texture file nested deep", "resources/textures.json", std::string(5000, '[') + std::string(5000, ']'),
-         "nested deeper than 256 levels"},
+        {"material with 1e999", "resources/materials.json", R"({"M": {"color": [1e999, 0, 0]}})",
+         "number overflow"},
+        {"texture file nested deep", "resources/textures.json",
+         std::string(5000, '[') + std::string(5000, ']'), "nested deeper than 256 levels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,9 +125,12 @@ TEST(HostileAssetsTest, BadPrefabTextureAndMaterialFilesAreOneLoadError) {
         br::Resources res(assets.dir());
         std::string message;
         try {
-            if (std::string(c.file).find("prefabs") != std::string::npos) br::SceneLoader::buildPrefab("P", res);
-            else if (std::string(c.file).find("textures") != std::string::npos) res.texture("T");
-            else res.material("M");
+            if (std::string(c.file).find("prefabs") != std::string::npos)
+                br::SceneLoader::buildPrefab("P", res);
+            else if (std::string(c.file).find("textures") != std::string::npos)
+                res.texture("T");
+            else
+                res.material("M");
         } catch (const br::LoadError& e) {
             message = e.what();
         }
@@ -166,6 +174,7 @@ TEST(OutsideInputTest, EchoedValuesAreQuotedAndCut) {
     EXPECT_EQ(br::echoed("\xff"), "\"\xef\xbf\xbd\"");  // not UTF-8: a replacement character
     // A cut never splits a character: "é" is two bytes.
     EXPECT_EQ(br::echoed("ab\xc3\xa9", 3), "\"ab...\"");
-    EXPECT_EQ(br::jsonTooDeepAt(R"({"a": "[[[[\"", "b": [[1]]})", 3), std::string::npos);  // brackets in texts do not count
+    EXPECT_EQ(br::jsonTooDeepAt(R"({"a": "[[[[\"", "b": [[1]]})", 3),
+              std::string::npos);  // brackets in texts do not count
     EXPECT_EQ(br::jsonTooDeepAt(R"({"b": [[1]]})", 2), 7u);
 }

@@ -102,7 +102,9 @@ const std::vector<ValueCase>& valueCases() {
         {"empty text", "empty", ""s},
         {"text", "truck2_83", "false"s},
         {"digits stay text", "digits", "123"s},
-        {"unicode", "unicode", "Stra\xc3\x9f" "e \xe6\x9d\xb1\xe4\xba\xac \xf0\x9f\x9a\x8c"s},
+        {"unicode", "unicode",
+         "Stra\xc3\x9f"
+         "e \xe6\x9d\xb1\xe4\xba\xac \xf0\x9f\x9a\x8c"s},
         {"embedded NUL", "nul", "a\0b"s},
         {"not UTF-8", "bytes", "\xff\xfe\x80"s},
         {"long text", "long", std::string(100000, 'x')},
@@ -192,16 +194,19 @@ TEST_F(PrefsStoreFileTest, KeysThatLookLikeSqlAreStoredLiterally) {
     }
     PrefsStore store(file_);
     ASSERT_THAT(store.all(), SizeIs(keys.size()));
-    for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(store.getInt(keys[i]), static_cast<int32_t>(i) + 1) << i;
+    for (size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(store.getInt(keys[i]), static_cast<int32_t>(i) + 1) << i;
     EXPECT_FALSE(store.hasKey("a'"));
     EXPECT_FALSE(store.hasKey("b"));  // "_" and "%" are not patterns
 }
 
 TEST_F(PrefsStoreFileTest, AllIsSortedByKeyBytewise) {
-    const std::vector<std::string> expected = {"", "10", "9", "A", "TotalLevelsUnlocked", "a", "b", "\xc3\xa9"};
+    const std::vector<std::string> expected = {"",  "10", "9",       "A", "TotalLevelsUnlocked",
+                                               "a", "b",  "\xc3\xa9"};
     {
         PrefsStore store(file_);
-        for (const char* k : {"b", "\xc3\xa9", "9", "a", "", "TotalLevelsUnlocked", "A", "10"}) store.setInt(k, 1);
+        for (const char* k : {"b", "\xc3\xa9", "9", "a", "", "TotalLevelsUnlocked", "A", "10"})
+            store.setInt(k, 1);
         std::vector<std::string> keys;
         for (const auto& [k, v] : store.all()) keys.push_back(k);
         EXPECT_EQ(keys, expected);
@@ -268,7 +273,8 @@ TEST_F(PrefsStoreFileTest, ProcessKilledRightAfterAWriteLosesNothing) {
     PrefsStore store(file_, logInto());
     EXPECT_EQ(store.getInt("Score"), 1000);
     EXPECT_EQ(store.getString("Sound"), "Off");
-    for (int i = 1; i <= 20; ++i) EXPECT_EQ(store.getInt("one" + std::to_string(i) + "_" + std::to_string(i)), i);
+    for (int i = 1; i <= 20; ++i)
+        EXPECT_EQ(store.getInt("one" + std::to_string(i) + "_" + std::to_string(i)), i);
     EXPECT_THAT(log_, IsEmpty());
 }
 
@@ -288,12 +294,14 @@ TEST_F(PrefsStoreFileTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
              writeBytes(p, bytes);
          },
          "file is not a database"},
-        {"short text file", [](const std::string& p) { writeBytes(p, "Score=1000\n"); }, "file is not a database"},
+        {"short text file", [](const std::string& p) { writeBytes(p, "Score=1000\n"); },
+         "file is not a database"},
         {"truncated store",
          [](const std::string& p) {
              {
                  PrefsStore store(p);
-                 for (int i = 0; i < 300; ++i) store.setString("key" + std::to_string(i), std::string(100, 'v'));
+                 for (int i = 0; i < 300; ++i)
+                     store.setString("key" + std::to_string(i), std::string(100, 'v'));
              }
              const auto size = fs::file_size(p);
              ASSERT_GT(size, 8192u);
@@ -309,15 +317,18 @@ TEST_F(PrefsStoreFileTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
         // Tables that take the game's statements but lose values: each must be refused, not trusted.
         {"integer column declared TEXT",
          [](const std::string& p) {
-             makeForeignDb(p, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, ival TEXT, sval TEXT,"
-                              " CHECK ((ival IS NULL) <> (sval IS NULL))) WITHOUT ROWID;"
-                              "INSERT INTO prefs VALUES('Score', 1000, NULL)");
+             makeForeignDb(p,
+                           "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, ival TEXT, sval TEXT,"
+                           " CHECK ((ival IS NULL) <> (sval IS NULL))) WITHOUT ROWID;"
+                           "INSERT INTO prefs VALUES('Score', 1000, NULL)");
          },
          "wrong schema"},
         {"extra NOT NULL column",
          [](const std::string& p) {
-             makeForeignDb(p, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT,"
-                              " owner TEXT NOT NULL DEFAULT 'x', CHECK ((ival IS NULL) <> (sval IS NULL))) WITHOUT ROWID");
+             makeForeignDb(
+                 p,
+                 "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT,"
+                 " owner TEXT NOT NULL DEFAULT 'x', CHECK ((ival IS NULL) <> (sval IS NULL))) WITHOUT ROWID");
          },
          "wrong schema"},
         {"trigger on the prefs table",
@@ -333,13 +344,15 @@ TEST_F(PrefsStoreFileTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
          [](const std::string& p) {
              // Rows stored in descending order under a schema that says ascending: the quick check passes,
              // and a lookup misses keys, so a write adds a second row for the same key.
-             makeForeignDb(p, "CREATE TABLE prefs(key TEXT NOT NULL, ival INTEGER, sval TEXT,"
-                              " CHECK ((ival IS NULL) <> (sval IS NULL)), PRIMARY KEY(key DESC)) WITHOUT ROWID;"
-                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50)"
-                              " INSERT INTO prefs SELECT 'k' || i, i, NULL FROM n;"
-                              "PRAGMA writable_schema = ON;"
-                              "UPDATE sqlite_master SET sql = 'CREATE TABLE prefs( key TEXT PRIMARY KEY NOT NULL,"
-                              " ival INTEGER, sval TEXT, CHECK ((ival IS NULL) <> (sval IS NULL))) WITHOUT ROWID';");
+             makeForeignDb(
+                 p,
+                 "CREATE TABLE prefs(key TEXT NOT NULL, ival INTEGER, sval TEXT,"
+                 " CHECK ((ival IS NULL) <> (sval IS NULL)), PRIMARY KEY(key DESC)) WITHOUT ROWID;"
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50)"
+                 " INSERT INTO prefs SELECT 'k' || i, i, NULL FROM n;"
+                 "PRAGMA writable_schema = ON;"
+                 "UPDATE sqlite_master SET sql = 'CREATE TABLE prefs( key TEXT PRIMARY KEY NOT NULL,"
+                 " ival INTEGER, sval TEXT, CHECK ((ival IS NULL) <> (sval IS NULL))) WITHOUT ROWID';");
              sqlite3* db = nullptr;
              ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
              std::string check;
@@ -491,7 +504,8 @@ TEST_F(PrefsStoreFileTest, UnwritableFileIsReadAndWritesAreKeptForTheRun) {
     const Case cases[] = {
         {"read-only file", [](brtest::FaultyVfs& v) { v.readOnlyMainFile = true; }, " is read-only;"},
         {"read-only folder", [](brtest::FaultyVfs& v) { v.noNewFiles = true; }, " cannot be written ("},
-        {"read-only mount", [](brtest::FaultyVfs& v) { v.readOnlyMainFile = v.noNewFiles = true; }, " cannot be written ("},
+        {"read-only mount", [](brtest::FaultyVfs& v) { v.readOnlyMainFile = v.noNewFiles = true; },
+         " cannot be written ("},
         {"full disk at start", [](brtest::FaultyVfs& v) { v.diskFull = true; }, " cannot be written ("},
     };
     for (const Case& c : cases) {
@@ -568,15 +582,17 @@ TEST_F(PrefsStoreFileTest, StoreFromANewerVersionIsLeftAsItIs) {
             }
             makeForeignDb(file_, "PRAGMA user_version = 7");
         } else {
-            makeForeignDb(file_, "CREATE TABLE prefs(key TEXT PRIMARY KEY, value ANY, kind INTEGER) STRICT;"
-                                 "INSERT INTO prefs VALUES('Score', 1000, 1); PRAGMA user_version = 7");
+            makeForeignDb(file_,
+                          "CREATE TABLE prefs(key TEXT PRIMARY KEY, value ANY, kind INTEGER) STRICT;"
+                          "INSERT INTO prefs VALUES('Score', 1000, 1); PRAGMA user_version = 7");
         }
         const std::string before = readBytes(file_);
         log_.clear();
         {
             PrefsStore store(file_, logInto());
             ASSERT_THAT(log_, SizeIs(1));
-            EXPECT_THAT(log_[0], StartsWith("progress store " + file_ + " comes from a newer version of the game (schema 7)"));
+            EXPECT_THAT(log_[0], StartsWith("progress store " + file_ +
+                                            " comes from a newer version of the game (schema 7)"));
             EXPECT_EQ(store.getInt("Score"), c.sameTable ? 1000 : 0);
             store.setInt("Score", 5);
             EXPECT_EQ(store.getInt("Score"), 5);

@@ -105,12 +105,15 @@ public:
     std::vector<int> picked;
     void pick(int k) { picked.push_back(k); }
 };
-void rewindProbe(RegistryProbe& p) { p.picked.clear(); }
+void rewindProbe(RegistryProbe& p) {
+    p.picked.clear();
+}
 }  // namespace
 
 BR_COMPONENT(RegistryProbe) {
     c.base<br::UIElement>()
-        .fieldIndexed("Slot", 1, 3, [](RegistryProbe& self, int k) -> auto& { return self.slots[k - 1]; })
+        .fieldIndexed(
+            "Slot", 1, 3, [](RegistryProbe & self, int k) -> auto& { return self.slots[k - 1]; })
         .opIndexed("Pick", 2, 4, [](RegistryProbe& self, int k) { self.pick(k); })
         .op("Rewind", &rewindProbe)
         .op("PickTen", [](RegistryProbe& self) { self.pick(10); })

@@ -370,7 +370,9 @@ TEST(RunnerScript, LoadsAFileAndReportsAnUnreadableOne) {
         auto bad = loadRunnerScript(unreadable);
         ASSERT_TRUE(std::holds_alternative<ScriptError>(bad)) << unreadable;
         EXPECT_EQ(std::get<ScriptError>(bad).line, 0);
-        EXPECT_EQ(std::get<ScriptError>(bad).reason.rfind("cannot read script " + unreadable + ": the file ", 0), 0u)
+        EXPECT_EQ(
+            std::get<ScriptError>(bad).reason.rfind("cannot read script " + unreadable + ": the file ", 0),
+            0u)
             << std::get<ScriptError>(bad).reason;
     }
     std::filesystem::remove_all(dir);

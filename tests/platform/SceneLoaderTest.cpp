@@ -80,9 +80,11 @@ TEST(SceneLoaderTest, BadFilesGiveOneLineNamingTheFileAndThePlace) {
          "at /objects/0/components/0/other: no object at \"/Nowhere\""},
         {R"({"objects": [{"name": "A", "components": [{"type": "Linker", "sound": "/A"}]}]})",
          "has no component of the field's type"},
-        {R"({"objects": [{"name": "A", "colour": "red"}]})", "at /objects/0/colour: unknown object key \"colour\""},
+        {R"({"objects": [{"name": "A", "colour": "red"}]})",
+         "at /objects/0/colour: unknown object key \"colour\""},
         {R"({"objects": [{"prefab": "Missing"}]})", "at /objects/0/prefab: no prefab named \"Missing\""},
-        {R"({"objects": [{"name": "A", "position": [1, 2]}]})", "at /objects/0/position: expected an array of 3"},
+        {R"({"objects": [{"name": "A", "position": [1, 2]}]})",
+         "at /objects/0/position: expected an array of 3"},
         {R"({"things": []})", "unknown scene key \"things\""},
         {"{\"objects\": [\n  {\"name\": \"A\",,}\n]}", "line 2, column"},
     };

@@ -79,9 +79,10 @@ TEST(UiLayoutTest, GuiButtonClicksWhenReleasedOverItAfterPressingOverIt) {
 TEST(UiLayoutTest, AnImageThatCatchesPressesKeepsThemFromTheButtonsDrawnUnderIt) {
     for (bool catches : {true, false}) {
         TestAssets assets;
-        nlohmann::json shade = {{"name", "Shade"},
-                                {"position", {640, 400, 0}},
-                                {"components", {{{"type", "UIImage"}, {"size", {4000, 4000}}, {"catchesPresses", catches}}}}};
+        nlohmann::json shade = {
+            {"name", "Shade"},
+            {"position", {640, 400, 0}},
+            {"components", {{{"type", "UIImage"}, {"size", {4000, 4000}}, {"catchesPresses", catches}}}}};
         nlohmann::json button = {{"type", "UIButton"}, {"size", {200, 100}}};
         assets.scene("S", {{"objects",
                             {{{"name", "Under"}, {"position", {300, 400, 0}}, {"components", {button}}},

@@ -116,7 +116,7 @@ bool has(const std::vector<std::string>& words, const std::string& w) {
 }
 
 class AutomationDocTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string error;
         blocks = readBlocks(error);

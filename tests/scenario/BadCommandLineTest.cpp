@@ -32,7 +32,8 @@ protected:
         return path;
     }
     std::vector<std::string> with(std::vector<std::string> extra) const {
-        std::vector<std::string> args = {"--headless", "--assets", assets.dir(), "--prefs", assets.dir() + "/p.db"};
+        std::vector<std::string> args = {"--headless", "--assets", assets.dir(), "--prefs",
+                                         assets.dir() + "/p.db"};
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
     }
@@ -50,7 +51,8 @@ TEST_F(BadCommandLineTest, EveryWrongValueIsOneLineWithItsExitStatus) {
     };
     const std::string dir = assets.dir() + "/folder";
     const std::string huge(100'000, 'x');
-    const std::string deep = "{\"at\": 0, \"press\": " + std::string(2000, '[') + std::string(2000, ']') + "}\n";
+    const std::string deep =
+        "{\"at\": 0, \"press\": " + std::string(2000, '[') + std::string(2000, ']') + "}\n";
     const std::vector<Case> cases = {
         {"screen of zero", {"--screen", "00x00"}, 2, "--screen"},
         {"screen too large", {"--screen", "99999x800"}, 2, "--screen"},
@@ -65,9 +67,15 @@ TEST_F(BadCommandLineTest, EveryWrongValueIsOneLineWithItsExitStatus) {
         {"exit-after beyond a day", {"--exit-after", "1e300"}, 2, "--exit-after"},
         {"exit-after text", {"--exit-after", "soon"}, 2, "--exit-after"},
         {"max-run-time nan", {"--max-run-time", "nan"}, 2, "--max-run-time"},
-        {"exit-on-scene of no scene", {"--exit-on-scene", "Nowhere"}, 2, "--exit-on-scene: there is no scene \"Nowhere\""},
+        {"exit-on-scene of no scene",
+         {"--exit-on-scene", "Nowhere"},
+         2,
+         "--exit-on-scene: there is no scene \"Nowhere\""},
         {"exit-on-scene not UTF-8", {"--exit-on-scene", "\xff\xfe"}, 2, "--exit-on-scene"},
-        {"exit-on-scene very long", {"--exit-on-scene", huge}, 2, "--exit-on-scene: the value is 100000 bytes long"},
+        {"exit-on-scene very long",
+         {"--exit-on-scene", huge},
+         2,
+         "--exit-on-scene: the value is 100000 bytes long"},
         {"platform unknown", {"--platform", "ios"}, 2, "--platform"},
         {"unknown option", {"--fly"}, 2, "--fly"},
         {"assets missing", {"--assets", assets.dir() + "/none"}, 2, "--assets"},
@@ -75,27 +83,51 @@ TEST_F(BadCommandLineTest, EveryWrongValueIsOneLineWithItsExitStatus) {
         {"ads a folder", {"--ads", dir}, 2, "is a directory"},
         {"ads endless", {"--ads", "/dev/zero"}, 2, "is not a regular file"},
         {"ads not JSON", {"--ads", file("a1.json", "networks")}, 2, "is not a JSON object"},
-        {"ads wrong shape", {"--ads", file("a2.json", R"({"networks": {"B": {"ready": "yes"}}})")}, 2, "B.ready"},
-        {"ads unknown network", {"--ads", file("a3.json", R"({"networks": {"D": {}}})")}, 2, "unknown network \"D\""},
-        {"ads number beyond double", {"--ads", file("a4.json", R"({"networks": {"B": {"loadSeconds": 1e999}}})")}, 2,
+        {"ads wrong shape",
+         {"--ads", file("a2.json", R"({"networks": {"B": {"ready": "yes"}}})")},
+         2,
+         "B.ready"},
+        {"ads unknown network",
+         {"--ads", file("a3.json", R"({"networks": {"D": {}}})")},
+         2,
+         "unknown network \"D\""},
+        {"ads number beyond double",
+         {"--ads", file("a4.json", R"({"networks": {"B": {"loadSeconds": 1e999}}})")},
+         2,
          "--ads"},
         {"script missing", {"--script", assets.dir() + "/none.jsonl"}, 2, "--script: cannot read script"},
         {"script a folder", {"--script", dir}, 2, "is a directory"},
         {"script endless", {"--script", "/dev/zero"}, 2, "is not a regular file"},
-        {"script unknown action", {"--script", file("s1.jsonl", "{\"at\": 0, \"fly\": true}\n")}, 3,
+        {"script unknown action",
+         {"--script", file("s1.jsonl", "{\"at\": 0, \"fly\": true}\n")},
+         3,
          "line 1: unknown action \"fly\""},
-        {"script unknown target", {"--script", file("s2.jsonl", "\n{\"at\": 0.1, \"press\": \"Nothing\"}\n"), "--exit-after", "1"},
-         3, "line 2: no active on-screen element named \"Nothing\""},
+        {"script unknown target",
+         {"--script", file("s2.jsonl", "\n{\"at\": 0.1, \"press\": \"Nothing\"}\n"), "--exit-after", "1"},
+         3,
+         "line 2: no active on-screen element named \"Nothing\""},
         {"script very long target",
-         {"--script", file("s3.jsonl", "{\"at\": 0.1, \"press\": \"" + std::string(10'000'000, 'T') + "\"}\n"),
+         {"--script",
+          file("s3.jsonl", "{\"at\": 0.1, \"press\": \"" + std::string(10'000'000, 'T') + "\"}\n"),
           "--exit-after", "1"},
-         3, "line 1: no active on-screen element named \"TTT"},
-        {"script load of no scene", {"--script", file("s4.jsonl", "{\"at\": 0.1, \"load\": \"Nowhere\"}\n")}, 3,
+         3,
+         "line 1: no active on-screen element named \"TTT"},
+        {"script load of no scene",
+         {"--script", file("s4.jsonl", "{\"at\": 0.1, \"load\": \"Nowhere\"}\n")},
+         3,
          "line 1: load: there is no scene \"Nowhere\""},
-        {"script nested deep", {"--script", file("s5.jsonl", deep)}, 3, "line 1: column 275: nested deeper than 256 levels"},
-        {"script time beyond a day", {"--script", file("s6.jsonl", "{\"at\": 1e9, \"exit\": true}\n")}, 3,
+        {"script nested deep",
+         {"--script", file("s5.jsonl", deep)},
+         3,
+         "line 1: column 275: nested deeper than 256 levels"},
+        {"script time beyond a day",
+         {"--script", file("s6.jsonl", "{\"at\": 1e9, \"exit\": true}\n")},
+         3,
          "line 1: \"at\" must be at most 86400 seconds"},
-        {"script not UTF-8", {"--script", file("s7.jsonl", "{\"at\": 0, \"press\": \"\xff\"}\n")}, 3, "line 1: malformed JSON"},
+        {"script not UTF-8",
+         {"--script", file("s7.jsonl", "{\"at\": 0, \"press\": \"\xff\"}\n")},
+         3,
+         "line 1: malformed JSON"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,9 +143,11 @@ TEST_F(BadCommandLineTest, EveryWrongValueIsOneLineWithItsExitStatus) {
 // The store is no command-line fault: whatever is at its path, the game starts and says in one line
 // what it does.
 TEST_F(BadCommandLineTest, AnUnusableStoreStillStartsTheGame) {
-    for (const std::string& prefs : {assets.dir() + "/folder", file("garbage.db", std::string(5000, '\x42'))}) {
+    for (const std::string& prefs :
+         {assets.dir() + "/folder", file("garbage.db", std::string(5000, '\x42'))}) {
         SCOPED_TRACE(prefs);
-        const auto r = runGame({"--headless", "--assets", assets.dir(), "--prefs", prefs, "--exit-after", "0.5"});
+        const auto r =
+            runGame({"--headless", "--assets", assets.dir(), "--prefs", prefs, "--exit-after", "0.5"});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_NE(r.err.find("progress store " + prefs), std::string::npos) << r.err;
@@ -123,7 +157,8 @@ TEST_F(BadCommandLineTest, AnUnusableStoreStillStartsTheGame) {
 
 TEST_F(BadCommandLineTest, AnExitActionAfterAnHourIsReached) {
     const std::string dump = assets.dir() + "/d.json";
-    const auto r = runGame(with({"--script", file("late.jsonl", "{\"at\": 3700, \"exit\": true}\n"), "--dump", dump}));
+    const auto r =
+        runGame(with({"--script", file("late.jsonl", "{\"at\": 3700, \"exit\": true}\n"), "--dump", dump}));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("stopped after"), std::string::npos) << r.err;
     EXPECT_NEAR(readJson(dump)["runtime"].get<double>(), 3700.0, 1e-6);
@@ -144,18 +179,29 @@ TEST_F(BadCommandLineTest, ASceneThatNeverComesStopsAtTheRunLimitWithAReason) {
 // with a replacement character for the bad bytes and every valid text exact.
 TEST_F(BadCommandLineTest, ASnapshotOfTextsThatAreNotUtf8) {
     const std::string prefs = assets.dir() + "/p.db", dump = assets.dir() + "/d.json",
-                      script = file("dump.jsonl", "{\"at\": 0.1, \"dump\": \"" + assets.dir() + "/now.json\"}\n");
+                      script =
+                          file("dump.jsonl", "{\"at\": 0.1, \"dump\": \"" + assets.dir() + "/now.json\"}\n");
     {
         br::PrefsStore store(prefs);
-        store.setString("bad\xff", "x\xfe" "y");
-        store.setString("good", "Stra\xc3\x9f" "e");
+        store.setString("bad\xff",
+                        "x\xfe"
+                        "y");
+        store.setString("good",
+                        "Stra\xc3\x9f"
+                        "e");
     }
     const auto r = runGame(with({"--script", script, "--exit-after", "0.2", "--dump", dump}));
     ASSERT_EQ(r.status, 0) << r.err;
     for (const std::string& path : {dump, assets.dir() + "/now.json"}) {
         const auto d = readJson(path);
-        EXPECT_EQ(d["prefs"]["bad\xef\xbf\xbd"], "x\xef\xbf\xbd" "y") << path;
-        EXPECT_EQ(d["prefs"]["good"], "Stra\xc3\x9f" "e") << path;
+        EXPECT_EQ(d["prefs"]["bad\xef\xbf\xbd"],
+                  "x\xef\xbf\xbd"
+                  "y")
+            << path;
+        EXPECT_EQ(d["prefs"]["good"],
+                  "Stra\xc3\x9f"
+                  "e")
+            << path;
     }
 }
 
@@ -167,9 +213,12 @@ TEST(SnapshotObjectsTest, WorkingStateAndSharedReferencesAreReached) {
     const std::string script = dir.dir() + "/s.jsonl";
     std::ofstream(script) << "{\"at\": 0, \"prefs\": {\"CurrentLevel\": 1}}\n"
                              "{\"at\": 1.5, \"load\": \"MainLevel\"}\n"
-                             "{\"at\": 3, \"dump\": \"" + now + "\", \"objects\": [\"newsmoothfollow.truck\", "
-                             "\"JControlledCar.CubeCamara\", \"newsmoothfollow.Nope\"]}\n";
-    const auto r = runGame({"--headless", "--prefs", dir.dir() + "/p.db", "--script", script, "--exit-after", "3.1"});
+                             "{\"at\": 3, \"dump\": \"" +
+                                 now +
+                                 "\", \"objects\": [\"newsmoothfollow.truck\", "
+                                 "\"JControlledCar.CubeCamara\", \"newsmoothfollow.Nope\"]}\n";
+    const auto r =
+        runGame({"--headless", "--prefs", dir.dir() + "/p.db", "--script", script, "--exit-after", "3.1"});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto d = readJson(now);
     ASSERT_EQ(d["scene"], "MainLevel");

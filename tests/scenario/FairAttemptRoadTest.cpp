@@ -82,7 +82,8 @@ protected:
         fs::create_directories(fx / "scenes");
         fs::create_symlink(real / "resources", fx / "resources");
         for (const auto& f : fs::directory_iterator(real / "scenes"))
-            if (f.path().filename() != "MainLevel.json") fs::create_symlink(f.path(), fx / "scenes" / f.path().filename());
+            if (f.path().filename() != "MainLevel.json")
+                fs::create_symlink(f.path(), fx / "scenes" / f.path().filename());
         std::ifstream in(real / "scenes" / "MainLevel.json");
         json scene = json::parse(in);
         for (json& root : scene["objects"])
@@ -95,8 +96,8 @@ protected:
     }
 
     // Runs the script, with a dump of `watch` every half second until `seconds`.
-    RoadRun run(Script& script, double seconds, const std::vector<std::string>& watch, const std::string& assets = "",
-            const std::string& exitOnScene = "") {
+    RoadRun run(Script& script, double seconds, const std::vector<std::string>& watch,
+                const std::string& assets = "", const std::string& exitOnScene = "") {
         static int counter = 0;
         const std::string tag = std::to_string(counter++);
         const int dumps = watch.empty() ? 0 : static_cast<int>(seconds / kDumpEvery);
@@ -104,11 +105,12 @@ protected:
             script.at(i * kDumpEvery, {{"dump", dir.dir() + "/d" + tag + "_" + std::to_string(i) + ".json"},
                                        {"objects", watch}});
         std::ofstream(dir.dir() + "/script" + tag + ".jsonl") << script.out.str();
-        std::vector<std::string> args = {"--headless", "--trace", "--prefs", dir.dir() + "/progress" + tag + ".db",
-                                         "--ads", dir.dir() + "/ads.json", "--script",
-                                         dir.dir() + "/script" + tag + ".jsonl", "--exit-after",
-                                         std::to_string(static_cast<int>(seconds)), "--dump",
-                                         dir.dir() + "/end" + tag + ".json"};
+        std::vector<std::string> args = {"--headless",   "--trace",
+                                         "--prefs",      dir.dir() + "/progress" + tag + ".db",
+                                         "--ads",        dir.dir() + "/ads.json",
+                                         "--script",     dir.dir() + "/script" + tag + ".jsonl",
+                                         "--exit-after", std::to_string(static_cast<int>(seconds)),
+                                         "--dump",       dir.dir() + "/end" + tag + ".json"};
         if (!assets.empty()) args.insert(args.end(), {"--assets", assets});
         if (!exitOnScene.empty()) args.insert(args.end(), {"--exit-on-scene", exitOnScene});
         RoadRun r;
@@ -147,8 +149,8 @@ int expectStillWhileHeld(const RoadRun& r, const std::string& what) {
         ++held;
         const float moved = glm::length(position(c, kBus) - position(b, kBus));
         if (moved >= 0.25f) {
-            ADD_FAILURE() << what << ": the held bus moved " << moved << " m in the half second before run time "
-                          << c["runtime"];
+            ADD_FAILURE() << what << ": the held bus moved " << moved
+                          << " m in the half second before run time " << c["runtime"];
             break;
         }
     }
@@ -175,8 +177,10 @@ TEST_F(FairAttemptRoadTest, AHeldBusIsDrivenByNothing) {
         if (c.level == 1) s.at(2.0, {{"press", "helpnew.Helpbtn"}});
         const double seconds = c.autopilot ? 400 : 40;
         if (c.autopilot) s.at(2.5, {{"autopilot", true}});
-        if (c.pedal) s.at(2.5, {{"hold", "multitouch.GDrivee"}, {"seconds", 35}});
-        else s.impatientUp(2.5, seconds - 1);
+        if (c.pedal)
+            s.at(2.5, {{"hold", "multitouch.GDrivee"}, {"seconds", 35}});
+        else
+            s.impatientUp(2.5, seconds - 1);
         const RoadRun r = run(s, seconds, {kBus, "busControls"}, "", c.autopilot ? "levelcomplete" : "");
         ASSERT_EQ(r.result.status, 0) << c.what << ": " << r.result.err;
         EXPECT_GE(expectStillWhileHeld(r, c.what), 12) << c.what << ": the bus was never held for long";
@@ -206,11 +210,13 @@ TEST_F(FairAttemptRoadTest, AFailedLevelServesNoStopPaysNothingAndKeepsItsContro
     ASSERT_LT(failedAt + 6, r.dumps.size()) << "the level never failed";
     for (size_t i = failedAt; i < r.dumps.size(); ++i) {
         if (active(r.dumps[i], "levelfailpage") && !active(r.dumps[i], "busControls")) continue;
-        ADD_FAILURE() << "the fail page went or the controls came back over it at run time " << r.dumps[i]["runtime"];
+        ADD_FAILURE() << "the fail page went or the controls came back over it at run time "
+                      << r.dumps[i]["runtime"];
         break;
     }
     const glm::vec3 halted = position(r.dumps[failedAt + 4], kBus);
-    EXPECT_LT(glm::length(position(r.dumps.back(), kBus) - halted), 0.25f) << "the bus drove on behind the fail page";
+    EXPECT_LT(glm::length(position(r.dumps.back(), kBus) - halted), 0.25f)
+        << "the bus drove on behind the fail page";
     EXPECT_EQ(r.end["scene"], "MainLevel");
     EXPECT_EQ(r.end["state"]["JControlledCar.StopsReached"], 0);
     EXPECT_EQ(r.end["state"]["JControlledCar.crashPointsNum"], 0) << "a crash counted behind the fail page";
@@ -232,7 +238,8 @@ TEST_F(FairAttemptRoadTest, EveryAttemptStartsWithoutCrashes) {
         double checkAt;
     } cases[] = {
         {"Pause, then Retry",
-         {{10.5, {{"press", "pausemenu.OnButtonClick:Pause"}}}, {11, {{"press", "pausemenu.OnButtonClick:Retry"}}}},
+         {{10.5, {{"press", "pausemenu.OnButtonClick:Pause"}}},
+          {11, {{"press", "pausemenu.OnButtonClick:Retry"}}}},
          13},
         {"the fail page's Retry",
          {{9.5, {{"key", "Down"}, {"down", true}}},
@@ -303,12 +310,16 @@ TEST_F(FairAttemptRoadTest, ALevelIsFrozenExactlyWhileItsHelpPageIsShown) {
             ASSERT_EQ((*d)["scene"], "MainLevel") << c.what;
             EXPECT_EQ(active(*d, "Help"), c.helpPage) << c.what;
             EXPECT_EQ((*d)["timescale"], c.helpPage ? 0.0 : 1.0)
-                << c.what << (c.helpPage ? ": the level ran behind its help page" : ": frozen with no page to leave by");
+                << c.what
+                << (c.helpPage ? ": the level ran behind its help page"
+                               : ": frozen with no page to leave by");
             EXPECT_EQ(active(*d, "busControls"), !c.helpPage) << c.what;
         }
         if (c.helpPage) {
-            EXPECT_EQ(late["state"]["newsmoothfollow.displaySeconds"], 0) << c.what << ": the clock ran behind the page";
-            EXPECT_EQ(position(late, "Car1"), position(early, "Car1")) << c.what << ": traffic ran behind the page";
+            EXPECT_EQ(late["state"]["newsmoothfollow.displaySeconds"], 0)
+                << c.what << ": the clock ran behind the page";
+            EXPECT_EQ(position(late, "Car1"), position(early, "Car1"))
+                << c.what << ": traffic ran behind the page";
         }
     }
 }

@@ -27,15 +27,18 @@ protected:
     }
     brtest::RunResult play(const std::string& script, double seconds, std::vector<std::string> extra = {}) {
         std::ofstream(dir.dir() + "/script.jsonl") << script;
-        std::vector<std::string> args = {"--headless", "--trace", "--prefs", dir.dir() + "/progress.db", "--ads",
-                                         dir.dir() + "/ads.json", "--script", dir.dir() + "/script.jsonl", "--dump",
-                                         dir.dir() + "/end.json", "--exit-after", std::to_string(seconds)};
+        std::vector<std::string> args = {"--headless",   "--trace",
+                                         "--prefs",      dir.dir() + "/progress.db",
+                                         "--ads",        dir.dir() + "/ads.json",
+                                         "--script",     dir.dir() + "/script.jsonl",
+                                         "--dump",       dir.dir() + "/end.json",
+                                         "--exit-after", std::to_string(seconds)};
         args.insert(args.end(), extra.begin(), extra.end());
         return runGame(args);
     }
     std::string dump(const std::string& name, double at, const std::vector<std::string>& objects) const {
-        return "{\"at\": " + std::to_string(at) + ", \"dump\": \"" + path(name) + "\", \"objects\": " +
-               nlohmann::json(objects).dump() + "}\n";
+        return "{\"at\": " + std::to_string(at) + ", \"dump\": \"" + path(name) +
+               "\", \"objects\": " + nlohmann::json(objects).dump() + "}\n";
     }
     std::string path(const std::string& name) const { return dir.dir() + "/" + name + ".json"; }
     static bool active(const nlohmann::json& snap, const std::string& object) {
@@ -55,16 +58,17 @@ const std::string kDialogForBusTwo =
 
 TEST_F(FairPlayRoadTest, TheBuyDialogIsModalAndYesBuysTheBusItWasOpenedFor) {
     const std::vector<std::string> seen = {"AreYouSure", "Bus2", "Bus3", "Bus5", "Buybtn1", "TruckPlayBtn"};
-    const auto r = play(kDialogForBusTwo + dump("open", 4.2, seen) +
-                            // Carousel, buy (play) and Back under the dialog: none of them may react.
-                            "{\"at\": 4.3, \"press\": \"MenuGUI_FT.BtnNextTs\"}\n"
-                            "{\"at\": 4.4, \"press\": \"MenuGUI_FT.BtnNextTs\"}\n"
-                            "{\"at\": 4.5, \"press\": \"MenuGUI_FT.BtnNextTs\"}\n"
-                            "{\"at\": 4.6, \"press\": \"MenuGUI_FT.BtnBackTs\"}\n"
-                            "{\"at\": 4.7, \"press\": \"MenuGUI_FT.TruckselPlayBtn\"}\n"
-                            "{\"at\": 4.8, \"press\": \"menubtns.Home\"}\n" +
-                            dump("under", 5.3, seen) + "{\"at\": 5.5, \"press\": \"MenuGUI_FT.Areyousureyes\"}\n",
-                        6.5);
+    const auto r =
+        play(kDialogForBusTwo + dump("open", 4.2, seen) +
+                 // Carousel, buy (play) and Back under the dialog: none of them may react.
+                 "{\"at\": 4.3, \"press\": \"MenuGUI_FT.BtnNextTs\"}\n"
+                 "{\"at\": 4.4, \"press\": \"MenuGUI_FT.BtnNextTs\"}\n"
+                 "{\"at\": 4.5, \"press\": \"MenuGUI_FT.BtnNextTs\"}\n"
+                 "{\"at\": 4.6, \"press\": \"MenuGUI_FT.BtnBackTs\"}\n"
+                 "{\"at\": 4.7, \"press\": \"MenuGUI_FT.TruckselPlayBtn\"}\n"
+                 "{\"at\": 4.8, \"press\": \"menubtns.Home\"}\n" +
+                 dump("under", 5.3, seen) + "{\"at\": 5.5, \"press\": \"MenuGUI_FT.Areyousureyes\"}\n",
+             6.5);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto open = readJson(path("open")), under = readJson(path("under")), end = readJson(path("end"));
     EXPECT_TRUE(active(open, "AreYouSure"));
@@ -76,7 +80,8 @@ TEST_F(FairPlayRoadTest, TheBuyDialogIsModalAndYesBuysTheBusItWasOpenedFor) {
     EXPECT_EQ(end["scene"], "BusSelection");
     EXPECT_EQ(end["prefs"]["Score"], 0);
     EXPECT_EQ(end["prefs"]["truck2_83"], "true");
-    for (const char* other : {"truck3_83", "truck4_83", "truck5_83"}) EXPECT_EQ(end["prefs"][other], "false") << other;
+    for (const char* other : {"truck3_83", "truck4_83", "truck5_83"})
+        EXPECT_EQ(end["prefs"][other], "false") << other;
     for (auto& line : r.trace()) {
         if (line["event"] == "pref" && line["key"] == "Score") {
             EXPECT_GE(line["value"].get<int>(), 0) << line.dump();
@@ -157,30 +162,35 @@ TEST_F(FairPlayRoadTest, AnAdCardOverARunningLevelHoldsItsClockAndTrafficUntilIt
         "{\"at\": 3.0, \"load\": \"MainLevel\"}\n"
         "{\"at\": 4.0, \"press\": \"helpnew.Helpbtn\"}\n"
         "{\"at\": 6.0, \"ads\": {\"video\": {\"ready\": true}}}\n" +
-            dump("shown", 7.0, seen) + dump("later", 10.0, seen) + "{\"at\": 10.5, \"press\": \"AdClose\"}\n" +
-            dump("closed", 13.0, seen),
+            dump("shown", 7.0, seen) + dump("later", 10.0, seen) +
+            "{\"at\": 10.5, \"press\": \"AdClose\"}\n" + dump("closed", 13.0, seen),
         13.5);
     ASSERT_EQ(r.status, 0) << r.err;
     double shownAt = -1, timescaleUnderCard = 0;
     for (auto& line : r.trace()) {
-        if (line["event"] == "ad-net" && line["network"] == "video" && line["op"] == "show") shownAt = line["t"];
-        if (line["event"] == "timescale" && shownAt >= 0 && line["t"].get<double>() < 10.5) ++timescaleUnderCard;
+        if (line["event"] == "ad-net" && line["network"] == "video" && line["op"] == "show")
+            shownAt = line["t"];
+        if (line["event"] == "timescale" && shownAt >= 0 && line["t"].get<double>() < 10.5)
+            ++timescaleUnderCard;
     }
     ASSERT_GT(shownAt, 6.0);
     ASSERT_LT(shownAt, 7.0);
     EXPECT_EQ(timescaleUnderCard, 0);  // the card holds the game without touching its time scale
-    const auto shown = readJson(path("shown")), later = readJson(path("later")), closed = readJson(path("closed"));
+    const auto shown = readJson(path("shown")), later = readJson(path("later")),
+               closed = readJson(path("closed"));
     ASSERT_TRUE(active(shown, "HouseAdCard"));
     ASSERT_TRUE(active(later, "HouseAdCard"));
     ASSERT_TRUE(shown["objects"]["Car1"].is_object());
     EXPECT_EQ(later["time"], shown["time"]);
-    EXPECT_EQ(later["objects"]["newsmoothfollow.timertext"]["text"], shown["objects"]["newsmoothfollow.timertext"]["text"]);
+    EXPECT_EQ(later["objects"]["newsmoothfollow.timertext"]["text"],
+              shown["objects"]["newsmoothfollow.timertext"]["text"]);
     EXPECT_EQ(later["objects"]["Car1"]["position"], shown["objects"]["Car1"]["position"]);
     EXPECT_EQ(later["timescale"], 1.0);
     // Closed at 10.5: the level goes on from where it stood.
     EXPECT_TRUE(closed["objects"]["HouseAdCard"].is_null());
     EXPECT_NEAR(closed["time"].get<double>() - later["time"].get<double>(), 2.5, 0.05);
-    EXPECT_NE(closed["objects"]["newsmoothfollow.timertext"]["text"], later["objects"]["newsmoothfollow.timertext"]["text"]);
+    EXPECT_NE(closed["objects"]["newsmoothfollow.timertext"]["text"],
+              later["objects"]["newsmoothfollow.timertext"]["text"]);
     EXPECT_NE(closed["objects"]["Car1"]["position"], later["objects"]["Car1"]["position"]);
 }
 

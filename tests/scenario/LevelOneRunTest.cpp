@@ -10,14 +10,15 @@ TEST(LevelOneRunTest, TheDriverFinishesLevelOneAndEarnsTwoStopsOfPay) {
     brtest::TestAssets dir;  // only for a scratch folder
     const std::string script = dir.dir() + "/level1.jsonl", dump = dir.dir() + "/end.json",
                       ads = dir.dir() + "/ads.json";
-    std::ofstream(ads) << R"({"networks": {"A": {"ready": false, "loadSeconds": -1}, "B": {"ready": false, "loadSeconds": -1},
+    std::ofstream(ads)
+        << R"({"networks": {"A": {"ready": false, "loadSeconds": -1}, "B": {"ready": false, "loadSeconds": -1},
                              "C": {"ready": false, "loadSeconds": -1}, "video": {"ready": false, "loadSeconds": -1}}})";
     std::ofstream(script) << "{\"at\": 0, \"prefs\": {\"CurrentLevel\": 1, \"Score\": 500}}\n"
                              "{\"at\": 1.5, \"load\": \"MainLevel\"}\n"
                              "{\"at\": 2.5, \"autopilot\": true}\n";
-    const auto r = brtest::runGame({"--headless", "--prefs", dir.dir() + "/progress.db", "--ads", ads, "--trace",
-                                    "--script", script, "--exit-on-scene", "levelcomplete", "--exit-after", "600",
-                                    "--dump", dump});
+    const auto r = brtest::runGame({"--headless", "--prefs", dir.dir() + "/progress.db", "--ads", ads,
+                                    "--trace", "--script", script, "--exit-on-scene", "levelcomplete",
+                                    "--exit-after", "600", "--dump", dump});
     ASSERT_EQ(r.status, 0) << r.err;
     const auto end = brtest::readJson(dump);
     EXPECT_EQ(end["scene"], "levelcomplete");

@@ -94,9 +94,11 @@ TEST_F(RunnerTest, TraceLinesAreStampedWithRunTimeAtOneSixtiethPerFrame) {
 
 TEST_F(RunnerTest, SnapshotHasEveryFieldAndTheObjectsAskedFor) {
     const std::string dumpNow = assets.dir() + "/now.json", dumpEnd = assets.dir() + "/end.json";
-    const std::string script = writeScript(
-        assets, "{\"at\": 0, \"prefs\": {\"Score\": 250, \"truck2_83\": \"true\"}}\n"
-                "{\"at\": 0.5, \"dump\": \"" + dumpNow + "\", \"objects\": [\"BeepButton\", \"Hidden\", \"Nobody\"]}\n");
+    const std::string script =
+        writeScript(assets,
+                    "{\"at\": 0, \"prefs\": {\"Score\": 250, \"truck2_83\": \"true\"}}\n"
+                    "{\"at\": 0.5, \"dump\": \"" +
+                        dumpNow + "\", \"objects\": [\"BeepButton\", \"Hidden\", \"Nobody\"]}\n");
     const auto r = runGame(with({"--script", script, "--exit-after", "1", "--dump", dumpEnd}));
     ASSERT_EQ(r.status, 0) << r.err;
     const auto now = readJson(dumpNow);
@@ -128,10 +130,10 @@ TEST_F(RunnerTest, ScriptErrorsExitWithStatusThreeNamingTheLine) {
     const Case cases[] = {
         {"{\"at\": 0, \"exit\": true}\n{\"at\": 1, \"jump\": true}\n", "line 2: unknown action"},
         {"\n\n{\"at\": 0.1, \"press\": \"BeepButton\"\n", "line 3: malformed JSON"},
-        {"{\"at\": 0.2, \"press\": \"Hidden\"}\n", "line 1:"},                        // inactive
-        {"# first\n{\"at\": 0.2, \"press\": \"Offscreen\"}\n", "line 2:"},            // off the screen
-        {"{\"at\": 0.2, \"press\": \"AudioSource.Nope\"}\n", "line 1:"},              // no such handler
-        {"{\"at\": 0.2, \"press\": \"UIButton.onClick\"}\n", "line 1:"},              // field pointing nowhere
+        {"{\"at\": 0.2, \"press\": \"Hidden\"}\n", "line 1:"},              // inactive
+        {"# first\n{\"at\": 0.2, \"press\": \"Offscreen\"}\n", "line 2:"},  // off the screen
+        {"{\"at\": 0.2, \"press\": \"AudioSource.Nope\"}\n", "line 1:"},    // no such handler
+        {"{\"at\": 0.2, \"press\": \"UIButton.onClick\"}\n", "line 1:"},    // field pointing nowhere
     };
     for (const Case& c : cases) {
         const std::string script = writeScript(assets, c.script);
@@ -143,9 +145,10 @@ TEST_F(RunnerTest, ScriptErrorsExitWithStatusThreeNamingTheLine) {
 }
 
 TEST_F(RunnerTest, PressFindsButtonsByHandlerAndArgument) {
-    const std::string script = writeScript(assets, "{\"at\": 0.1, \"press\": \"AudioSource.Play\"}\n"
-                                                   "{\"at\": 0.3, \"tap\": [640, 400]}\n"
-                                                   "{\"at\": 0.5, \"hold\": \"BeepButton\", \"seconds\": 0.25}\n");
+    const std::string script = writeScript(assets,
+                                           "{\"at\": 0.1, \"press\": \"AudioSource.Play\"}\n"
+                                           "{\"at\": 0.3, \"tap\": [640, 400]}\n"
+                                           "{\"at\": 0.5, \"hold\": \"BeepButton\", \"seconds\": 0.25}\n");
     const auto r = runGame(with({"--trace", "--script", script, "--exit-after", "1"}));
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<int> frames;
@@ -157,10 +160,8 @@ TEST_F(RunnerTest, PressFindsButtonsByHandlerAndArgument) {
 
 TEST_F(RunnerTest, BadCommandLinesExitWithStatusTwo) {
     const std::vector<std::vector<std::string>> lines = {
-        {"--headless", "--screen", "big"},
-        {"--headless", "--platform", "ios"},
-        {"--headless", "--no-such-option"},
-        {"--headless", "--exit-after", "-1"},
+        {"--headless", "--screen", "big"},  {"--headless", "--platform", "ios"},
+        {"--headless", "--no-such-option"}, {"--headless", "--exit-after", "-1"},
         {"--headless", "--seed", "x"},
     };
     for (const auto& args : lines) {
@@ -188,13 +189,14 @@ TEST_F(RunnerTest, ExitOnSceneStopsAfterTheFirstFrameOfThatScene) {
 }
 
 TEST_F(RunnerTest, SameSeedScriptAndStoreRepeatExactly) {
-    const std::string script = writeScript(assets, "{\"at\": 0.2, \"press\": \"BeepButton\"}\n"
-                                                   "{\"at\": 0.4, \"prefs\": {\"CurrentLevel\": 3}}\n");
+    const std::string script = writeScript(assets,
+                                           "{\"at\": 0.2, \"press\": \"BeepButton\"}\n"
+                                           "{\"at\": 0.4, \"prefs\": {\"CurrentLevel\": 3}}\n");
     std::vector<std::string> outs;
     for (int i = 0; i < 2; ++i) {
         const std::string prefs = assets.dir() + "/run" + std::to_string(i) + ".db";
-        const auto r = runGame({"--headless", "--assets", assets.dir(), "--prefs", prefs, "--seed", "7", "--trace",
-                                "--script", script, "--exit-after", "1.5"});
+        const auto r = runGame({"--headless", "--assets", assets.dir(), "--prefs", prefs, "--seed", "7",
+                                "--trace", "--script", script, "--exit-after", "1.5"});
         ASSERT_EQ(r.status, 0) << r.err;
         outs.push_back(r.out);
     }
@@ -204,8 +206,8 @@ TEST_F(RunnerTest, SameSeedScriptAndStoreRepeatExactly) {
 TEST_F(RunnerTest, ProgressWrittenInOneRunIsReadByTheNext) {
     const std::string prefs = assets.dir() + "/keep.db", dump = assets.dir() + "/d.json";
     const std::string script = writeScript(assets, "{\"at\": 0, \"prefs\": {\"TotalLevelsUnlocked\": 4}}\n");
-    ASSERT_EQ(runGame({"--headless", "--assets", assets.dir(), "--prefs", prefs, "--script", script, "--exit-after",
-                       "0.1"})
+    ASSERT_EQ(runGame({"--headless", "--assets", assets.dir(), "--prefs", prefs, "--script", script,
+                       "--exit-after", "0.1"})
                   .status,
               0);
     const auto r = runGame(

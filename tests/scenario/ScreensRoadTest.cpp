@@ -19,13 +19,14 @@ protected:
         nlohmann::json nets;
         for (const char* n : {"A", "B", "C", "video"})
             nets[n] = {{"ready", false}, {"loadSeconds", -1}, {"showSeconds", 1}};
-        std::ofstream(dir.dir() + "/ads.json") << nlohmann::json{{"moreGamesUrl", "https://example.org/m"}, {"networks", nets}}.dump();
+        std::ofstream(dir.dir() + "/ads.json")
+            << nlohmann::json{{"moreGamesUrl", "https://example.org/m"}, {"networks", nets}}.dump();
     }
     brtest::RunResult play(const std::string& script, double seconds) {
         std::ofstream(dir.dir() + "/script.jsonl") << script;
-        return runGame({"--headless", "--trace", "--prefs", dir.dir() + "/progress.db", "--ads", dir.dir() + "/ads.json",
-                        "--script", dir.dir() + "/script.jsonl", "--dump", dir.dir() + "/end.json", "--exit-after",
-                        std::to_string(seconds)});
+        return runGame({"--headless", "--trace", "--prefs", dir.dir() + "/progress.db", "--ads",
+                        dir.dir() + "/ads.json", "--script", dir.dir() + "/script.jsonl", "--dump",
+                        dir.dir() + "/end.json", "--exit-after", std::to_string(seconds)});
     }
     static std::vector<std::string> scenes(const brtest::RunResult& r) {
         std::vector<std::string> out;
@@ -44,7 +45,8 @@ TEST_F(ScreensRoadTest, LaunchMenuGridLevelCompleteAndBackToTheGrid) {
         "{\"at\": 0.5, \"prefs\": {\"TotalLevelsUnlocked\": 3}}\n"
         "{\"at\": 2.5, \"press\": \"menubtns.Carrermode\"}\n"
         "{\"at\": 5.0, \"press\": \"Levelbtns.Level2\"}\n";
-    script += hasLevel ? "{\"at\": 8.0, \"load\": \"levelcomplete\"}\n" : "{\"at\": 6.5, \"load\": \"levelcomplete\"}\n";
+    script += hasLevel ? "{\"at\": 8.0, \"load\": \"levelcomplete\"}\n"
+                       : "{\"at\": 6.5, \"load\": \"levelcomplete\"}\n";
     script += "{\"at\": 10.0, \"press\": \"Levelcomplete.nextLevel\"}\n";
     const auto r = play(script, 12.5);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -70,14 +72,14 @@ TEST_F(ScreensRoadTest, LaunchMenuGridLevelCompleteAndBackToTheGrid) {
 TEST_F(ScreensRoadTest, MenuAndBusSelectionAreUsableSoonAfterOpening) {
     // The menu opens at 1 s; its play and career buttons are there 1.5 s later. The bus selection
     // screen's next and play buttons work within 2 s of opening.
-    const auto r = play(
-        "{\"at\": 2.45, \"dump\": \"" + dir.dir() + "/menu.json\", \"objects\": [\"menubtns.Play\"]}\n"
-        "{\"at\": 2.5, \"press\": \"menubtns.Play\"}\n"
-        "{\"at\": 5.0, \"load\": \"BusSelection\"}\n"
-        "{\"at\": 6.9, \"press\": \"MenuGUI_FT.BtnNextTs\"}\n"
-        "{\"at\": 6.95, \"press\": \"MenuGUI_FT.BtnBackTs\"}\n"
-        "{\"at\": 7.0, \"press\": \"MenuGUI_FT.TruckselPlayBtn\"}\n",
-        8.5);
+    const auto r = play("{\"at\": 2.45, \"dump\": \"" + dir.dir() +
+                            "/menu.json\", \"objects\": [\"menubtns.Play\"]}\n"
+                            "{\"at\": 2.5, \"press\": \"menubtns.Play\"}\n"
+                            "{\"at\": 5.0, \"load\": \"BusSelection\"}\n"
+                            "{\"at\": 6.9, \"press\": \"MenuGUI_FT.BtnNextTs\"}\n"
+                            "{\"at\": 6.95, \"press\": \"MenuGUI_FT.BtnBackTs\"}\n"
+                            "{\"at\": 7.0, \"press\": \"MenuGUI_FT.TruckselPlayBtn\"}\n",
+                        8.5);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto sc = scenes(r);
     ASSERT_GE(sc.size(), 6u);
@@ -93,14 +95,17 @@ TEST_F(ScreensRoadTest, AVideoAskedForOnTheMenuShowsLaterAndThePlayerClosesIt) {
     const auto r = play(
         "{\"at\": 2.5, \"press\": \"menubtns.Play\"}\n"
         "{\"at\": 4.5, \"ads\": {\"video\": {\"ready\": true}}}\n"
-        "{\"at\": 4.9, \"dump\": \"" + dir.dir() + "/card.json\", \"objects\": [\"HouseAdCard\"]}\n"
-        "{\"at\": 5.8, \"press\": \"AdClose\"}\n"
-        "{\"at\": 6.0, \"press\": \"MenuGUI_FT.BtnNextTs\"}\n",
+        "{\"at\": 4.9, \"dump\": \"" +
+            dir.dir() +
+            "/card.json\", \"objects\": [\"HouseAdCard\"]}\n"
+            "{\"at\": 5.8, \"press\": \"AdClose\"}\n"
+            "{\"at\": 6.0, \"press\": \"MenuGUI_FT.BtnNextTs\"}\n",
         6.5);
     ASSERT_EQ(r.status, 0) << r.err;
     bool waited = false, shown = false;
     for (auto& line : r.trace()) {
-        waited = waited || (line["event"] == "ad" && line["placement"] == "menu" && line["shown"] == "video-wait");
+        waited =
+            waited || (line["event"] == "ad" && line["placement"] == "menu" && line["shown"] == "video-wait");
         shown = shown || (line["event"] == "ad-net" && line["network"] == "video" && line["op"] == "show");
     }
     EXPECT_TRUE(waited);
@@ -116,8 +121,10 @@ TEST_F(ScreensRoadTest, DestructionYardBusKnocksCratesOverAndThePausePageLeadsHo
         "{\"at\": 4.0, \"key\": \"Up\", \"down\": true}\n"
         "{\"at\": 10.0, \"key\": \"Up\", \"down\": false}\n"
         "{\"at\": 10.5, \"press\": \"Pause\"}\n"
-        "{\"at\": 11.0, \"dump\": \"" + dir.dir() + "/yard.json\", \"objects\": [\"Score\", \"RacingBus\"]}\n"
-        "{\"at\": 11.5, \"press\": \"GUI_Pause.Btn_Home\"}\n",
+        "{\"at\": 11.0, \"dump\": \"" +
+            dir.dir() +
+            "/yard.json\", \"objects\": [\"Score\", \"RacingBus\"]}\n"
+            "{\"at\": 11.5, \"press\": \"GUI_Pause.Btn_Home\"}\n",
         12.5);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto sc = scenes(r);

@@ -23,11 +23,13 @@ TEST(TrafficGivesWayTest, TheOncomingCarStopsShortOfAStandingBusAndIsThenRemoved
 {"at": 14, "key": "Up", "down": false}
 {"at": 14, "key": "Space", "down": true}
 )";
-    const char* objects = R"(, "objects": ["truck5", "Car1", "Car1Slot", "Car2Slot", "TrafficLoop1", "Traffic"]})";
-    for (int t : {18, 26, 34}) s << R"({"at": )" << t << R"(, "dump": ")" << dir.dir() << "/d" << t << ".json\"" << objects << "\n";
+    const char* objects =
+        R"(, "objects": ["truck5", "Car1", "Car1Slot", "Car2Slot", "TrafficLoop1", "Traffic"]})";
+    for (int t : {18, 26, 34})
+        s << R"({"at": )" << t << R"(, "dump": ")" << dir.dir() << "/d" << t << ".json\"" << objects << "\n";
     s.close();
-    const auto r = brtest::runGame({"--headless", "--trace", "--prefs", dir.dir() + "/progress.db", "--script", script,
-                                    "--exit-after", "35"});
+    const auto r = brtest::runGame({"--headless", "--trace", "--prefs", dir.dir() + "/progress.db",
+                                    "--script", script, "--exit-after", "35"});
     ASSERT_EQ(r.status, 0) << r.err;
     for (const auto& line : r.trace())
         EXPECT_FALSE(line["event"] == "sound" && line["object"] == "Sound_LF" && line["action"] == "play")
@@ -36,7 +38,9 @@ TEST(TrafficGivesWayTest, TheOncomingCarStopsShortOfAStandingBusAndIsThenRemoved
     const auto standing = brtest::readJson(dir.dir() + "/d18.json")["objects"];
     const auto frozen = brtest::readJson(dir.dir() + "/d26.json");
     const auto later = brtest::readJson(dir.dir() + "/d34.json");
-    auto pos = [](const nlohmann::json& o) { return glm::vec3(o["position"][0], o["position"][1], o["position"][2]); };
+    auto pos = [](const nlohmann::json& o) {
+        return glm::vec3(o["position"][0], o["position"][1], o["position"][2]);
+    };
     // The bus stands across the oncoming lane, ahead of the car.
     const glm::vec3 bus = pos(standing["truck5"]);
     ASSERT_LT(bus.x, 1.0f) << "the bus did not reach the oncoming lane";

@@ -6,7 +6,9 @@
 using namespace screentest;
 
 namespace {
-MenuGUI_FT& screen(br::Engine& e) { return *e.findComponent<MenuGUI_FT>(); }
+MenuGUI_FT& screen(br::Engine& e) {
+    return *e.findComponent<MenuGUI_FT>();
+}
 }  // namespace
 
 TEST(BusSelectionTest, OpensOnBusOneWithDefaultsAndTheDollarLabelShortlyAfter) {
@@ -105,8 +107,9 @@ TEST(BusSelectionTest, FreeModePicksOneOfFourFreeLevelsAndCareerClearsIt) {
     EXPECT_TRUE(MenuGUI_FT::freeModeActivated);
     EXPECT_EQ(JControlledCar::CurrentLevelNew, 100);
     ASSERT_TRUE(JControlledCar::myLevelname.has_value());
-    EXPECT_TRUE(*JControlledCar::myLevelname == "LEVELFree_1" || *JControlledCar::myLevelname == "LEVELFree_2" ||
-                *JControlledCar::myLevelname == "LEVELFree_3" || *JControlledCar::myLevelname == "LEVELFree_4")
+    EXPECT_TRUE(
+        *JControlledCar::myLevelname == "LEVELFree_1" || *JControlledCar::myLevelname == "LEVELFree_2" ||
+        *JControlledCar::myLevelname == "LEVELFree_3" || *JControlledCar::myLevelname == "LEVELFree_4")
         << *JControlledCar::myLevelname;
     click(*e, "CareerModeButton");
     EXPECT_FALSE(MenuGUI_FT::freeModeActivated);

@@ -9,7 +9,9 @@
 using namespace screentest;
 
 namespace {
-float panelX(br::Engine& e) { return e.findIncludingInactive("Levels")->transform().localPosition.x; }
+float panelX(br::Engine& e) {
+    return e.findIncludingInactive("Levels")->transform().localPosition.x;
+}
 }  // namespace
 
 TEST(LevelGridTest, LocksAndPageFollowTheUnlockedCount) {
@@ -17,18 +19,20 @@ TEST(LevelGridTest, LocksAndPageFollowTheUnlockedCount) {
         nlohmann::json unlocked;  // null: missing
         int openUpTo;             // levels 2..openUpTo have no lock
         float pageX;
-    } cases[] = {{nullptr, 1, 0},   {1, 1, 0},        {4, 4, 0},      {5, 5, -2250},
-                 {12, 12, -5000},   {20, 20, -10000}, {21, 20, 0},    {"20", 1, 0}};
+    } cases[] = {{nullptr, 1, 0}, {1, 1, 0},        {4, 4, 0},   {5, 5, -2250},
+                 {12, 12, -5000}, {20, 20, -10000}, {21, 20, 0}, {"20", 1, 0}};
     for (const Case& c : cases) {
         auto e = gameEngine();
         if (c.unlocked.is_number()) e->prefs().setInt("TotalLevelsUnlocked", c.unlocked.get<int>());
-        if (c.unlocked.is_string()) e->prefs().setString("TotalLevelsUnlocked", c.unlocked.get<std::string>());
+        if (c.unlocked.is_string())
+            e->prefs().setString("TotalLevelsUnlocked", c.unlocked.get<std::string>());
         open(*e, "LevelSelection");
         if (c.unlocked.is_null()) {
             EXPECT_EQ(e->prefs().getInt("TotalLevelsUnlocked"), 1);
         }
         for (int k = 2; k <= 20; ++k)
-            EXPECT_EQ(activeNamed(*e, "Lock" + std::to_string(k)), k > c.openUpTo) << c.unlocked << " lock " << k;
+            EXPECT_EQ(activeNamed(*e, "Lock" + std::to_string(k)), k > c.openUpTo)
+                << c.unlocked << " lock " << k;
         run(*e, 0.6);
         EXPECT_FLOAT_EQ(panelX(*e), c.pageX) << c.unlocked;
     }
@@ -90,7 +94,9 @@ TEST(ThemeScreenTest, EmptyStoreOpensTheFirstLevelOfEveryTheme) {
     EXPECT_EQ(e->prefs().getInt("Score"), 0);
     for (int t = 1; t <= 4; ++t)
         for (int l = 1; l <= 5; ++l)
-            EXPECT_EQ(e->findIncludingInactive("Th" + std::to_string(t) + "Lock" + std::to_string(l))->activeSelf(), l > 1)
+            EXPECT_EQ(
+                e->findIncludingInactive("Th" + std::to_string(t) + "Lock" + std::to_string(l))->activeSelf(),
+                l > 1)
                 << t << "/" << l;
     EXPECT_FALSE(activeNamed(*e, "GridPage"));
 }
@@ -135,7 +141,8 @@ TEST(LevelChoiceTest, ChoosingALevelStartsANewAttemptWithoutCrashes) {
         const char* locked;  // a locked level's button changes nothing
     } cases[] = {
         {"grid", [](br::Engine& e) { e.findComponent<Levelbtns>()->startLevel(3); }, "Level3"},
-        {"theme page", [](br::Engine& e) { e.findComponent<Levelselection>()->call("Theme2Level1"); }, nullptr},
+        {"theme page", [](br::Engine& e) { e.findComponent<Levelselection>()->call("Theme2Level1"); },
+         nullptr},
     };
     for (const Case& c : cases) {
         auto e = gameEngine();

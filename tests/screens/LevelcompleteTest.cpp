@@ -156,7 +156,7 @@ TEST(LevelcompleteTest, TimeAndBalanceTextsAreAScreenHeightDiv25OnEveryScreen) {
         }
         // The labels beside them are page sizes and follow the page.
         const auto* label = e->findIncludingInactive("YourTimeLabel")->getComponent<br::UIText>();
-        EXPECT_FLOAT_EQ(label->screenFontSize(),
-                        label->fontSize * std::min(c.w / 1280.0f, c.h / 800.0f)) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(label->screenFontSize(), label->fontSize * std::min(c.w / 1280.0f, c.h / 800.0f))
+            << c.w << "x" << c.h;
     }
 }

@@ -35,7 +35,8 @@ void writeLevel(const brtest::TestAssets& a) {
        ]}
     ]})"));
     nlohmann::json textures;
-    for (std::string name : {"SoundOn", "SoundOff"}) textures[name] = {{"size", {100, 100}}, {"draw", {{"kind", "icon"}}}};
+    for (std::string name : {"SoundOn", "SoundOff"})
+        textures[name] = {{"size", {100, 100}}, {"draw", {{"kind", "icon"}}}};
     for (int i = 1; i <= 15; ++i)
         textures["FactCard" + std::to_string(i)] = {{"size", {400, 200}}, {"draw", {{"kind", "panel"}}}};
     a.write("resources/textures_test.json", textures.dump());
@@ -156,7 +157,8 @@ TEST_F(PauseMenusTest, PausePageSoundToggleAndCloseKeepTheChosenVolume) {
     EXPECT_LE(page.FactCount, 14);
     tapScreenTexture("Sound");
     EXPECT_EQ(e->listenerVolume(), 0.0f);
-    EXPECT_EQ(e->findIncludingInactive("Sound")->getComponent<br::ScreenTexture>()->texture->name, "SoundOff");
+    EXPECT_EQ(e->findIncludingInactive("Sound")->getComponent<br::ScreenTexture>()->texture->name,
+              "SoundOff");
     tapScreenTexture("Close");
     EXPECT_FALSE(activeNamed(*e, "PausePage"));
     EXPECT_EQ(e->timeScale(), 1.0f);

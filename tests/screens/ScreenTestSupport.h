@@ -39,7 +39,8 @@ struct TraceLog {
     }
 };
 
-inline std::unique_ptr<br::Engine> gameEngine(const std::string& adsPath = "", const std::string& platform = "desktop") {
+inline std::unique_ptr<br::Engine> gameEngine(const std::string& adsPath = "",
+                                              const std::string& platform = "desktop") {
     br::Registry::instance().resetShared();
     br::EngineConfig cfg;
     cfg.logToStderr = false;

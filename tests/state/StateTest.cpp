@@ -44,31 +44,47 @@ TEST(SharedStateTest, SnapshotListsEveryValueWithItsInitialValue) {
     TestAssets assets;
     assets.scene("Launch", {{"objects", nlohmann::json::array()}});
     const std::string dump = assets.dir() + "/start.json";
-    const auto r = brtest::runGame({"--headless", "--assets", assets.dir(), "--prefs", ":memory:", "--exit-after",
-                                    "0", "--dump", dump});
+    const auto r = brtest::runGame(
+        {"--headless", "--assets", assets.dir(), "--prefs", ":memory:", "--exit-after", "0", "--dump", dump});
     ASSERT_EQ(r.status, 0) << r.err;
     const nlohmann::json state = brtest::readJson(dump)["state"];
     const std::pair<const char*, nlohmann::json> expected[] = {
-        {"JControlledCar.camview", 0},          {"JControlledCar.timeseconds", 0.0},
-        {"JControlledCar.myLevelname", nullptr}, {"JControlledCar.CurrentLevelNew", 100},
-        {"JControlledCar.myTotalScore", 0},     {"JControlledCar.CurrentTheme", 1},
-        {"JControlledCar.CurrentThemeLevel", 1}, {"JControlledCar.selectedbike", nullptr},
-        {"JControlledCar.gamepause", false},    {"JControlledCar.CubeCamara", nullptr},
-        {"JControlledCar.levelfailpage", nullptr}, {"JControlledCar.Is_PlayGUI", false},
-        {"JControlledCar.started", false},      {"JControlledCar.ispaused", false},
-        {"JControlledCar.moveCamPos", 0.0},     {"JControlledCar.mee", nullptr},
-        {"JControlledCar.disableLoadDrag", false}, {"JControlledCar.StopsReached", 0},
-        {"JControlledCar.crashPointsNum", 0},   {"multitouch.goForward", true},
-        {"multitouch.deAccelG", false},         {"steerworking.wheelAngle", 0.0},
-        {"newsmoothfollow.displayMinutes", 0},  {"newsmoothfollow.selectedtruck", nullptr},
-        {"Loading.levelName", ""},              {"MenuGUI_FT.freeModeActivated", false},
-        {"MenuGUI_FT.Sound", false},            {"Levelcomplete.unlocklevel", 0},
-        {"Levelcomplete.levelcomplete", false}, {"LevelsActivate.instance", nullptr},
+        {"JControlledCar.camview", 0},
+        {"JControlledCar.timeseconds", 0.0},
+        {"JControlledCar.myLevelname", nullptr},
+        {"JControlledCar.CurrentLevelNew", 100},
+        {"JControlledCar.myTotalScore", 0},
+        {"JControlledCar.CurrentTheme", 1},
+        {"JControlledCar.CurrentThemeLevel", 1},
+        {"JControlledCar.selectedbike", nullptr},
+        {"JControlledCar.gamepause", false},
+        {"JControlledCar.CubeCamara", nullptr},
+        {"JControlledCar.levelfailpage", nullptr},
+        {"JControlledCar.Is_PlayGUI", false},
+        {"JControlledCar.started", false},
+        {"JControlledCar.ispaused", false},
+        {"JControlledCar.moveCamPos", 0.0},
+        {"JControlledCar.mee", nullptr},
+        {"JControlledCar.disableLoadDrag", false},
+        {"JControlledCar.StopsReached", 0},
+        {"JControlledCar.crashPointsNum", 0},
+        {"multitouch.goForward", true},
+        {"multitouch.deAccelG", false},
+        {"steerworking.wheelAngle", 0.0},
+        {"newsmoothfollow.displayMinutes", 0},
+        {"newsmoothfollow.selectedtruck", nullptr},
+        {"Loading.levelName", ""},
+        {"MenuGUI_FT.freeModeActivated", false},
+        {"MenuGUI_FT.Sound", false},
+        {"Levelcomplete.unlocklevel", 0},
+        {"Levelcomplete.levelcomplete", false},
+        {"LevelsActivate.instance", nullptr},
         {"LevelCharController.NumberOfBusStops",
          nlohmann::json::array({2, 3, 4, 4, 4, 2, 3, 4, 4, 4, 3, 3, 3, 2, 4, 3, 3, 4, 3, 4})},
         {"LevelCharController.numberOfPersonsIntoBus", nlohmann::json::array({3, 2, 1, 0, 2})},
         {"LevelCharController.numberOfPersonsOutBus", nlohmann::json::array({1, 2, 2, 2, 0})},
-        {"gameEnum.myTotalDollars", "Score"},   {"gameEnum.bestLevel20Sec", "onesec20_20"},
+        {"gameEnum.myTotalDollars", "Score"},
+        {"gameEnum.bestLevel20Sec", "onesec20_20"},
     };
     for (auto& [key, value] : expected) {
         ASSERT_TRUE(state.contains(key)) << key;

@@ -77,7 +77,9 @@ private:
             return real(p)->pMethods->xFileSize(real(p), s);
         };
         self->methods_.xLock = [](sqlite3_file* p, int l) { return real(p)->pMethods->xLock(real(p), l); };
-        self->methods_.xUnlock = [](sqlite3_file* p, int l) { return real(p)->pMethods->xUnlock(real(p), l); };
+        self->methods_.xUnlock = [](sqlite3_file* p, int l) {
+            return real(p)->pMethods->xUnlock(real(p), l);
+        };
         self->methods_.xCheckReservedLock = [](sqlite3_file* p, int* r) {
             return real(p)->pMethods->xCheckReservedLock(real(p), r);
         };

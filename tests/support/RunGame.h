@@ -34,8 +34,8 @@ inline std::string shellQuote(const std::string& s) {
 // `args` are passed to the binary; stdout and stderr are captured separately.
 inline RunResult runGame(const std::vector<std::string>& args) {
     static int counter = 0;
-    const std::string errFile = testing::TempDir() + "busride-stderr-" + std::to_string(::getpid()) + "-" +
-                                std::to_string(counter++);
+    const std::string errFile =
+        testing::TempDir() + "busride-stderr-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     std::string cmd = shellQuote(BUSRIDE_BIN);
     for (auto& a : args) cmd += " " + shellQuote(a);
     cmd += " 2>" + shellQuote(errFile) + " </dev/null";

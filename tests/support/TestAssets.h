@@ -26,14 +26,16 @@ public:
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
-    void scene(const std::string& name, const nlohmann::json& j) const { write("scenes/" + name + ".json", j.dump(1)); }
-    void sceneText(const std::string& name, const std::string& text) const { write("scenes/" + name + ".json", text); }
+    void scene(const std::string& name, const nlohmann::json& j) const {
+        write("scenes/" + name + ".json", j.dump(1));
+    }
+    void sceneText(const std::string& name, const std::string& text) const {
+        write("scenes/" + name + ".json", text);
+    }
     void prefab(const std::string& name, const nlohmann::json& object) const {
         write("resources/prefabs/" + name + ".json", nlohmann::json{{"object", object}}.dump(1));
     }
-    void write(const std::string& rel, const std::string& text) const {
-        std::ofstream(dir_ / rel) << text;
-    }
+    void write(const std::string& rel, const std::string& text) const { std::ofstream(dir_ / rel) << text; }
     std::string dir() const { return dir_.string(); }
 
     std::unique_ptr<br::Engine> engine(int w = 1280, int h = 800) const {

@@ -47,13 +47,13 @@ TEST(ScreenLook, SceneLightingReadsItsKeysAndKeepsDefaultsForTheRest) {
     EXPECT_EQ(defaults.fogColor, defaults.skyHorizon);
 
     const SceneLighting l = readSceneLighting({{"sunDirection", {0, -2, 0}},
-                                                {"sunColor", "#FF0000"},
-                                                {"ambient", {0.1, 0.2, 0.3}},
-                                                {"skyHorizon", "#000000"},
-                                                {"fogStart", 20},
-                                                {"fogEnd", 200},
-                                                {"shadows", false},
-                                                {"shadowDistance", 9999}});
+                                               {"sunColor", "#FF0000"},
+                                               {"ambient", {0.1, 0.2, 0.3}},
+                                               {"skyHorizon", "#000000"},
+                                               {"fogStart", 20},
+                                               {"fogEnd", 200},
+                                               {"shadows", false},
+                                               {"shadowDistance", 9999}});
     EXPECT_EQ(l.sunDirection, glm::vec3(0, -1, 0));
     EXPECT_EQ(l.sunColor, glm::vec3(1, 0, 0));
     EXPECT_NEAR(l.ambient.g, 0.2f, 1e-6);
@@ -64,7 +64,8 @@ TEST(ScreenLook, SceneLightingReadsItsKeysAndKeepsDefaultsForTheRest) {
     EXPECT_EQ(l.shadowDistance, 500);
 
     // Malformed values keep the defaults.
-    const SceneLighting bad = readSceneLighting({{"sunDirection", {0, 0, 0}}, {"sunColor", "red"}, {"fogDensity", "thick"}});
+    const SceneLighting bad =
+        readSceneLighting({{"sunDirection", {0, 0, 0}}, {"sunColor", "red"}, {"fogDensity", "thick"}});
     EXPECT_EQ(bad.sunDirection, defaults.sunDirection);
     EXPECT_EQ(bad.sunColor, defaults.sunColor);
     EXPECT_EQ(bad.fogDensity, defaults.fogDensity);

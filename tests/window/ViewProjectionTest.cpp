@@ -5,8 +5,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/MathUtil.h"
-#include "platform/window/CameraMath.h"
 #include "platform/content/mesh/MeshPrimitives.h"
+#include "platform/window/CameraMath.h"
 
 namespace br {
 namespace {
@@ -20,14 +20,19 @@ TEST(ViewProjection, CameraBehindLooksAheadWithoutMirroring) {
     struct Case {
         const char* name;
         glm::vec3 eye;
-        glm::vec3 euler;  // degrees, as scene files give them
+        glm::vec3 euler;             // degrees, as scene files give them
         glm::vec3 right, up, ahead;  // world directions that must appear right, up and in front
     };
     const Case cases[] = {
         {"looking along +z", {0, 0, -10}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
         {"heading 90 looks along +x", {-10, 0, 0}, {0, 90, 0}, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
         {"heading 180 looks along -z", {0, 0, 10}, {0, 180, 0}, {-1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
-        {"pitched down at the road", {0, 10, -10}, {45, 0, 0}, {1, 0, 0}, {0, 0.7071f, 0.7071f}, {0, -0.7071f, 0.7071f}},
+        {"pitched down at the road",
+         {0, 10, -10},
+         {45, 0, 0},
+         {1, 0, 0},
+         {0, 0.7071f, 0.7071f},
+         {0, -0.7071f, 0.7071f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -49,7 +54,8 @@ TEST(ViewProjection, CameraBehindLooksAheadWithoutMirroring) {
 TEST(ViewProjection, OutwardFacesAppearClockwiseOnScreen) {
     // The renderer culls with glFrontFace(GL_CW): every face of a box that looks at the camera must
     // come out clockwise in normalised device coordinates (where y is up).
-    const glm::mat4 vp = perspective(60, 1.6f, 0.3f, 1000) * viewMatrix({3, 4, -10}, eulerToQuat({15, -10, 0}));
+    const glm::mat4 vp =
+        perspective(60, 1.6f, 0.3f, 1000) * viewMatrix({3, 4, -10}, eulerToQuat({15, -10, 0}));
     const MeshData box = mesh::box({2, 2, 2});
     int facing = 0;
     for (size_t i = 0; i < box.indices.size(); i += 3) {
@@ -72,7 +78,8 @@ TEST(ViewProjection, OutwardFacesAppearClockwiseOnScreen) {
 TEST(ViewProjection, ShadowMatrixCoversItsSphereAndSnapsToTexels) {
     const glm::vec3 sun = glm::normalize(glm::vec3(0.5f, -0.8f, 0.3f));
     const glm::mat4 m = shadowMatrix(sun, {10, 0, 20}, 30, 2048);
-    for (glm::vec3 p : {glm::vec3(10, 0, 20), glm::vec3(35, 0, 20), glm::vec3(10, 25, 20), glm::vec3(-12, 2, 10)}) {
+    for (glm::vec3 p :
+         {glm::vec3(10, 0, 20), glm::vec3(35, 0, 20), glm::vec3(10, 25, 20), glm::vec3(-12, 2, 10)}) {
         const glm::vec3 c = ndc(m, p);
         EXPECT_LE(std::abs(c.x), 1.0f);
         EXPECT_LE(std::abs(c.y), 1.0f);
@@ -80,7 +87,8 @@ TEST(ViewProjection, ShadowMatrixCoversItsSphereAndSnapsToTexels) {
         EXPECT_LT(c.z, 1.0f);
     }
     // Moving the centre by a fraction of a texel leaves the grid where it was.
-    const glm::mat4 a = shadowMatrix(sun, {10, 0, 20}, 30, 2048), b = shadowMatrix(sun, {10.001f, 0, 20}, 30, 2048);
+    const glm::mat4 a = shadowMatrix(sun, {10, 0, 20}, 30, 2048),
+                    b = shadowMatrix(sun, {10.001f, 0, 20}, 30, 2048);
     const float texel = 2.0f / 2048.0f;
     const float shift = ndc(b, {0, 0, 0}).x - ndc(a, {0, 0, 0}).x;
     EXPECT_NEAR(std::fmod(std::abs(shift) + texel * 0.5f, texel), texel * 0.5f, 1e-5f);
@@ -90,10 +98,10 @@ TEST(ViewProjection, FrustumRejectsOnlySpheresOutside) {
     const glm::mat4 vp = perspective(60, 1.0f, 0.3f, 100) * viewMatrix({0, 0, 0}, glm::quat(1, 0, 0, 0));
     const Frustum f = frustumOf(vp);
     EXPECT_TRUE(f.sphereVisible({0, 0, 10}, 1));
-    EXPECT_FALSE(f.sphereVisible({0, 0, -10}, 1));   // behind
-    EXPECT_FALSE(f.sphereVisible({0, 0, 150}, 1));   // past the far plane
-    EXPECT_FALSE(f.sphereVisible({40, 0, 10}, 1));   // far to the right
-    EXPECT_TRUE(f.sphereVisible({40, 0, 10}, 40));   // big enough to reach in
+    EXPECT_FALSE(f.sphereVisible({0, 0, -10}, 1));  // behind
+    EXPECT_FALSE(f.sphereVisible({0, 0, 150}, 1));  // past the far plane
+    EXPECT_FALSE(f.sphereVisible({40, 0, 10}, 1));  // far to the right
+    EXPECT_TRUE(f.sphereVisible({40, 0, 10}, 40));  // big enough to reach in
 }
 
 }  // namespace

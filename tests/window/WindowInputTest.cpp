@@ -98,10 +98,20 @@ TEST(WindowInput, KeysTheGameReads) {
         SDL_Keycode sdl;
         std::optional<Key> key;
     };
-    for (const Case& c : {Case{SDLK_UP, Key::Up}, {SDLK_DOWN, Key::Down}, {SDLK_LEFT, Key::Left}, {SDLK_RIGHT, Key::Right},
-                          {SDLK_ESCAPE, Key::Escape}, {SDLK_AC_BACK, Key::Escape}, {SDLK_SPACE, Key::Space},
-                          {SDLK_RETURN, Key::Enter}, {SDLK_KP_ENTER, Key::Enter}, {SDLK_a, Key::A}, {SDLK_w, Key::W},
-                          {SDLK_z, Key::Z}, {SDLK_F1, std::nullopt}, {SDLK_1, std::nullopt}})
+    for (const Case& c : {Case{SDLK_UP, Key::Up},
+                          {SDLK_DOWN, Key::Down},
+                          {SDLK_LEFT, Key::Left},
+                          {SDLK_RIGHT, Key::Right},
+                          {SDLK_ESCAPE, Key::Escape},
+                          {SDLK_AC_BACK, Key::Escape},
+                          {SDLK_SPACE, Key::Space},
+                          {SDLK_RETURN, Key::Enter},
+                          {SDLK_KP_ENTER, Key::Enter},
+                          {SDLK_a, Key::A},
+                          {SDLK_w, Key::W},
+                          {SDLK_z, Key::Z},
+                          {SDLK_F1, std::nullopt},
+                          {SDLK_1, std::nullopt}})
         EXPECT_EQ(keyFromSdl(c.sdl), c.key) << SDL_GetKeyName(c.sdl);
 
     InputQueue q;

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -16,7 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool haveXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+bool haveXvfbRun() {
+    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
 
 struct Shot {
     int width = 0, height = 0;
@@ -34,7 +36,8 @@ Shot inspect(const std::string& path) {
     const size_t count = static_cast<size_t>(s.width) * static_cast<size_t>(s.height);
     for (size_t i = 0; i < count; ++i) {
         const unsigned char* p = px + i * 3;
-        colours.insert(static_cast<uint32_t>(p[0] >> 3) << 10 | static_cast<uint32_t>(p[1] >> 3) << 5 | (p[2] >> 3));
+        colours.insert(static_cast<uint32_t>(p[0] >> 3) << 10 | static_cast<uint32_t>(p[1] >> 3) << 5 |
+                       (p[2] >> 3));
         luma += 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
     }
     stbi_image_free(px);
@@ -45,14 +48,15 @@ Shot inspect(const std::string& path) {
 
 // Runs the game windowed under Xvfb for `seconds` and returns its last frame; `extra` adds options.
 Shot windowedRun(const std::string& name, const std::string& extra, const std::string& seconds) {
-    const fs::path out = fs::temp_directory_path() / ("busride_" + name + "_" + std::to_string(::getpid()) + ".png");
+    const fs::path out =
+        fs::temp_directory_path() / ("busride_" + name + "_" + std::to_string(::getpid()) + ".png");
     fs::remove(out);
     // Under the sanitizers, one-time allocations of the system's D-Bus library are not ours.
     const std::string leaks = std::string(BUSRIDE_TEST_DATA) + "/window/lsan.supp";
     const std::string cmd = "LSAN_OPTIONS=suppressions=\"" + leaks +
-                            "\" SDL_AUDIODRIVER=dummy xvfb-run -a -s \"-screen 0 1280x800x24\" \"" + BUSRIDE_BIN +
-                            "\" " + extra + " --prefs :memory: --exit-after " + seconds + " --screenshot \"" +
-                            out.string() + "\" > /dev/null 2>&1";
+                            "\" SDL_AUDIODRIVER=dummy xvfb-run -a -s \"-screen 0 1280x800x24\" \"" +
+                            BUSRIDE_BIN + "\" " + extra + " --prefs :memory: --exit-after " + seconds +
+                            " --screenshot \"" + out.string() + "\" > /dev/null 2>&1";
     const int rc = std::system(cmd.c_str());
     EXPECT_EQ(rc, 0) << cmd;
     EXPECT_TRUE(fs::exists(out)) << "no screenshot written";
@@ -76,7 +80,8 @@ TEST(WindowScreenshot, FixtureSceneRendersUnderXvfb) {
 // The game itself: launched in a window it reaches the main menu (after the start scene's 1 s).
 TEST(WindowScreenshot, TheGameOpensOnTheMainMenu) {
     if (!haveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    const fs::path dump = fs::temp_directory_path() / ("busride_menu_" + std::to_string(::getpid()) + ".json");
+    const fs::path dump =
+        fs::temp_directory_path() / ("busride_menu_" + std::to_string(::getpid()) + ".json");
     const Shot s = windowedRun("menu", "--dump \"" + dump.string() + "\"", "2.5");
     std::ifstream in(dump);
     const nlohmann::json snapshot = nlohmann::json::parse(in, nullptr, false);

@@ -10,7 +10,9 @@ namespace br::ads {
 
 namespace {
 
-bool knownNetwork(const std::string& n) { return n == "A" || n == "B" || n == "C" || n == "video"; }
+bool knownNetwork(const std::string& n) {
+    return n == "A" || n == "B" || n == "C" || n == "video";
+}
 
 // Throws std::runtime_error with a short reason when `j` is not a network entry.
 void readNetwork(const std::string& name, const nlohmann::json& j, NetworkSettings& out) {
@@ -57,7 +59,8 @@ std::optional<AdSettings> readAdSettings(const std::string& path, std::string& w
         return std::nullopt;
     }
     if (const auto deep = jsonTooDeepAt(text); deep != std::string::npos) {
-        why = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at byte " + std::to_string(deep + 1);
+        why = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at byte " +
+              std::to_string(deep + 1);
         return std::nullopt;
     }
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);

@@ -1,7 +1,8 @@
 #pragma once
 // Settings of the advertisement networks: readiness at start, load and show timings, the account
 // values and the more-games address. Read from one JSON file:
-//   {"moreGamesUrl": "...", "networks": {"A"|"B"|"C"|"video": {"ready", "loadSeconds", "showSeconds", ids...}}}
+//   {"moreGamesUrl": "...", "networks": {"A"|"B"|"C"|"video": {"ready", "loadSeconds", "showSeconds",
+//   ids...}}}
 #include <functional>
 #include <map>
 #include <optional>

@@ -13,7 +13,11 @@ nlohmann::json uiText(const std::string& name, float x, float y, const std::stri
     return {{"name", name},
             {"position", {x, y, 0}},
             {"components",
-             {{{"type", "UIText"}, {"text", text}, {"fontSize", size}, {"bold", bold}, {"size", {width, size * 1.6f}}}}}};
+             {{{"type", "UIText"},
+               {"text", text},
+               {"fontSize", size},
+               {"bold", bold},
+               {"size", {width, size * 1.6f}}}}}};
 }
 
 nlohmann::json cardObject(const std::string& network, const Promo& promo) {
@@ -22,23 +26,27 @@ nlohmann::json cardObject(const std::string& network, const Promo& promo) {
         {"name", "AdClose"},
         {"active", false},
         {"position", {1035, 620, 0}},
-        {"components", {{{"type", "UIImage"}, {"size", {96, 96}}, {"color", "#D94F4F"}, {"cornerRadius", 48}}}},
+        {"components",
+         {{{"type", "UIImage"}, {"size", {96, 96}}, {"color", "#D94F4F"}, {"cornerRadius", 48}}}},
         {"children", {uiText("AdCloseGlyph", 0, 0, "X", 48, true, 96)}}};
-    return {{"name", "HouseAdCard"},
-            {"children",
-             {{{"name", "AdShade"},
-               {"position", {640, 400, 0}},
-               {"components", {{{"type", "UIImage"}, {"size", {4000, 4000}}, {"color", "#101820"}}}}},
-              {{"name", "AdPanel"},
-               {"position", {640, 400, 0}},
-               {"components",
-                {{{"type", "UIImage"}, {"size", {900, 560}}, {"color", promo.accent}, {"cornerRadius", 40}}}}},
-              uiText("AdBadge", 640, 620, "Bus Ride presents", 28, false, 700),
-              uiText("AdTitle", 640, 500, promo.title, 72, true, 860),
-              uiText("AdBody", 640, 370, promo.body, 34, false, 820),
-              uiText("AdCountdown", 640, 190, "", 26, false, 700),
-              {{"name", "AdNetwork"}, {"active", false}, {"components", {{{"type", "UIText"}, {"text", network}}}}},
-              close}}};
+    return {
+        {"name", "HouseAdCard"},
+        {"children",
+         {{{"name", "AdShade"},
+           {"position", {640, 400, 0}},
+           {"components", {{{"type", "UIImage"}, {"size", {4000, 4000}}, {"color", "#101820"}}}}},
+          {{"name", "AdPanel"},
+           {"position", {640, 400, 0}},
+           {"components",
+            {{{"type", "UIImage"}, {"size", {900, 560}}, {"color", promo.accent}, {"cornerRadius", 40}}}}},
+          uiText("AdBadge", 640, 620, "Bus Ride presents", 28, false, 700),
+          uiText("AdTitle", 640, 500, promo.title, 72, true, 860),
+          uiText("AdBody", 640, 370, promo.body, 34, false, 820),
+          uiText("AdCountdown", 640, 190, "", 26, false, 700),
+          {{"name", "AdNetwork"},
+           {"active", false},
+           {"components", {{{"type", "UIText"}, {"text", network}}}}},
+          close}}};
 }
 
 }  // namespace
@@ -84,7 +92,8 @@ void HouseAdCard::refresh(Card& c) {
         close->setActive(canClose);
     if (GameObject* count = root->findChild("AdCountdown")) {
         if (auto* t = count->getComponent<UIText>()) {
-            const int left = static_cast<int>(std::ceil(c.openedAt + c.showSeconds - engine_.unscaledTime() - 1e-9));
+            const int left =
+                static_cast<int>(std::ceil(c.openedAt + c.showSeconds - engine_.unscaledTime() - 1e-9));
             t->text = canClose ? "Tap X to continue" : "You can close this in " + std::to_string(left);
         }
     }

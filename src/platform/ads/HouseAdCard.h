@@ -30,7 +30,8 @@ public:
     HouseAdCard& operator=(const HouseAdCard&) = delete;
 
     // Opens a card on top of any open one. `onClosed` runs when the player closes it.
-    void open(const std::string& network, const Promo& promo, double showSeconds, std::function<void()> onClosed);
+    void open(const std::string& network, const Promo& promo, double showSeconds,
+              std::function<void()> onClosed);
     // Closes the card on top if its show time is over; false otherwise.
     bool closeTop();
 

@@ -12,18 +12,18 @@ namespace br::ads {
 
 namespace {
 
-const Promo kCareerPromo{"Career Mode", "Twenty routes through four towns.\nPark at every stop, beat your best time.",
-                         "#3F7FBF"};
-const Promo kDestructionPromo{"Destruction Mode", "Take a bus into the yard\nand knock over every crate and cone!",
-                              "#D94F4F"};
+const Promo kCareerPromo{
+    "Career Mode", "Twenty routes through four towns.\nPark at every stop, beat your best time.", "#3F7FBF"};
+const Promo kDestructionPromo{"Destruction Mode",
+                              "Take a bus into the yard\nand knock over every crate and cone!", "#D94F4F"};
 const Promo kFreePromo{"Free Mode", "No timer, no rush.\nPick a bus and drive the town your way.", "#4CAF7A"};
 
 // One advertisement slot that loads over time. Times are unscaled, so loads go on while the
 // game is paused.
 struct LoadSlot {
     bool loaded = false;
-    std::optional<double> due;     // a load in progress finishes at this time
-    std::optional<bool> forced;    // set from outside: ready or not, whatever the loads do
+    std::optional<double> due;   // a load in progress finishes at this time
+    std::optional<bool> forced;  // set from outside: ready or not, whatever the loads do
 
     void start(double now, double loadSeconds) {
         if (loaded) return;
@@ -124,7 +124,8 @@ public:
     void initialize() override { initialized_ = true; }
     std::shared_ptr<BAd> createAd(const std::string&) override {
         // "Ready at start" means the first load needs no time.
-        auto ad = std::make_shared<HouseBAd>(engine_, settings_, card_, forced, settings_.ready && !firstMade_);
+        auto ad =
+            std::make_shared<HouseBAd>(engine_, settings_, card_, forced, settings_.ready && !firstMade_);
         firstMade_ = true;
         ads_.push_back(ad);
         return ad;
@@ -170,7 +171,8 @@ private:
 // each video has been closed.
 class HouseVideo : public VideoNetwork {
 public:
-    HouseVideo(Engine& e, const NetworkSettings& s, HouseAdCard& card) : engine_(e), settings_(s), card_(card) {
+    HouseVideo(Engine& e, const NetworkSettings& s, HouseAdCard& card)
+        : engine_(e), settings_(s), card_(card) {
         slot.loaded = s.ready;
         slot.start(e.unscaledTime(), s.loadSeconds);
     }
@@ -220,11 +222,16 @@ public:
     const AdSettings& settings() const override { return settings_; }
     void tick() override { b_.tick(); }
     void setReady(const std::string& name, bool ready) override {
-        if (name == "A") a_.slot.forced = ready;
-        else if (name == "B") b_.forced = ready;
-        else if (name == "C") c_.slot.forced = ready;
-        else if (name == "video") video_.slot.forced = ready;
-        else engine_.logLine("ads: unknown network \"" + name + "\"");
+        if (name == "A")
+            a_.slot.forced = ready;
+        else if (name == "B")
+            b_.forced = ready;
+        else if (name == "C")
+            c_.slot.forced = ready;
+        else if (name == "video")
+            video_.slot.forced = ready;
+        else
+            engine_.logLine("ads: unknown network \"" + name + "\"");
     }
 
 private:
@@ -239,8 +246,10 @@ private:
 
 [[maybe_unused]] const bool kHookInstalled = [] {
     AutomationHooks::instance().adsReady = [](const std::string& network, bool ready) {
-        if (gCurrent) gCurrent->setReady(network, ready);
-        else gPendingReady[network] = ready;
+        if (gCurrent)
+            gCurrent->setReady(network, ready);
+        else
+            gPendingReady[network] = ready;
     };
     return true;
 }();
@@ -252,8 +261,8 @@ std::unique_ptr<AdNetworks> makeHouseNetworks(Engine& engine, const AdSettings& 
 }
 
 std::unique_ptr<AdNetworks> makeHouseNetworks(Engine& engine) {
-    return makeHouseNetworks(engine,
-                             loadAdSettings(engine.config().adsPath, [&](const std::string& l) { engine.logLine(l); }));
+    return makeHouseNetworks(
+        engine, loadAdSettings(engine.config().adsPath, [&](const std::string& l) { engine.logLine(l); }));
 }
 
 }  // namespace br::ads

@@ -36,18 +36,23 @@ enum Group : int {
 };
 int maskOf(int group) {
     switch (group) {
-        case kDynamicGroup: return btBroadphaseProxy::AllFilter;
-        case kKinematicGroup: return kDynamicGroup | kStaticSensorGroup | kMovingSensorGroup;
-        case kStaticGroup: return kDynamicGroup | kMovingSensorGroup;
-        case kStaticSensorGroup: return kDynamicGroup | kKinematicGroup | kMovingSensorGroup;
-        default: return btBroadphaseProxy::AllFilter;
+        case kDynamicGroup:
+            return btBroadphaseProxy::AllFilter;
+        case kKinematicGroup:
+            return kDynamicGroup | kStaticSensorGroup | kMovingSensorGroup;
+        case kStaticGroup:
+            return kDynamicGroup | kMovingSensorGroup;
+        case kStaticSensorGroup:
+            return kDynamicGroup | kKinematicGroup | kMovingSensorGroup;
+        default:
+            return btBroadphaseProxy::AllFilter;
     }
 }
 
 bool samePose(const glm::vec3& p0, const glm::quat& q0, const glm::vec3& p1, const glm::quat& q1) {
     return glm::all(glm::lessThanEqual(glm::abs(p0 - p1), glm::vec3(1e-6f))) &&
-           glm::all(glm::lessThanEqual(glm::abs(glm::vec4(q0.x - q1.x, q0.y - q1.y, q0.z - q1.z, q0.w - q1.w)),
-                                       glm::vec4(1e-7f)));
+           glm::all(glm::lessThanEqual(
+               glm::abs(glm::vec4(q0.x - q1.x, q0.y - q1.y, q0.z - q1.z, q0.w - q1.w)), glm::vec4(1e-7f)));
 }
 
 // A fingerprint of an object's local transforms up to the root: equal while nothing above or at
@@ -95,7 +100,7 @@ struct Body {
     std::vector<Collider*> keys;           // what the shape was built from
     glm::vec3 scale{1.0f};
     std::unique_ptr<CompoundShape> shape;
-    std::unique_ptr<btRigidBody> body;         // rigid and static
+    std::unique_ptr<btRigidBody> body;          // rigid and static
     std::unique_ptr<btCollisionObject> sensor;  // triggers
     std::unique_ptr<WheelVehicle> vehicle;
     int group = kStaticGroup;
@@ -189,7 +194,8 @@ struct BulletPhysics::Impl {
         used.clear();
         for (Collider* c : colliders) {
             const Transform& t = c->gameObject().transform();
-            if (shape->add(*c, t.lossyScale(), inv * toBt(t.position(), t.rotation()), dynamic)) used.emplace_back(c);
+            if (shape->add(*c, t.lossyScale(), inv * toBt(t.position(), t.rotation()), dynamic))
+                used.emplace_back(c);
         }
         return shape;
     }
@@ -219,7 +225,8 @@ struct BulletPhysics::Impl {
         ci.m_restitution = 0.05f;
         b.body = std::make_unique<btRigidBody>(ci);
         b.body->setUserPointer(&b);
-        if (kinematic) b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        if (kinematic)
+            b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         if (!rb.useGravity) b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         b.body->setActivationState(DISABLE_DEACTIVATION);
         b.group = kinematic ? kKinematicGroup : kDynamicGroup;
@@ -371,7 +378,8 @@ struct BulletPhysics::Impl {
     void syncCollider(Collider& c, Kind kind) {
         auto it = byCollider.find(&c);
         Body* b = it != byCollider.end() ? it->second : nullptr;
-        if (b && (b->colliders.empty() ? b->keys.front() != &c || !b->object : b->colliders.front().get() != &c))
+        if (b &&
+            (b->colliders.empty() ? b->keys.front() != &c || !b->object : b->colliders.front().get() != &c))
             b = nullptr;
         if (b && b->kind != kind) {
             detach(*b);
@@ -428,7 +436,8 @@ struct BulletPhysics::Impl {
                 for (auto& c : o.components()) {
                     if (c->isDestroyed()) continue;
                     const ClassInfo* ci = &c->classInfo();
-                    if (ci == classes.box || ci == classes.sphere || ci == classes.capsule || ci == classes.mesh)
+                    if (ci == classes.box || ci == classes.sphere || ci == classes.capsule ||
+                        ci == classes.mesh)
                         colliders.push_back(static_cast<Collider*>(c.get()));
                     else if (ci == classes.wheel)
                         wheelList.push_back(static_cast<WheelCollider*>(c.get()));
@@ -469,8 +478,10 @@ struct BulletPhysics::Impl {
             std::vector<Collider*> solid;
             for (Collider* c : list) {
                 if (!c->enabled) continue;
-                if (c->isTrigger) syncCollider(*c, Kind::Sensor);
-                else solid.push_back(c);
+                if (c->isTrigger)
+                    syncCollider(*c, Kind::Sensor);
+                else
+                    solid.push_back(c);
             }
             if (!solid.empty()) groups.push_back({rb, std::move(solid)});
         }
@@ -499,7 +510,8 @@ struct BulletPhysics::Impl {
                     b.vehicle.reset();
                 } else if (!b.vehicle || !b.vehicle->sameWheels(wit->second)) {
                     b.vehicle.reset();
-                    b.vehicle = std::make_unique<WheelVehicle>(world, *b.body, wit->second, std::max(rb->mass, 1.0f));
+                    b.vehicle =
+                        std::make_unique<WheelVehicle>(world, *b.body, wit->second, std::max(rb->mass, 1.0f));
                 }
             }
             ++i;
@@ -597,7 +609,8 @@ struct BulletPhysics::Impl {
             if (fresh) begun.emplace_back(key, pair);
         }
         std::erase_if(contactPairs, [&](const auto& kv) {
-            return kv.second.lastStep + kContactGraceSteps <= stepCount || !kv.second.a.get() || !kv.second.b.get();
+            return kv.second.lastStep + kContactGraceSteps <= stepCount || !kv.second.a.get() ||
+                   !kv.second.b.get();
         });
         for (auto& entry : begun) {
             // Named references, not a structured binding: clang 14 cannot capture bindings in a lambda.
@@ -615,7 +628,8 @@ struct BulletPhysics::Impl {
                 Rigidbody* srb = self->attachedRigidbody();
                 c.otherBody = orb ? &orb->gameObject() : nullptr;
                 c.point = contactPoint[key];
-                c.relativeVelocity = (srb ? srb->velocity : glm::vec3(0)) - (orb ? orb->velocity : glm::vec3(0));
+                c.relativeVelocity =
+                    (srb ? srb->velocity : glm::vec3(0)) - (orb ? orb->velocity : glm::vec3(0));
                 e.dispatchCollision(*self, c);
             };
             deliver(pair.a, pair.b);
@@ -638,19 +652,25 @@ struct BulletPhysics::Impl {
 BulletPhysics::BulletPhysics() : impl_(std::make_unique<Impl>()) {}
 BulletPhysics::~BulletPhysics() = default;
 
-void BulletPhysics::step(float dt) { impl_->step(dt); }
+void BulletPhysics::step(float dt) {
+    impl_->step(dt);
+}
 
-void BulletPhysics::clear() { impl_->clear(); }
+void BulletPhysics::clear() {
+    impl_->clear();
+}
 
-size_t BulletPhysics::bodyCount() const { return impl_->bodies.size(); }
+size_t BulletPhysics::bodyCount() const {
+    return impl_->bodies.size();
+}
 
 size_t BulletPhysics::vehicleCount() const {
     return static_cast<size_t>(std::count_if(impl_->bodies.begin(), impl_->bodies.end(),
                                              [](const auto& b) { return b->vehicle != nullptr; }));
 }
 
-bool BulletPhysics::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
-                            bool hitTriggers) {
+bool BulletPhysics::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                            RaycastHit& hit, bool hitTriggers) {
     if (maxDistance <= 0 || glm::length(direction) < 1e-9f) return false;
     Impl& im = *impl_;
     // Objects placed or moved since the last step are found too.
@@ -661,7 +681,8 @@ bool BulletPhysics::raycast(const glm::vec3& origin, const glm::vec3& direction,
     const glm::vec3 dir = glm::normalize(direction);
     const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
     struct Callback : btCollisionWorld::ClosestRayResultCallback {
-        Callback(const btVector3& a, const btVector3& b, bool t) : ClosestRayResultCallback(a, b), triggers(t) {}
+        Callback(const btVector3& a, const btVector3& b, bool t)
+            : ClosestRayResultCallback(a, b), triggers(t) {}
         bool triggers;
         int child = 0;
         bool needsCollision(btBroadphaseProxy* proxy) const override {

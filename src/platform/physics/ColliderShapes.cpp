@@ -54,7 +54,8 @@ std::unique_ptr<btTriangleMesh> boxTriangles(const glm::vec3& half) {
     btVector3 c[8];
     for (int i = 0; i < 8; ++i)
         c[i] = btVector3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z);
-    const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                             {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
     for (auto& f : faces) {
         tri->addTriangle(c[f[0]], c[f[1]], c[f[2]], true);
         tri->addTriangle(c[f[0]], c[f[2]], c[f[3]], true);
@@ -97,9 +98,12 @@ bool CompoundShape::add(const Collider& collider, const glm::vec3& rawScale, con
         const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
         const float r = std::max(cap->radius * across, 0.005f);
         const float h = std::max(cap->height * along - 2 * r, 0.0f);
-        if (axis == 0) shape = std::make_unique<btCapsuleShapeX>(r, h);
-        else if (axis == 1) shape = std::make_unique<btCapsuleShape>(r, h);
-        else shape = std::make_unique<btCapsuleShapeZ>(r, h);
+        if (axis == 0)
+            shape = std::make_unique<btCapsuleShapeX>(r, h);
+        else if (axis == 1)
+            shape = std::make_unique<btCapsuleShape>(r, h);
+        else
+            shape = std::make_unique<btCapsuleShapeZ>(r, h);
     } else if (dynamic_cast<const MeshCollider*>(&collider)) {
         auto* renderer = collider.gameObject().getComponent<MeshRenderer>();
         if (!renderer || !renderer->mesh.is_object()) return false;
@@ -107,13 +111,14 @@ bool CompoundShape::add(const Collider& collider, const glm::vec3& rawScale, con
         const std::string kind = m.value("shape", "");
         offset = glm::vec3(0.0f);
         if (kind == "box" || kind == "roundedBox") {
-            shape = std::make_unique<btBoxShape>(toBt(glm::max(jsonVec3(m, "size", glm::vec3(1)) * scale * 0.5f,
-                                                               glm::vec3(0.005f))));
+            shape = std::make_unique<btBoxShape>(
+                toBt(glm::max(jsonVec3(m, "size", glm::vec3(1)) * scale * 0.5f, glm::vec3(0.005f))));
         } else if (kind == "plane") {
             // A slab whose top face is the plane, so fast bodies do not tunnel through it.
             auto it = m.find("size");
             glm::vec2 size{10.0f};
-            if (it != m.end() && it->is_array() && it->size() == 2) size = {(*it)[0].get<float>(), (*it)[1].get<float>()};
+            if (it != m.end() && it->is_array() && it->size() == 2)
+                size = {(*it)[0].get<float>(), (*it)[1].get<float>()};
             const glm::vec3 half(size.x * scale.x * 0.5f, 0.25f, size.y * scale.z * 0.5f);
             offset = {0.0f, -0.25f, 0.0f};
             if (!forDynamicBody && std::max(half.x, half.z) > kLargeExtent) {
@@ -128,10 +133,12 @@ bool CompoundShape::add(const Collider& collider, const glm::vec3& rawScale, con
             const float h = jsonFloat(m, "height", 1.0f) * scale.y;
             shape = std::make_unique<btCylinderShape>(btVector3(r, h * 0.5f, r));
         } else if (kind == "sphere") {
-            shape = std::make_unique<btSphereShape>(jsonFloat(m, "radius", 0.5f) * std::max({scale.x, scale.y, scale.z}));
+            shape = std::make_unique<btSphereShape>(jsonFloat(m, "radius", 0.5f) *
+                                                    std::max({scale.x, scale.y, scale.z}));
         } else if (kind == "capsule") {
             const float r = jsonFloat(m, "radius", 0.5f) * std::max(scale.x, scale.z);
-            shape = std::make_unique<btCapsuleShape>(r, std::max(jsonFloat(m, "height", 2.0f) * scale.y - 2 * r, 0.0f));
+            shape = std::make_unique<btCapsuleShape>(
+                r, std::max(jsonFloat(m, "height", 2.0f) * scale.y - 2 * r, 0.0f));
         } else if (kind == "road") {
             if (forDynamicBody) return false;  // roads never move
             auto tri = roadTriangles(m, scale);

@@ -4,7 +4,9 @@
 
 namespace {
 [[maybe_unused]] const bool installed = [] {
-    br::Engine::physicsFactory = [] { return std::unique_ptr<br::PhysicsWorld>(std::make_unique<br::BulletPhysics>()); };
+    br::Engine::physicsFactory = [] {
+        return std::unique_ptr<br::PhysicsWorld>(std::make_unique<br::BulletPhysics>());
+    };
     return true;
 }();
 }  // namespace

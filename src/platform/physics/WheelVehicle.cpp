@@ -83,9 +83,13 @@ WheelVehicle::WheelVehicle(btDiscreteDynamicsWorld& world, btRigidBody& chassis,
     world_.addVehicle(vehicle_.get());
 }
 
-WheelVehicle::~WheelVehicle() { world_.removeVehicle(vehicle_.get()); }
+WheelVehicle::~WheelVehicle() {
+    world_.removeVehicle(vehicle_.get());
+}
 
-bool WheelVehicle::sameWheels(const std::vector<WheelCollider*>& wheels) const { return wheels == keys_; }
+bool WheelVehicle::sameWheels(const std::vector<WheelCollider*>& wheels) const {
+    return wheels == keys_;
+}
 
 void WheelVehicle::applyInputs(float dt) {
     for (size_t i = 0; i < wheels_.size(); ++i) {

@@ -16,8 +16,8 @@ class WheelVehicle {
 public:
     // `chassisFromObject`: the chassis body's frame relative to the rigid body's object (the
     // centre-of-mass offset), so that wheel positions can be expressed in the chassis frame.
-    WheelVehicle(btDiscreteDynamicsWorld& world, btRigidBody& chassis, const std::vector<WheelCollider*>& wheels,
-                 float mass);
+    WheelVehicle(btDiscreteDynamicsWorld& world, btRigidBody& chassis,
+                 const std::vector<WheelCollider*>& wheels, float mass);
     ~WheelVehicle();
     WheelVehicle(const WheelVehicle&) = delete;
     WheelVehicle& operator=(const WheelVehicle&) = delete;

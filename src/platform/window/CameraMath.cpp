@@ -20,8 +20,8 @@ glm::mat4 viewMatrix(const glm::vec3& eye, const glm::quat& q) {
 }
 
 glm::mat4 perspective(float fovY, float aspect, float n, float f) {
-    return glm::perspective(glm::radians(glm::clamp(fovY, 1.0f, 179.0f)), std::max(aspect, 1e-3f), std::max(n, 1e-3f),
-                            std::max(f, n + 1e-2f));
+    return glm::perspective(glm::radians(glm::clamp(fovY, 1.0f, 179.0f)), std::max(aspect, 1e-3f),
+                            std::max(n, 1e-3f), std::max(f, n + 1e-2f));
 }
 
 glm::mat4 shadowMatrix(const glm::vec3& dir, const glm::vec3& centre, float radius, int mapSize) {

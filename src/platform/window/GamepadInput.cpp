@@ -28,7 +28,8 @@ void GamepadInput::openAll() {
         if (!SDL_IsGameController(i)) continue;
         if (SDL_GameController* c = SDL_GameControllerOpen(i)) {
             open_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = c;
-            log(std::string("game controller: ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "unnamed"));
+            log(std::string("game controller: ") +
+                (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "unnamed"));
         }
     }
 }
@@ -38,8 +39,10 @@ bool GamepadInput::handle(const SDL_Event& e) {
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
                 const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
-                if (open_.count(id)) SDL_GameControllerClose(c);  // already open from openAll()
-                else open_[id] = c;
+                if (open_.count(id))
+                    SDL_GameControllerClose(c);  // already open from openAll()
+                else
+                    open_[id] = c;
             }
             return true;
         case SDL_CONTROLLERDEVICEREMOVED: {
@@ -70,11 +73,13 @@ bool GamepadInput::handle(const SDL_Event& e) {
                 case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
                     if (down) pad_.prevPressed = true;
                     break;
-                default: break;
+                default:
+                    break;
             }
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -85,8 +90,10 @@ void GamepadInput::readAxes() {
         // The strongest input of all open controllers wins.
         const float s = stick(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX));
         if (std::abs(s) > std::abs(pad_.steer)) pad_.steer = s;
-        pad_.throttle = std::max(pad_.throttle, trigger(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)));
-        pad_.brake = std::max(pad_.brake, trigger(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT)));
+        pad_.throttle =
+            std::max(pad_.throttle, trigger(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)));
+        pad_.brake =
+            std::max(pad_.brake, trigger(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT)));
     }
 }
 

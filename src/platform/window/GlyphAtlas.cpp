@@ -6,7 +6,12 @@
 
 namespace br {
 
-GlyphAtlas::GlyphAtlas(const FontFace& face, int px) : face_(face), px_(px), size_(px > 72 ? 2048 : px > 36 ? 1024 : 512) {
+GlyphAtlas::GlyphAtlas(const FontFace& face, int px)
+    : face_(face),
+      px_(px),
+      size_(px > 72   ? 2048
+            : px > 36 ? 1024
+                      : 512) {
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size_, size_, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
@@ -22,7 +27,9 @@ GlyphAtlas::GlyphAtlas(const FontFace& face, int px) : face_(face), px_(px), siz
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
 }
 
-GlyphAtlas::~GlyphAtlas() { glDeleteTextures(1, &texture_); }
+GlyphAtlas::~GlyphAtlas() {
+    glDeleteTextures(1, &texture_);
+}
 
 const AtlasGlyph* GlyphAtlas::glyph(uint32_t cp) {
     if (auto it = glyphs_.find(cp); it != glyphs_.end()) return &it->second;
@@ -40,7 +47,8 @@ const AtlasGlyph* GlyphAtlas::glyph(uint32_t cp) {
     if (g.width > 0 && g.height > 0) {
         glBindTexture(GL_TEXTURE_2D, texture_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, penX_, penY_, g.width, g.height, GL_RED, GL_UNSIGNED_BYTE, g.coverage.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, penX_, penY_, g.width, g.height, GL_RED, GL_UNSIGNED_BYTE,
+                        g.coverage.data());
     }
     const float s = static_cast<float>(size_);
     AtlasGlyph a{static_cast<float>(penX_) / s,
@@ -66,7 +74,8 @@ GlyphAtlas& GlyphAtlases::get(bool bold, int px) {
     // Tweened text sizes could make many atlases: keep the sixteen used last.
     while (atlases_.size() >= 16) {
         auto oldest = std::min_element(lastUse_.begin(), lastUse_.end(), [&](const auto& a, const auto& b) {
-            return (atlases_.count(a.first) ? a.second : UINT64_MAX) < (atlases_.count(b.first) ? b.second : UINT64_MAX);
+            return (atlases_.count(a.first) ? a.second : UINT64_MAX) <
+                   (atlases_.count(b.first) ? b.second : UINT64_MAX);
         });
         atlases_.erase(oldest->first);
         lastUse_.erase(oldest);

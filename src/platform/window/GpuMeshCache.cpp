@@ -21,11 +21,13 @@ GpuMeshCache::~GpuMeshCache() {
 void GpuMeshCache::bindInstances(GLintptr offset) {
     using namespace shaders;
     for (unsigned i = 0; i < 4; ++i)
-        glVertexAttribPointer(kModel0 + i, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
-                              reinterpret_cast<const void*>(offset + static_cast<GLintptr>(sizeof(float) * 4 * i)));
+        glVertexAttribPointer(
+            kModel0 + i, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+            reinterpret_cast<const void*>(offset + static_cast<GLintptr>(sizeof(float) * 4 * i)));
     for (unsigned i = 0; i < 3; ++i)
-        glVertexAttribPointer(kNormal0 + i, 3, GL_FLOAT, GL_FALSE, kInstanceStride,
-                              reinterpret_cast<const void*>(offset + static_cast<GLintptr>(sizeof(float) * (16 + 4 * i))));
+        glVertexAttribPointer(
+            kNormal0 + i, 3, GL_FLOAT, GL_FALSE, kInstanceStride,
+            reinterpret_cast<const void*>(offset + static_cast<GLintptr>(sizeof(float) * (16 + 4 * i))));
     glVertexAttribPointer(kMaterialColour, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
                           reinterpret_cast<const void*>(offset + static_cast<GLintptr>(sizeof(float) * 28)));
     glVertexAttribPointer(kParams, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
@@ -47,13 +49,17 @@ std::unique_ptr<GpuMesh> GpuMeshCache::upload(const MeshData& data) {
                  data.vertices.data(), GL_STATIC_DRAW);
     const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
     glEnableVertexAttribArray(kPosition);
-    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(kNormal);
-    glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(kUv);
-    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
     glEnableVertexAttribArray(kVertexColour);
-    glVertexAttribPointer(kVertexColour, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, colour)));
+    glVertexAttribPointer(kVertexColour, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, colour)));
     for (unsigned i = kModel0; i <= kParams; ++i) {
         glEnableVertexAttribArray(i);
         glVertexAttribDivisor(i, 1);

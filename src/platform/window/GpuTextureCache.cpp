@@ -38,14 +38,15 @@ GLuint GpuTextureCache::upload(const Canvas& c, bool scene) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (scene) {
         const auto px = c.straight();
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, c.pixelWidth(), c.pixelHeight(), 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, c.pixelWidth(), c.pixelHeight(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, px.data());
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, c.pixelWidth(), c.pixelHeight(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     c.premultiplied().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, c.pixelWidth(), c.pixelHeight(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, c.premultiplied().data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -65,7 +66,9 @@ GLuint GpuTextureCache::screenTexture(const TextureHandle& t, float scale) {
     }
     // Very large pictures at large scales would take a long time to paint: cap the pixel count.
     float s = step;
-    while (s > 0.5f && static_cast<float>(t->width) * static_cast<float>(t->height) * s * s > 4096.0f * 4096.0f) s *= 0.5f;
+    while (s > 0.5f &&
+           static_cast<float>(t->width) * static_cast<float>(t->height) * s * s > 4096.0f * 4096.0f)
+        s *= 0.5f;
     const Canvas c = paintTexture(*t, s);
     const GLuint id = upload(c, false);
     screen_[t.get()] = {t, id, step};
@@ -81,7 +84,8 @@ GLuint GpuTextureCache::sceneTexture(const TextureHandle& t) {
         scene_.erase(it);
     }
     // Scene pictures are painted at twice their size: they are seen up close on the road.
-    const float s = static_cast<float>(t->width) * static_cast<float>(t->height) > 1024.0f * 1024.0f ? 1.0f : 2.0f;
+    const float s =
+        static_cast<float>(t->width) * static_cast<float>(t->height) > 1024.0f * 1024.0f ? 1.0f : 2.0f;
     const GLuint id = upload(paintTexture(*t, s), true);
     scene_[t.get()] = {t, id, s};
     return id;
@@ -92,8 +96,8 @@ GLuint GpuTextureCache::icon(const std::string& name, glm::vec4 colour, int px) 
     // Round the size up so that a growing button does not repaint every frame.
     int size = 16;
     while (size < px) size *= 2;
-    const std::string key = name + "|" + std::to_string(size) + "|" + std::to_string(colour.r) + std::to_string(colour.g) +
-                            std::to_string(colour.b) + std::to_string(colour.a);
+    const std::string key = name + "|" + std::to_string(size) + "|" + std::to_string(colour.r) +
+                            std::to_string(colour.g) + std::to_string(colour.b) + std::to_string(colour.a);
     auto it = icons_.find(key);
     if (it != icons_.end()) return it->second;
     Canvas c(static_cast<float>(size), static_cast<float>(size), 1.0f);

@@ -115,7 +115,8 @@ const MixerAudio::Clip* MixerAudio::clip(const std::string& name) {
     auto c = std::make_unique<Clip>();
     c->sound = std::move(s);
     c->pcm = toStereoPcm(c->sound.samples);
-    c->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c->pcm.data()), static_cast<Uint32>(c->pcm.size() * sizeof(int16_t)));
+    c->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c->pcm.data()),
+                                 static_cast<Uint32>(c->pcm.size() * sizeof(int16_t)));
     return (clips_[name] = std::move(c)).get();
 }
 
@@ -129,7 +130,8 @@ Mix_Chunk* MixerAudio::pitched(const std::string& name, float pitch) {
     if (it != pitchedClips_.end()) return it->second->chunk;
     auto c = std::make_unique<Clip>();
     c->pcm = toStereoPcm(resample(base->sound.samples, step));
-    c->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c->pcm.data()), static_cast<Uint32>(c->pcm.size() * sizeof(int16_t)));
+    c->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c->pcm.data()),
+                                 static_cast<Uint32>(c->pcm.size() * sizeof(int16_t)));
     return (pitchedClips_[key] = std::move(c))->chunk;
 }
 

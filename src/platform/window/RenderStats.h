@@ -6,10 +6,10 @@ namespace br {
 
 struct RenderStats {
     int drawCalls = 0;
-    int instances = 0;       // mesh instances drawn in the main pass
-    int shadowCasters = 0;   // instances drawn into the shadow map
-    size_t triangles = 0;    // main pass
-    int culled = 0;          // renderers outside the view
+    int instances = 0;      // mesh instances drawn in the main pass
+    int shadowCasters = 0;  // instances drawn into the shadow map
+    size_t triangles = 0;   // main pass
+    int culled = 0;         // renderers outside the view
     void reset() { *this = RenderStats{}; }
 };
 

@@ -16,8 +16,8 @@
 //   shadowDistance number    metres from the camera that get shadows     default 70
 //
 // Colours are "#RRGGBB" or [r, g, b] in sRGB. Missing or malformed keys keep their defaults.
-#include <nlohmann/json.hpp>
 #include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 
 namespace br {
 

@@ -15,7 +15,9 @@ namespace br {
 
 namespace {
 
-glm::vec3 toLinear(glm::vec3 c) { return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f)); }
+glm::vec3 toLinear(glm::vec3 c) {
+    return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f));
+}
 
 }  // namespace
 
@@ -25,9 +27,12 @@ SceneRenderer::SceneRenderer(GpuTextureCache& textures, int samples) : textures_
     samples_ = std::clamp(samples, 0, static_cast<int>(maxSamples));
     if (samples_ == 1) samples_ = 0;
     std::string e;
-    if (!scene_.build(shaders::kSceneVertex, shaders::kSceneFragment, e)) error_ = "scene shader: " + e;
-    else if (!shadow_.build(shaders::kShadowVertex, shaders::kShadowFragment, e)) error_ = "shadow shader: " + e;
-    else if (!sky_.build(shaders::kSkyVertex, shaders::kSkyFragment, e)) error_ = "sky shader: " + e;
+    if (!scene_.build(shaders::kSceneVertex, shaders::kSceneFragment, e))
+        error_ = "scene shader: " + e;
+    else if (!shadow_.build(shaders::kShadowVertex, shaders::kShadowFragment, e))
+        error_ = "shadow shader: " + e;
+    else if (!sky_.build(shaders::kSkyVertex, shaders::kSkyFragment, e))
+        error_ = "sky shader: " + e;
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &emptyVao_);
 }
@@ -74,7 +79,8 @@ void SceneRenderer::ensureShadowMap() {
     if (shadowFbo_) return;
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -89,14 +95,15 @@ void SceneRenderer::ensureShadowMap() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void SceneRenderer::collect(const Engine& engine, const glm::mat4& viewProj, const SceneLighting& light, const glm::vec3& shadowCentre, float shadowRadius,
-                            RenderStats& stats) {
+void SceneRenderer::collect(const Engine& engine, const glm::mat4& viewProj, const SceneLighting& light,
+                            const glm::vec3& shadowCentre, float shadowRadius, RenderStats& stats) {
     for (auto* g : {&opaque_, &transparent_, &casters_}) g->clear();
     opaqueIndex_.clear();
     transparentIndex_.clear();
     shadowIndex_.clear();
     const Frustum frustum = frustumOf(viewProj);
-    auto add = [](std::vector<Group>& list, std::map<GroupKey, size_t>& index, const GroupKey& key, const Instance& inst) {
+    auto add = [](std::vector<Group>& list, std::map<GroupKey, size_t>& index, const GroupKey& key,
+                  const Instance& inst) {
         auto it = index.find(key);
         if (it == index.end()) {
             index[key] = list.size();
@@ -120,11 +127,13 @@ void SceneRenderer::collect(const Engine& engine, const glm::mat4& viewProj, con
                     transformDone = true;
                 }
                 const glm::vec3 c = glm::vec3(model * glm::vec4(mesh->centre, 1.0f));
-                const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                              glm::length(glm::vec3(model[2]))});
+                const float scale =
+                    std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                              glm::length(glm::vec3(model[2]))});
                 const float r = mesh->radius * scale;
                 const bool visible = frustum.sphereVisible(c, r);
-                const bool casts = light.shadows && mr->castShadows && glm::length(c - shadowCentre) < shadowRadius + r;
+                const bool casts =
+                    light.shadows && mr->castShadows && glm::length(c - shadowCentre) < shadowRadius + r;
                 if (!visible && !casts) {
                     ++stats.culled;
                     continue;
@@ -148,8 +157,10 @@ void SceneRenderer::collect(const Engine& engine, const glm::mat4& viewProj, con
                 const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
                 const GroupKey key{mesh, tex, mirrored};
                 if (visible) {
-                    if (mat.color.a < 0.99f) add(transparent_, transparentIndex_, key, inst);
-                    else add(opaque_, opaqueIndex_, key, inst);
+                    if (mat.color.a < 0.99f)
+                        add(transparent_, transparentIndex_, key, inst);
+                    else
+                        add(opaque_, opaqueIndex_, key, inst);
                 } else {
                     ++stats.culled;
                 }
@@ -214,14 +225,17 @@ void SceneRenderer::render(const Engine& engine, int width, int height, RenderSt
         farPlane = cam->farClipPlane;
     }
     const glm::mat4 view = viewMatrix(eye, rot);
-    const glm::mat4 proj = perspective(fov, static_cast<float>(width) / static_cast<float>(height), nearPlane, farPlane);
+    const glm::mat4 proj =
+        perspective(fov, static_cast<float>(width) / static_cast<float>(height), nearPlane, farPlane);
     const glm::mat4 viewProj = proj * view;
     const glm::vec3 forward = rot * glm::vec3(0, 0, 1);
     const float shadowRadius = light.shadowDistance * 0.55f;
     const glm::vec3 shadowCentre = eye + forward * (light.shadowDistance * 0.45f);
 
-    if (cam) collect(engine, viewProj, light, shadowCentre, shadowRadius, stats);
-    else for (auto* g : {&opaque_, &transparent_, &casters_}) g->clear();
+    if (cam)
+        collect(engine, viewProj, light, shadowCentre, shadowRadius, stats);
+    else
+        for (auto* g : {&opaque_, &transparent_, &casters_}) g->clear();
     uploadInstances();
 
     // 1. The sun's shadow map.

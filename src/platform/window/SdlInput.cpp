@@ -4,16 +4,24 @@ namespace br {
 
 std::optional<Key> keyFromSdl(SDL_Keycode k) {
     switch (k) {
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return Key::Escape;  // a phone's back key
-        case SDLK_SPACE: return Key::Space;
+        case SDLK_AC_BACK:
+            return Key::Escape;  // a phone's back key
+        case SDLK_SPACE:
+            return Key::Space;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Enter;
-        default: break;
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        default:
+            break;
     }
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
     return std::nullopt;
@@ -77,9 +85,12 @@ bool SdlInput::handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID) return false;  // already seen as a touch
             int button = -1;
-            if (e.button.button == SDL_BUTTON_LEFT) button = 0;
-            else if (e.button.button == SDL_BUTTON_RIGHT) button = 1;
-            else if (e.button.button == SDL_BUTTON_MIDDLE) button = 2;
+            if (e.button.button == SDL_BUTTON_LEFT)
+                button = 0;
+            else if (e.button.button == SDL_BUTTON_RIGHT)
+                button = 1;
+            else if (e.button.button == SDL_BUTTON_MIDDLE)
+                button = 2;
             if (button < 0) return false;
             queue_.pointerButton(button, e.type == SDL_MOUSEBUTTONDOWN, fromMouse(e.button.x, e.button.y));
             return true;
@@ -103,7 +114,8 @@ bool SdlInput::handle(const SDL_Event& e) {
                 fingers_.clear();
             }
             return false;
-        default: return false;
+        default:
+            return false;
     }
 }
 

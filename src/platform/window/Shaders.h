@@ -4,11 +4,14 @@ namespace br::shaders {
 
 // Attribute locations shared by the scene shaders: per vertex, then per instance.
 enum Attribute : unsigned {
-    kPosition = 0, kNormal = 1, kUv = 2, kVertexColour = 3,
-    kModel0 = 4,          // 4..7: model matrix columns
-    kNormal0 = 8,         // 8..10: normal matrix columns
+    kPosition = 0,
+    kNormal = 1,
+    kUv = 2,
+    kVertexColour = 3,
+    kModel0 = 4,   // 4..7: model matrix columns
+    kNormal0 = 8,  // 8..10: normal matrix columns
     kMaterialColour = 11,
-    kParams = 12,         // x: unlit, y: emission, z: textured
+    kParams = 12,  // x: unlit, y: emission, z: textured
 };
 
 extern const char* const kSceneVertex;

@@ -29,7 +29,8 @@ public:
     void draw(SpriteBatch& batch, const std::string& text, const Rect& box, const ScreenTextStyle& style);
 
 private:
-    void line(SpriteBatch& batch, GlyphAtlas& atlas, const std::string& text, float x, float baseline, glm::vec4 colour);
+    void line(SpriteBatch& batch, GlyphAtlas& atlas, const std::string& text, float x, float baseline,
+              glm::vec4 colour);
     GlyphAtlases atlases_;
 };
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/Engine.h"
-#include "platform/window/GpuTextureCache.h"
 #include "platform/content/picture/Palette.h"
+#include "platform/window/GpuTextureCache.h"
 #include "platform/window/SpriteBatch.h"
 #include "platform/window/TextDrawer.h"
 #include "platform/window/TintMath.h"
@@ -15,7 +15,8 @@ namespace br {
 namespace {
 
 // A rectangle with negative extent shows its picture mirrored.
-void drawPicture(SpriteBatch& batch, GpuTextureCache& textures, const TextureHandle& tex, Rect r, glm::vec4 colour) {
+void drawPicture(SpriteBatch& batch, GpuTextureCache& textures, const TextureHandle& tex, Rect r,
+                 glm::vec4 colour) {
     glm::vec4 uv{0, 0, 1, 1};
     if (r.width < 0) {
         r.x += r.width;
@@ -52,8 +53,11 @@ void drawButton(const UIButton& b, const Rect& r, float s, SpriteBatch& batch, G
         const glm::vec4 face = b.pressed ? pressedColour(c) : c;
         const float radius = std::min(r.height * 0.5f, 48.0f * s);
         const float lip = std::max(2.0f, r.height * 0.07f);
-        batch.roundRect({r.x, r.y + lip * 1.5f, r.width, r.height}, radius, {0.06f, 0.08f, 0.12f, 0.3f * face.a}, lip * 2);
-        if (!b.pressed) batch.roundRect({r.x, r.y + lip, r.width, r.height}, radius, palette::withAlpha(palette::shade(face, 0.7f), face.a));
+        batch.roundRect({r.x, r.y + lip * 1.5f, r.width, r.height}, radius,
+                        {0.06f, 0.08f, 0.12f, 0.3f * face.a}, lip * 2);
+        if (!b.pressed)
+            batch.roundRect({r.x, r.y + lip, r.width, r.height}, radius,
+                            palette::withAlpha(palette::shade(face, 0.7f), face.a));
         batch.roundRect({r.x, r.y + (b.pressed ? lip * 0.6f : 0.0f), r.width, r.height}, radius, face);
     }
     if (!b.icon.empty()) {
@@ -75,7 +79,8 @@ void drawScreenTextures(const Engine& engine, SpriteBatch& batch, GpuTextureCach
     for (ScreenTexture* t : engine.findAllComponents<ScreenTexture>())
         if (t->enabled && t->texture) list.push_back(t);
     // Higher z lies in front.
-    std::stable_sort(list.begin(), list.end(), [](const ScreenTexture* a, const ScreenTexture* b) { return a->depth() < b->depth(); });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const ScreenTexture* a, const ScreenTexture* b) { return a->depth() < b->depth(); });
     const float H = static_cast<float>(engine.screenHeight());
     for (const ScreenTexture* t : list) {
         Rect r = t->screenRect();
@@ -94,8 +99,10 @@ void drawUiElements(const Engine& engine, SpriteBatch& batch, GpuTextureCache& t
                 if (!comp->enabled || comp->isDestroyed()) continue;
                 if (auto* img = dynamic_cast<UIImage*>(comp.get())) {
                     const Rect r = flipToTopLeft(img->screenRect(), H);
-                    if (img->texture) drawPicture(batch, textures, img->texture, r, img->color);
-                    else batch.roundRect(r, img->cornerRadius * s, img->color);
+                    if (img->texture)
+                        drawPicture(batch, textures, img->texture, r, img->color);
+                    else
+                        batch.roundRect(r, img->cornerRadius * s, img->color);
                 } else if (auto* b = dynamic_cast<UIButton*>(comp.get())) {
                     drawButton(*b, flipToTopLeft(b->screenRect(), H), s, batch, textures);
                 } else if (auto* t = dynamic_cast<UIText*>(comp.get())) {

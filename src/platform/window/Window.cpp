@@ -59,7 +59,8 @@ int runWindow(Engine& engine, const WindowOptions& options, const std::function<
             SDL_Quit();
             return 1;
         }
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) engine.logLine(std::string("no game controllers: ") + SDL_GetError());
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            engine.logLine(std::string("no game controllers: ") + SDL_GetError());
         installMixer(engine);
 
         SdlInput input(engine.inputQueue());
@@ -84,7 +85,8 @@ int runWindow(Engine& engine, const WindowOptions& options, const std::function<
         for (bool running = true; running;) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
-                if (e.type == SDL_QUIT) running = false;
+                if (e.type == SDL_QUIT)
+                    running = false;
                 else if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                                        e.window.event == SDL_WINDOWEVENT_RESIZED))
                     resized();
@@ -109,7 +111,8 @@ int runWindow(Engine& engine, const WindowOptions& options, const std::function<
             if (!more) break;
 
             const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-            if (spent < kShortestFrame - 0.001) SDL_Delay(static_cast<Uint32>((kShortestFrame - spent) * 1000.0));
+            if (spent < kShortestFrame - 0.001)
+                SDL_Delay(static_cast<Uint32>((kShortestFrame - spent) * 1000.0));
         }
 
         engine.renderHook = nullptr;

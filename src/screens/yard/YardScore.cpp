@@ -3,7 +3,8 @@
 #include "platform/Engine.h"
 
 void YardScore::start() {
-    for (br::GameObject* o : br::engine().findAllWithTag("YardProp")) props_.push_back({o, o->transform().position()});
+    for (br::GameObject* o : br::engine().findAllWithTag("YardProp"))
+        props_.push_back({o, o->transform().position()});
 }
 
 void YardScore::update() {
@@ -18,7 +19,10 @@ void YardScore::update() {
         n += p.down ? 1 : 0;
     }
     knocked = n;
-    if (auto* l = label.get()) l->text = "KNOCKED OVER  " + std::to_string(n) + " / " + std::to_string(props_.size());
+    if (auto* l = label.get())
+        l->text = "KNOCKED OVER  " + std::to_string(n) + " / " + std::to_string(props_.size());
 }
 
-BR_COMPONENT(YardScore) { c.field("label", &YardScore::label).field("knocked", &YardScore::knocked); }
+BR_COMPONENT(YardScore) {
+    c.field("label", &YardScore::label).field("knocked", &YardScore::knocked);
+}

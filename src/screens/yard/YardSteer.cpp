@@ -12,7 +12,8 @@ bool YardSteer::held(const br::UIElement* e) {
     if (!e || !e->gameObject().activeInHierarchy()) return false;
     const br::Input& in = br::engine().input();
     for (const br::Touch& t : in.touches)
-        if (t.phase != br::TouchPhase::Ended && t.phase != br::TouchPhase::Canceled && e->hitTest(t.position)) return true;
+        if (t.phase != br::TouchPhase::Ended && t.phase != br::TouchPhase::Canceled && e->hitTest(t.position))
+            return true;
     return in.pointerHeld(0) && e->hitTest(in.mousePosition);
 }
 
@@ -21,4 +22,6 @@ void YardSteer::update() {
     wheelDegrees = l == r ? 0.0f : (l ? 1.0f : -1.0f) * br::VehicleController::kWheelDegreesAtFullLock;
 }
 
-BR_COMPONENT(YardSteer) { c.field("left", &YardSteer::left).field("right", &YardSteer::right); }
+BR_COMPONENT(YardSteer) {
+    c.field("left", &YardSteer::left).field("right", &YardSteer::right);
+}

@@ -13,7 +13,9 @@ namespace br::mesh {
 
 namespace {
 
-glm::mat4 at(glm::vec3 p) { return glm::translate(glm::mat4(1.0f), p); }
+glm::mat4 at(glm::vec3 p) {
+    return glm::translate(glm::mat4(1.0f), p);
+}
 glm::mat4 at(glm::vec3 p, float yawDeg, float pitchDeg = 0, float rollDeg = 0) {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), p);
     m = glm::rotate(m, glm::radians(yawDeg), {0, 1, 0});
@@ -34,7 +36,9 @@ void glow(MeshData& m, const MeshData& part, const glm::mat4& t, glm::vec4 c) {
     m.appendPainted(part, t);
 }
 
-float num(const nlohmann::json& j, const char* k, float d) { return recipeNumber(j, k, d); }
+float num(const nlohmann::json& j, const char* k, float d) {
+    return recipeNumber(j, k, d);
+}
 glm::vec3 size3(const nlohmann::json& j, glm::vec3 d) {
     if (!j.contains("size") || !j["size"].is_array() || j["size"].size() != 3) return d;
     glm::vec3 s;
@@ -57,20 +61,23 @@ MeshData person(const nlohmann::json& j) {
     MeshData m;
     // Legs and shoes.
     for (float s : {-1.0f, 1.0f}) {
-        fixed(m, roundedBox(glm::vec3(0.16f, 0.86f, 0.2f) * k, 0.05f * k, 1), at(glm::vec3(0.1f * s, 0.47f, 0) * k), pants);
-        fixed(m, roundedBox(glm::vec3(0.17f, 0.09f, 0.28f) * k, 0.03f * k, 1), at(glm::vec3(0.1f * s, 0.045f, 0.04f) * k),
-              palette::rgb(0x2B2B2B));
+        fixed(m, roundedBox(glm::vec3(0.16f, 0.86f, 0.2f) * k, 0.05f * k, 1),
+              at(glm::vec3(0.1f * s, 0.47f, 0) * k), pants);
+        fixed(m, roundedBox(glm::vec3(0.17f, 0.09f, 0.28f) * k, 0.03f * k, 1),
+              at(glm::vec3(0.1f * s, 0.045f, 0.04f) * k), palette::rgb(0x2B2B2B));
     }
     // Torso (the shirt) and arms.
     tinted(m, roundedBox(glm::vec3(0.44f, 0.6f, 0.26f) * k, 0.08f * k, 2), at(glm::vec3(0, 1.16f, 0) * k));
     for (float s : {-1.0f, 1.0f}) {
         tinted(m, capsule(0.065f * k, 0.36f * k, 8), at(glm::vec3(0.28f * s, 1.26f, 0) * k, 0, 0, 8.0f * s));
-        fixed(m, capsule(0.06f * k, 0.34f * k, 8), at(glm::vec3(0.3f * s, 0.95f, 0.0f) * k, 0, 0, 4.0f * s), skin);
+        fixed(m, capsule(0.06f * k, 0.34f * k, 8), at(glm::vec3(0.3f * s, 0.95f, 0.0f) * k, 0, 0, 4.0f * s),
+              skin);
     }
     // Neck, head, hair.
     fixed(m, cylinder(0.06f * k, 0.1f * k, 8), at(glm::vec3(0, 1.5f, 0) * k), skin);
     fixed(m, sphere(0.13f * k, 1), at(glm::vec3(0, 1.62f, 0.01f) * k), skin);
-    fixed(m, sphere(0.135f * k, 1), glm::scale(at(glm::vec3(0, 1.67f, -0.02f) * k), {1.0f, 0.7f, 1.0f}), hair);
+    fixed(m, sphere(0.135f * k, 1), glm::scale(at(glm::vec3(0, 1.67f, -0.02f) * k), {1.0f, 0.7f, 1.0f}),
+          hair);
     return m;
 }
 
@@ -106,16 +113,21 @@ MeshData car(const nlohmann::json& j) {
     tinted(m, roundedBox({w, h * 0.42f, l}, h * 0.1f, 2), at({0, wheelR + h * 0.14f, 0}));
     tinted(m, roundedBox({w * 0.86f, h * 0.4f, l * 0.52f}, h * 0.1f, 2), at({0, h * 0.76f, -l * 0.04f}));
     // Glass band around the cabin.
-    fixed(m, roundedBox({w * 0.88f, h * 0.24f, l * 0.46f}, h * 0.06f, 1), at({0, h * 0.76f, -l * 0.04f}), glass);
+    fixed(m, roundedBox({w * 0.88f, h * 0.24f, l * 0.46f}, h * 0.06f, 1), at({0, h * 0.76f, -l * 0.04f}),
+          glass);
     // Wheels, lights, bumpers.
     for (float sx : {-1.0f, 1.0f})
         for (float sz : {-1.0f, 1.0f}) {
-            fixed(m, cylinder(wheelR, w * 0.14f, 12), at({sx * w * 0.44f, wheelR, sz * l * 0.32f}, 0, 0, 90), tyre);
-            fixed(m, cylinder(wheelR * 0.5f, w * 0.15f, 8), at({sx * w * 0.445f, wheelR, sz * l * 0.32f}, 0, 0, 90), palette::kMetal);
+            fixed(m, cylinder(wheelR, w * 0.14f, 12), at({sx * w * 0.44f, wheelR, sz * l * 0.32f}, 0, 0, 90),
+                  tyre);
+            fixed(m, cylinder(wheelR * 0.5f, w * 0.15f, 8),
+                  at({sx * w * 0.445f, wheelR, sz * l * 0.32f}, 0, 0, 90), palette::kMetal);
         }
     for (float sx : {-1.0f, 1.0f}) {
-        glow(m, box({w * 0.18f, h * 0.07f, 0.05f}), at({sx * w * 0.32f, wheelR + h * 0.2f, l * 0.5f}), palette::rgb(0xFFF3C4));
-        glow(m, box({w * 0.18f, h * 0.07f, 0.05f}), at({sx * w * 0.32f, wheelR + h * 0.2f, -l * 0.5f}), palette::rgb(0xE04848));
+        glow(m, box({w * 0.18f, h * 0.07f, 0.05f}), at({sx * w * 0.32f, wheelR + h * 0.2f, l * 0.5f}),
+             palette::rgb(0xFFF3C4));
+        glow(m, box({w * 0.18f, h * 0.07f, 0.05f}), at({sx * w * 0.32f, wheelR + h * 0.2f, -l * 0.5f}),
+             palette::rgb(0xE04848));
     }
     fixed(m, box({w * 1.01f, h * 0.08f, l * 0.04f}), at({0, wheelR, l * 0.49f}), palette::rgb(0x44484F));
     fixed(m, box({w * 1.01f, h * 0.08f, l * 0.04f}), at({0, wheelR, -l * 0.49f}), palette::rgb(0x44484F));
@@ -139,23 +151,28 @@ MeshData bus(const nlohmann::json& j) {
     fixed(m, box({w * 0.8f, bodyH * 0.3f, 0.06f}), at({0, floorY + bodyH * 0.68f, -l * 0.5f}), glass);
     fixed(m, box({w + 0.03f, bodyH * 0.07f, l * 0.96f}), at({0, floorY + bodyH * 0.4f, 0}), stripe);
     // Route sign above the windscreen.
-    glow(m, box({w * 0.6f, bodyH * 0.08f, 0.04f}), at({0, floorY + bodyH * 0.9f, l * 0.505f}), palette::rgb(0xFFB347));
+    glow(m, box({w * 0.6f, bodyH * 0.08f, 0.04f}), at({0, floorY + bodyH * 0.9f, l * 0.505f}),
+         palette::rgb(0xFFB347));
     // Doors on the right (+x) side, front and middle (and rear).
     for (int d = 0; d < doors; ++d) {
         const float z = d == 0 ? l * 0.38f : d == 1 ? (doors == 2 ? -l * 0.05f : l * 0.02f) : -l * 0.3f;
         fixed(m, box({0.06f, bodyH * 0.85f, 1.2f}), at({w * 0.5f + 0.01f, floorY + bodyH * 0.45f, z}), glass);
-        fixed(m, box({0.07f, bodyH * 0.85f, 0.06f}), at({w * 0.5f + 0.02f, floorY + bodyH * 0.45f, z}), palette::rgb(0x22262C));
+        fixed(m, box({0.07f, bodyH * 0.85f, 0.06f}), at({w * 0.5f + 0.02f, floorY + bodyH * 0.45f, z}),
+              palette::rgb(0x22262C));
     }
     // Wheels: front axle and rear axle.
     for (float sx : {-1.0f, 1.0f})
         for (float z : {l * 0.3f, -l * 0.25f}) {
             fixed(m, cylinder(wheelR, 0.32f, 14), at({sx * (w * 0.5f - 0.12f), wheelR, z}, 0, 0, 90), tyre);
-            fixed(m, cylinder(wheelR * 0.55f, 0.34f, 8), at({sx * (w * 0.5f - 0.11f), wheelR, z}, 0, 0, 90), palette::kMetal);
+            fixed(m, cylinder(wheelR * 0.55f, 0.34f, 8), at({sx * (w * 0.5f - 0.11f), wheelR, z}, 0, 0, 90),
+                  palette::kMetal);
         }
     // Lights and bumpers.
     for (float sx : {-1.0f, 1.0f}) {
-        glow(m, box({0.35f, 0.18f, 0.05f}), at({sx * w * 0.36f, floorY + 0.45f, l * 0.5f}), palette::rgb(0xFFF3C4));
-        glow(m, box({0.25f, 0.35f, 0.05f}), at({sx * w * 0.4f, floorY + 0.6f, -l * 0.5f}), palette::rgb(0xE04848));
+        glow(m, box({0.35f, 0.18f, 0.05f}), at({sx * w * 0.36f, floorY + 0.45f, l * 0.5f}),
+             palette::rgb(0xFFF3C4));
+        glow(m, box({0.25f, 0.35f, 0.05f}), at({sx * w * 0.4f, floorY + 0.6f, -l * 0.5f}),
+             palette::rgb(0xE04848));
     }
     fixed(m, box({w * 1.01f, 0.3f, 0.12f}), at({0, floorY + 0.15f, l * 0.5f}), palette::rgb(0x44484F));
     fixed(m, box({w * 1.01f, 0.3f, 0.12f}), at({0, floorY + 0.15f, -l * 0.5f}), palette::rgb(0x44484F));
@@ -164,7 +181,8 @@ MeshData bus(const nlohmann::json& j) {
 
 MeshData house(const nlohmann::json& j) {
     const glm::vec3 S = size3(j, {8.0f, 6.0f, 8.0f});
-    const int floors = std::clamp(static_cast<int>(num(j, "floors", std::max(1.0f, std::round(S.y / 3.0f)))), 1, 30);
+    const int floors =
+        std::clamp(static_cast<int>(num(j, "floors", std::max(1.0f, std::round(S.y / 3.0f)))), 1, 30);
     const std::string roof = recipeText(j, "roof", floors > 2 ? "flat" : "gable");
     const glm::vec4 roofColour = recipeColour(j, "roofColor", palette::rgb(0x9A4E3E));
     const bool lit = recipeFlag(j, "lit", false);
@@ -194,8 +212,10 @@ MeshData house(const nlohmann::json& j) {
                     continue;
                 }
                 const bool on = lit && ((i * 7 + f * 3 + side) % 3 != 0);
-                if (on) glow(m, box(s), at(p), palette::kWindowLit);
-                else fixed(m, box(s), at(p), palette::kWindow);
+                if (on)
+                    glow(m, box(s), at(p), palette::kWindowLit);
+                else
+                    fixed(m, box(s), at(p), palette::kWindow);
             }
         }
     }
@@ -208,7 +228,8 @@ MeshData house(const nlohmann::json& j) {
         m.quad(a, d, r1, r0, {-1, 1, 0});
         m.quad(b, r0, r1, c, {1, 1, 0});
         m.setTinted();
-        m.tri({-S.x * 0.5f, y, -S.z * 0.5f}, {S.x * 0.5f, y, -S.z * 0.5f}, {0, y + rh, -S.z * 0.5f}, {0, 0, -1});
+        m.tri({-S.x * 0.5f, y, -S.z * 0.5f}, {S.x * 0.5f, y, -S.z * 0.5f}, {0, y + rh, -S.z * 0.5f},
+              {0, 0, -1});
         m.tri({-S.x * 0.5f, y, S.z * 0.5f}, {S.x * 0.5f, y, S.z * 0.5f}, {0, y + rh, S.z * 0.5f}, {0, 0, 1});
     } else {
         fixed(m, box({S.x + 0.3f, 0.3f, S.z + 0.3f}), at({0, S.y + 0.15f, 0}), palette::kBuildingGrey);
@@ -233,11 +254,14 @@ MeshData busShelter(const nlohmann::json& j) {
     // Roof, back glass, posts, bench, sign pole with a round sign.
     tinted(m, roundedBox({S.x + 0.2f, 0.12f, S.z + 0.2f}, 0.04f, 1), at({0, S.y, 0}));
     for (float sx : {-1.0f, 1.0f})
-        for (float sz : {-1.0f, 1.0f}) tinted(m, box({0.08f, S.y, 0.08f}), at({sx * S.x * 0.48f, S.y * 0.5f, sz * S.z * 0.45f}));
-    fixed(m, box({S.x * 0.94f, S.y * 0.75f, 0.04f}), at({0, S.y * 0.5f, -S.z * 0.45f}), palette::rgb(0xA9CFE0, 1.0f));
+        for (float sz : {-1.0f, 1.0f})
+            tinted(m, box({0.08f, S.y, 0.08f}), at({sx * S.x * 0.48f, S.y * 0.5f, sz * S.z * 0.45f}));
+    fixed(m, box({S.x * 0.94f, S.y * 0.75f, 0.04f}), at({0, S.y * 0.5f, -S.z * 0.45f}),
+          palette::rgb(0xA9CFE0, 1.0f));
     fixed(m, box({S.x * 0.7f, 0.08f, 0.4f}), at({0, 0.48f, -S.z * 0.25f}), palette::kBoardwalk);
     fixed(m, cylinder(0.05f, 2.8f, 6), at({S.x * 0.5f + 0.6f, 1.4f, S.z * 0.45f}), palette::kMetal);
-    fixed(m, cylinder(0.3f, 0.05f, 12), at({S.x * 0.5f + 0.6f, 2.65f, S.z * 0.45f}, 0, 90), palette::kBusStripe);
+    fixed(m, cylinder(0.3f, 0.05f, 12), at({S.x * 0.5f + 0.6f, 2.65f, S.z * 0.45f}, 0, 90),
+          palette::kBusStripe);
     glow(m, cylinder(0.2f, 0.06f, 12), at({S.x * 0.5f + 0.6f, 2.65f, S.z * 0.45f}, 0, 90), palette::kButton);
     return m;
 }

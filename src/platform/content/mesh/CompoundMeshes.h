@@ -16,7 +16,8 @@ MeshData tree(const nlohmann::json& j);
 MeshData car(const nlohmann::json& j);
 // {"shape": "bus", "size": [2.55, 3.1, 12], "stripe", "doors": 2}: the body is tinted; doors on the right.
 MeshData bus(const nlohmann::json& j);
-// {"shape": "house", "size": [8, 6, 8], "floors": 2, "roof": "gable" | "flat", "roofColor", "lit"}: walls tinted.
+// {"shape": "house", "size": [8, 6, 8], "floors": 2, "roof": "gable" | "flat", "roofColor", "lit"}: walls
+// tinted.
 MeshData house(const nlohmann::json& j);
 // {"shape": "streetLight", "height": 6}: the pole is tinted, the lamp glows.
 MeshData streetLight(const nlohmann::json& j);

@@ -46,12 +46,15 @@ void MeshData::append(const MeshData& other, const glm::mat4& m) {
     const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
     const bool mirrored = glm::determinant(glm::mat3(m)) < 0;
     for (const MeshVertex& v : other.vertices)
-        vertices.push_back({glm::vec3(m * glm::vec4(v.position, 1.0f)), glm::normalize(nm * v.normal), v.uv, v.colour});
+        vertices.push_back(
+            {glm::vec3(m * glm::vec4(v.position, 1.0f)), glm::normalize(nm * v.normal), v.uv, v.colour});
     for (size_t i = 0; i < other.indices.size(); i += 3) {
         // A mirroring transform turns the winding inside out; swap to keep it counter-clockwise.
         const uint32_t a = other.indices[i], b = other.indices[i + 1], c = other.indices[i + 2];
-        if (mirrored) indices.insert(indices.end(), {base + a, base + c, base + b});
-        else indices.insert(indices.end(), {base + a, base + b, base + c});
+        if (mirrored)
+            indices.insert(indices.end(), {base + a, base + c, base + b});
+        else
+            indices.insert(indices.end(), {base + a, base + b, base + c});
     }
 }
 

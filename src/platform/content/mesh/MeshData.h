@@ -32,8 +32,8 @@ struct MeshData {
     void setGlow(glm::vec4 c) { colour = {c.r, c.g, c.b, paint::kGlow}; }
 
     // A flat triangle or quad; the winding is chosen so that the normal points along `outward`.
-    void tri(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 outward, glm::vec2 ua = {0, 0}, glm::vec2 ub = {1, 0},
-             glm::vec2 uc = {1, 1});
+    void tri(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 outward, glm::vec2 ua = {0, 0},
+             glm::vec2 ub = {1, 0}, glm::vec2 uc = {1, 1});
     void quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 outward, glm::vec2 ua = {0, 0},
               glm::vec2 ub = {1, 0}, glm::vec2 uc = {1, 1}, glm::vec2 ud = {0, 1});
     // Appends another mesh moved by `transform` (its colours kept).

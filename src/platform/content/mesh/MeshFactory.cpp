@@ -27,8 +27,8 @@ bool readVec(const nlohmann::json& j, const char* key, float* out, int n) {
 
 // A facet or subdivision count: it sizes the mesh, so data cannot ask for more than a few hundred.
 int count(const nlohmann::json& j, const char* key, int fallback, int lo, int hi) {
-    return static_cast<int>(std::clamp(recipeNumber(j, key, static_cast<float>(fallback)), static_cast<float>(lo),
-                                       static_cast<float>(hi)));
+    return static_cast<int>(std::clamp(recipeNumber(j, key, static_cast<float>(fallback)),
+                                       static_cast<float>(lo), static_cast<float>(hi)));
 }
 
 float positive(const nlohmann::json& j, const char* key, float fallback) {
@@ -57,7 +57,8 @@ MeshData build(const nlohmann::json& j, std::string& error, int depth) {
     if (shape == "sphere") return mesh::sphere(positive(j, "radius", 0.5f), count(j, "detail", 2, 0, 5));
     if (shape == "capsule") {
         const float r = positive(j, "radius", 0.5f);
-        return mesh::capsule(r, std::max(2 * r, recipeNumber(j, "height", 2.0f)), count(j, "segments", 12, 3, 256));
+        return mesh::capsule(r, std::max(2 * r, recipeNumber(j, "height", 2.0f)),
+                             count(j, "segments", 12, 3, 256));
     }
     if (shape == "plane") {
         glm::vec2 s{10.0f}, tiles{1.0f};
@@ -72,7 +73,8 @@ MeshData build(const nlohmann::json& j, std::string& error, int depth) {
                 if (p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number() &&
                     std::fabs(p[0].get<double>()) <= 1e9 && std::fabs(p[1].get<double>()) <= 1e9)
                     spec.points.push_back({p[0].get<float>(), p[1].get<float>()});
-                else error = "road points are [x, z] pairs";
+                else
+                    error = "road points are [x, z] pairs";
             }
         if (spec.points.size() < 2) {
             error = "a road needs at least two points";
@@ -109,7 +111,8 @@ MeshData build(const nlohmann::json& j, std::string& error, int depth) {
                 readVec(part, "rotation", &r.x, 3);
                 readVec(part, "scale", &s.x, 3);
             }
-            const glm::mat4 t = glm::scale(glm::translate(glm::mat4(1.0f), p) * glm::mat4_cast(eulerToQuat(r)), s);
+            const glm::mat4 t =
+                glm::scale(glm::translate(glm::mat4(1.0f), p) * glm::mat4_cast(eulerToQuat(r)), s);
             MeshData piece = build(part, error, depth + 1);
             if (part.is_object() && part.contains("color")) {
                 m.setFixed(recipeColour(part, "color", glm::vec4(1)));

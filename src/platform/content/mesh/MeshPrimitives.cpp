@@ -38,8 +38,10 @@ MeshData roundedBox(glm::vec3 size, float radius, int segments) {
     // Grid coordinates of one axis: the flat middle plus `segments` steps through each bevel.
     auto ticks = [&](float half) {
         std::vector<float> t;
-        for (int k = 0; k <= segments; ++k) t.push_back(-half + radius * static_cast<float>(k) / static_cast<float>(segments));
-        for (int k = 0; k <= segments; ++k) t.push_back(half - radius + radius * static_cast<float>(k) / static_cast<float>(segments));
+        for (int k = 0; k <= segments; ++k)
+            t.push_back(-half + radius * static_cast<float>(k) / static_cast<float>(segments));
+        for (int k = 0; k <= segments; ++k)
+            t.push_back(half - radius + radius * static_cast<float>(k) / static_cast<float>(segments));
         return t;
     };
     const glm::vec3 inner = h - glm::vec3(radius);
@@ -69,9 +71,12 @@ MeshData roundedBox(glm::vec3 size, float radius, int segments) {
                     }
                     const glm::vec3 centre = (q[0] + q[1] + q[2] + q[3]) * 0.25f;
                     // Corner patches can collapse to triangles.
-                    if (glm::length(q[0] - q[1]) < 1e-5f) m.tri(q[1], q[2], q[3], centre);
-                    else if (glm::length(q[2] - q[3]) < 1e-5f) m.tri(q[0], q[1], q[2], centre);
-                    else m.quad(q[0], q[1], q[2], q[3], centre);
+                    if (glm::length(q[0] - q[1]) < 1e-5f)
+                        m.tri(q[1], q[2], q[3], centre);
+                    else if (glm::length(q[2] - q[3]) < 1e-5f)
+                        m.tri(q[0], q[1], q[2], centre);
+                    else
+                        m.quad(q[0], q[1], q[2], q[3], centre);
                 }
         }
     return m;
@@ -94,9 +99,10 @@ MeshData cone(float radius, float height, int segments, float topRadius) {
         const float u1 = static_cast<float>(i + 1) / static_cast<float>(segments);
         if (topRadius > 0) {
             m.quad(d0 * radius + glm::vec3(0, y0, 0), d1 * radius + glm::vec3(0, y0, 0),
-                   d1 * topRadius + glm::vec3(0, y1, 0), d0 * topRadius + glm::vec3(0, y1, 0), out, {u0, 0}, {u1, 0},
-                   {u1, 1}, {u0, 1});
-            m.tri({0, y1, 0}, d0 * topRadius + glm::vec3(0, y1, 0), d1 * topRadius + glm::vec3(0, y1, 0), {0, 1, 0});
+                   d1 * topRadius + glm::vec3(0, y1, 0), d0 * topRadius + glm::vec3(0, y1, 0), out, {u0, 0},
+                   {u1, 0}, {u1, 1}, {u0, 1});
+            m.tri({0, y1, 0}, d0 * topRadius + glm::vec3(0, y1, 0), d1 * topRadius + glm::vec3(0, y1, 0),
+                  {0, 1, 0});
         } else {
             m.tri(d0 * radius + glm::vec3(0, y0, 0), d1 * radius + glm::vec3(0, y0, 0), {0, y1, 0},
                   out + glm::vec3(0, radius / std::max(height, 1e-3f), 0));
@@ -109,12 +115,13 @@ MeshData cone(float radius, float height, int segments, float topRadius) {
 MeshData sphere(float radius, int detail) {
     detail = std::clamp(detail, 0, 4);
     const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
-    std::vector<glm::vec3> v = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                                {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    std::vector<glm::vec3> v = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                                {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
     for (auto& p : v) p = glm::normalize(p);
-    std::vector<glm::uvec3> f = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
-                                 {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
-                                 {3, 8, 9},  {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+    std::vector<glm::uvec3> f = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
+                                 {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                                 {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
+                                 {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
     for (int d = 0; d < detail; ++d) {
         std::map<std::pair<unsigned, unsigned>, unsigned> mid;
         auto middle = [&](unsigned a, unsigned b) {
@@ -163,10 +170,14 @@ MeshData capsule(float radius, float height, int segments) {
             if (std::abs(q.y - p.y) < 1e-6f && std::abs(q.x - p.x) < 1e-6f) continue;
             const glm::vec3 a = d0 * p.x + glm::vec3(0, p.y, 0), b = d1 * p.x + glm::vec3(0, p.y, 0);
             const glm::vec3 c = d1 * q.x + glm::vec3(0, q.y, 0), d = d0 * q.x + glm::vec3(0, q.y, 0);
-            const glm::vec3 out = (a + b + c + d) * 0.25f - glm::vec3(0, std::clamp((p.y + q.y) * 0.5f, -half, half), 0);
-            if (p.x < 1e-6f) m.tri(a, c, d, out);
-            else if (q.x < 1e-6f) m.tri(a, b, c, out);
-            else m.quad(a, b, c, d, out);
+            const glm::vec3 out =
+                (a + b + c + d) * 0.25f - glm::vec3(0, std::clamp((p.y + q.y) * 0.5f, -half, half), 0);
+            if (p.x < 1e-6f)
+                m.tri(a, c, d, out);
+            else if (q.x < 1e-6f)
+                m.tri(a, b, c, out);
+            else
+                m.quad(a, b, c, d, out);
         }
     }
     return m;
@@ -176,8 +187,8 @@ MeshData plane(glm::vec2 size, glm::vec2 tiles) {
     MeshData m;
     const glm::vec2 h = size * 0.5f;
     // Seen from above with +z ahead, the picture's top is toward +z and its left toward -x.
-    m.quad({-h.x, 0, -h.y}, {h.x, 0, -h.y}, {h.x, 0, h.y}, {-h.x, 0, h.y}, {0, 1, 0}, {0, tiles.y}, {tiles.x, tiles.y},
-           {tiles.x, 0}, {0, 0});
+    m.quad({-h.x, 0, -h.y}, {h.x, 0, -h.y}, {h.x, 0, h.y}, {-h.x, 0, h.y}, {0, 1, 0}, {0, tiles.y},
+           {tiles.x, tiles.y}, {tiles.x, 0}, {0, 0});
     return m;
 }
 

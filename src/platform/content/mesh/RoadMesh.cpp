@@ -9,7 +9,9 @@ namespace br::mesh {
 
 namespace {
 
-glm::vec2 rightOf(glm::vec2 d) { return {d.y, -d.x}; }  // +z forward, +x right
+glm::vec2 rightOf(glm::vec2 d) {
+    return {d.y, -d.x};
+}  // +z forward, +x right
 
 // Drops repeated points, which have no direction.
 std::vector<glm::vec2> cleaned(const std::vector<glm::vec2>& pts) {
@@ -40,7 +42,8 @@ std::vector<glm::vec2> miters(const std::vector<glm::vec2>& p, bool closed) {
 
 }  // namespace
 
-void addStrip(MeshData& m, const std::vector<glm::vec2>& raw, bool closed, float offset, float width, float y) {
+void addStrip(MeshData& m, const std::vector<glm::vec2>& raw, bool closed, float offset, float width,
+              float y) {
     const auto p = cleaned(raw);
     if (p.size() < 2) return;
     const auto mt = miters(p, closed);
@@ -49,19 +52,21 @@ void addStrip(MeshData& m, const std::vector<glm::vec2>& raw, bool closed, float
     for (size_t i = 0; i < segs; ++i) {
         const size_t j = (i + 1) % n;
         const float len = glm::length(p[j] - p[i]);
-        const glm::vec2 l0 = p[i] + mt[i] * (offset - width * 0.5f), r0 = p[i] + mt[i] * (offset + width * 0.5f);
-        const glm::vec2 l1 = p[j] + mt[j] * (offset - width * 0.5f), r1 = p[j] + mt[j] * (offset + width * 0.5f);
+        const glm::vec2 l0 = p[i] + mt[i] * (offset - width * 0.5f),
+                        r0 = p[i] + mt[i] * (offset + width * 0.5f);
+        const glm::vec2 l1 = p[j] + mt[j] * (offset - width * 0.5f),
+                        r1 = p[j] + mt[j] * (offset + width * 0.5f);
         const float v1 = v + len / std::max(width, 1e-3f);
-        m.quad({l0.x, y, l0.y}, {r0.x, y, r0.y}, {r1.x, y, r1.y}, {l1.x, y, l1.y}, {0, 1, 0}, {0, v}, {1, v}, {1, v1},
-               {0, v1});
+        m.quad({l0.x, y, l0.y}, {r0.x, y, r0.y}, {r1.x, y, r1.y}, {l1.x, y, l1.y}, {0, 1, 0}, {0, v}, {1, v},
+               {1, v1}, {0, v1});
         v = v1;
     }
 }
 
 namespace {
 
-void addDashes(MeshData& m, const std::vector<glm::vec2>& raw, bool closed, float offset, float width, float y,
-               float dash, float gap) {
+void addDashes(MeshData& m, const std::vector<glm::vec2>& raw, bool closed, float offset, float width,
+               float y, float dash, float gap) {
     auto p = cleaned(raw);
     if (p.size() < 2) return;
     if (closed) p.push_back(p.front());
@@ -91,7 +96,8 @@ void addDashes(MeshData& m, const std::vector<glm::vec2>& raw, bool closed, floa
     }
 }
 
-void addSidewalk(MeshData& m, const std::vector<glm::vec2>& raw, bool closed, float inner, float outer, float h) {
+void addSidewalk(MeshData& m, const std::vector<glm::vec2>& raw, bool closed, float inner, float outer,
+                 float h) {
     // Top surface plus the curb face toward the road.
     addStrip(m, raw, closed, (inner + outer) * 0.5f, outer - inner, h);
     const auto p = cleaned(raw);
@@ -116,8 +122,10 @@ MeshData road(const RoadSpec& s) {
     addStrip(m, s.points, s.closed, 0.0f, s.width, 0.0f);
     const float lineY = 0.012f, lineW = 0.15f;
     m.setFixed(s.centerColour);
-    if (s.centerLine == "dashed") addDashes(m, s.points, s.closed, 0.0f, lineW, lineY, 3.0f, 5.0f);
-    else if (s.centerLine == "solid") addStrip(m, s.points, s.closed, 0.0f, lineW, lineY);
+    if (s.centerLine == "dashed")
+        addDashes(m, s.points, s.closed, 0.0f, lineW, lineY, 3.0f, 5.0f);
+    else if (s.centerLine == "solid")
+        addStrip(m, s.points, s.closed, 0.0f, lineW, lineY);
     else if (s.centerLine == "double") {
         addStrip(m, s.points, s.closed, -0.15f, lineW * 0.8f, lineY);
         addStrip(m, s.points, s.closed, 0.15f, lineW * 0.8f, lineY);

@@ -22,6 +22,7 @@ struct RoadSpec {
 MeshData road(const RoadSpec& spec);
 
 // A strip of `width` whose centre runs `offset` to the right of the polyline, at height y.
-void addStrip(MeshData& m, const std::vector<glm::vec2>& pts, bool closed, float offset, float width, float y);
+void addStrip(MeshData& m, const std::vector<glm::vec2>& pts, bool closed, float offset, float width,
+              float y);
 
 }  // namespace br::mesh

@@ -25,14 +25,17 @@ Paint Paint::radial(glm::vec2 centre, float radius, glm::vec4 inner, glm::vec4 o
 glm::vec4 Paint::at(glm::vec2 p) const {
     float t = 0;
     switch (kind) {
-        case Kind::Solid: return c0;
+        case Kind::Solid:
+            return c0;
         case Kind::Linear: {
             const glm::vec2 d = p1 - p0;
             const float len2 = glm::dot(d, d);
             t = len2 > 0 ? glm::dot(p - p0, d) / len2 : 0.0f;
             break;
         }
-        case Kind::Radial: t = p1.x > 0 ? glm::length(p - p0) / p1.x : 0.0f; break;
+        case Kind::Radial:
+            t = p1.x > 0 ? glm::length(p - p0) / p1.x : 0.0f;
+            break;
     }
     return glm::mix(c0, c1, std::clamp(t, 0.0f, 1.0f));
 }
@@ -93,7 +96,9 @@ void Canvas::clipRoundRect(float x, float y, float w, float h, float radius) {
 
 void Canvas::blendPixel(int x, int y, glm::vec4 c, float coverage) {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
-    if (clip_) coverage *= clipCoverage({(static_cast<float>(x) + 0.5f) / scale_, (static_cast<float>(y) + 0.5f) / scale_});
+    if (clip_)
+        coverage *=
+            clipCoverage({(static_cast<float>(x) + 0.5f) / scale_, (static_cast<float>(y) + 0.5f) / scale_});
     const float a = std::clamp(c.a * coverage, 0.0f, 1.0f);
     if (a <= 0.0f) return;
     uint8_t* d = &px_[(static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(x)) * 4];
@@ -109,7 +114,8 @@ void Canvas::blendPixel(int x, int y, glm::vec4 c, float coverage) {
 void Canvas::clear(glm::vec4 c) {
     const uint8_t v[4] = {static_cast<uint8_t>(std::lround(c.r * c.a * 255)),
                           static_cast<uint8_t>(std::lround(c.g * c.a * 255)),
-                          static_cast<uint8_t>(std::lround(c.b * c.a * 255)), static_cast<uint8_t>(std::lround(c.a * 255))};
+                          static_cast<uint8_t>(std::lround(c.b * c.a * 255)),
+                          static_cast<uint8_t>(std::lround(c.a * 255))};
     for (size_t i = 0; i < px_.size(); i += 4)
         for (int k = 0; k < 4; ++k) px_[i + k] = v[k];
 }
@@ -140,7 +146,7 @@ float polygon(glm::vec2 p, const std::vector<glm::vec2>& v) {
         const float l2 = glm::dot(e, e);
         const glm::vec2 b = w - e * (l2 > 0 ? std::clamp(glm::dot(w, e) / l2, 0.0f, 1.0f) : 0.0f);
         d = std::min(d, glm::dot(b, b));
-        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -148,30 +154,36 @@ float polygon(glm::vec2 p, const std::vector<glm::vec2>& v) {
 
 }  // namespace sdf
 
-void Canvas::rect(float x, float y, float w, float h, const Paint& p) { roundRect(x, y, w, h, 0, p); }
+void Canvas::rect(float x, float y, float w, float h, const Paint& p) {
+    roundRect(x, y, w, h, 0, p);
+}
 
 void Canvas::roundRect(float x, float y, float w, float h, float r, const Paint& p, float soften) {
     const glm::vec2 c{x + w * 0.5f, y + h * 0.5f}, half{w * 0.5f, h * 0.5f};
-    fill({x - soften, y - soften, x + w + soften, y + h + soften},
-         [&](glm::vec2 q) { return sdf::roundRect(q, c, half, r); }, p, soften);
+    fill(
+        {x - soften, y - soften, x + w + soften, y + h + soften},
+        [&](glm::vec2 q) { return sdf::roundRect(q, c, half, r); }, p, soften);
 }
 
 void Canvas::roundRectStroke(float x, float y, float w, float h, float r, float width, const Paint& p) {
     const glm::vec2 c{x + w * 0.5f, y + h * 0.5f}, half{w * 0.5f, h * 0.5f};
     const float hw = width * 0.5f;
-    fill({x - hw, y - hw, x + w + hw, y + h + hw},
-         [&](glm::vec2 q) { return std::abs(sdf::roundRect(q, c, half, r)) - hw; }, p);
+    fill(
+        {x - hw, y - hw, x + w + hw, y + h + hw},
+        [&](glm::vec2 q) { return std::abs(sdf::roundRect(q, c, half, r)) - hw; }, p);
 }
 
 void Canvas::circle(glm::vec2 c, float r, const Paint& p, float soften) {
-    fill({c.x - r - soften, c.y - r - soften, c.x + r + soften, c.y + r + soften},
-         [&](glm::vec2 q) { return glm::length(q - c) - r; }, p, soften);
+    fill(
+        {c.x - r - soften, c.y - r - soften, c.x + r + soften, c.y + r + soften},
+        [&](glm::vec2 q) { return glm::length(q - c) - r; }, p, soften);
 }
 
 void Canvas::ring(glm::vec2 c, float r, float width, const Paint& p) {
     const float hw = width * 0.5f;
-    fill({c.x - r - hw, c.y - r - hw, c.x + r + hw, c.y + r + hw},
-         [&](glm::vec2 q) { return std::abs(glm::length(q - c) - r) - hw; }, p);
+    fill(
+        {c.x - r - hw, c.y - r - hw, c.x + r + hw, c.y + r + hw},
+        [&](glm::vec2 q) { return std::abs(glm::length(q - c) - r) - hw; }, p);
 }
 
 void Canvas::arc(glm::vec2 c, float r, float width, float a0, float a1, const Paint& p) {
@@ -180,56 +192,63 @@ void Canvas::arc(glm::vec2 c, float r, float width, float a0, float a1, const Pa
     const float mid = (a0 + a1) * 0.5f, span = (a1 - a0) * 0.5f;
     const glm::vec2 e0 = c + r * glm::vec2(std::cos(a0), std::sin(a0));
     const glm::vec2 e1 = c + r * glm::vec2(std::cos(a1), std::sin(a1));
-    fill({c.x - r - hw, c.y - r - hw, c.x + r + hw, c.y + r + hw},
-         [&](glm::vec2 q) {
-             const glm::vec2 d = q - c;
-             float ang = std::atan2(d.y, d.x) - mid;
-             while (ang > 3.14159265f) ang -= 6.2831853f;
-             while (ang < -3.14159265f) ang += 6.2831853f;
-             if (std::abs(ang) <= span) return std::abs(glm::length(d) - r) - hw;
-             return std::min(glm::length(q - e0), glm::length(q - e1)) - hw;
-         },
-         p);
+    fill(
+        {c.x - r - hw, c.y - r - hw, c.x + r + hw, c.y + r + hw},
+        [&](glm::vec2 q) {
+            const glm::vec2 d = q - c;
+            float ang = std::atan2(d.y, d.x) - mid;
+            while (ang > 3.14159265f) ang -= 6.2831853f;
+            while (ang < -3.14159265f) ang += 6.2831853f;
+            if (std::abs(ang) <= span) return std::abs(glm::length(d) - r) - hw;
+            return std::min(glm::length(q - e0), glm::length(q - e1)) - hw;
+        },
+        p);
 }
 
 void Canvas::ellipse(glm::vec2 c, glm::vec2 radii, const Paint& p, float soften) {
-    fill({c.x - radii.x - soften, c.y - radii.y - soften, c.x + radii.x + soften, c.y + radii.y + soften},
-         [&](glm::vec2 q) {
-             // A good-enough distance for gently squashed ellipses: scale by the smaller radius.
-             const glm::vec2 n = (q - c) / radii;
-             const float k = glm::length(n);
-             return (k - 1.0f) * std::min(radii.x, radii.y);
-         },
-         p, soften);
+    fill(
+        {c.x - radii.x - soften, c.y - radii.y - soften, c.x + radii.x + soften, c.y + radii.y + soften},
+        [&](glm::vec2 q) {
+            // A good-enough distance for gently squashed ellipses: scale by the smaller radius.
+            const glm::vec2 n = (q - c) / radii;
+            const float k = glm::length(n);
+            return (k - 1.0f) * std::min(radii.x, radii.y);
+        },
+        p, soften);
 }
 
 void Canvas::line(glm::vec2 a, glm::vec2 b, float width, const Paint& p) {
     const float hw = width * 0.5f;
-    fill({std::min(a.x, b.x) - hw, std::min(a.y, b.y) - hw, std::max(a.x, b.x) + hw, std::max(a.y, b.y) + hw},
-         [&](glm::vec2 q) { return sdf::segment(q, a, b) - hw; }, p);
+    fill(
+        {std::min(a.x, b.x) - hw, std::min(a.y, b.y) - hw, std::max(a.x, b.x) + hw, std::max(a.y, b.y) + hw},
+        [&](glm::vec2 q) { return sdf::segment(q, a, b) - hw; }, p);
 }
 
 void Canvas::polyline(const std::vector<glm::vec2>& pts, float width, const Paint& p) {
     if (pts.size() < 2) return;
     Box b{1e9f, 1e9f, -1e9f, -1e9f};
-    for (auto& v : pts) b = {std::min(b.x0, v.x), std::min(b.y0, v.y), std::max(b.x1, v.x), std::max(b.y1, v.y)};
+    for (auto& v : pts)
+        b = {std::min(b.x0, v.x), std::min(b.y0, v.y), std::max(b.x1, v.x), std::max(b.y1, v.y)};
     const float hw = width * 0.5f;
     b = {b.x0 - hw, b.y0 - hw, b.x1 + hw, b.y1 + hw};
-    fill(b,
-         [&](glm::vec2 q) {
-             float d = 1e9f;
-             for (size_t i = 1; i < pts.size(); ++i) d = std::min(d, sdf::segment(q, pts[i - 1], pts[i]));
-             return d - hw;
-         },
-         p);
+    fill(
+        b,
+        [&](glm::vec2 q) {
+            float d = 1e9f;
+            for (size_t i = 1; i < pts.size(); ++i) d = std::min(d, sdf::segment(q, pts[i - 1], pts[i]));
+            return d - hw;
+        },
+        p);
 }
 
 void Canvas::polygon(const std::vector<glm::vec2>& pts, const Paint& p, float soften) {
     if (pts.size() < 3) return;
     Box b{1e9f, 1e9f, -1e9f, -1e9f};
-    for (auto& v : pts) b = {std::min(b.x0, v.x), std::min(b.y0, v.y), std::max(b.x1, v.x), std::max(b.y1, v.y)};
-    fill({b.x0 - soften, b.y0 - soften, b.x1 + soften, b.y1 + soften},
-         [&](glm::vec2 q) { return sdf::polygon(q, pts); }, p, soften);
+    for (auto& v : pts)
+        b = {std::min(b.x0, v.x), std::min(b.y0, v.y), std::max(b.x1, v.x), std::max(b.y1, v.y)};
+    fill(
+        {b.x0 - soften, b.y0 - soften, b.x1 + soften, b.y1 + soften},
+        [&](glm::vec2 q) { return sdf::polygon(q, pts); }, p, soften);
 }
 
 void Canvas::roundPolygon(const std::vector<glm::vec2>& pts, float radius, const Paint& p) {
@@ -245,8 +264,10 @@ void Canvas::roundPolygon(const std::vector<glm::vec2>& pts, float radius, const
         inner[i] = l > radius * 1.5f ? pts[i] + d / l * radius * 1.5f : centre;
     }
     Box b{1e9f, 1e9f, -1e9f, -1e9f};
-    for (auto& v : pts) b = {std::min(b.x0, v.x), std::min(b.y0, v.y), std::max(b.x1, v.x), std::max(b.y1, v.y)};
-    fill(b, [&](glm::vec2 q) { return sdf::polygon(q, inner) - radius * 0.75f; }, p);
+    for (auto& v : pts)
+        b = {std::min(b.x0, v.x), std::min(b.y0, v.y), std::max(b.x1, v.x), std::max(b.y1, v.y)};
+    fill(
+        b, [&](glm::vec2 q) { return sdf::polygon(q, inner) - radius * 0.75f; }, p);
 }
 
 }  // namespace br

@@ -29,9 +29,11 @@ void drawGlyphs(Canvas& c, const FontFace& f, const std::vector<uint32_t>& cps, 
         const int oy = static_cast<int>(std::lround(base)) + g.yoff;
         for (int y = 0; y < g.height; ++y)
             for (int x = 0; x < g.width; ++x) {
-                const uint8_t cov = g.coverage[static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x)];
+                const uint8_t cov = g.coverage[static_cast<size_t>(y) * static_cast<size_t>(g.width) +
+                                               static_cast<size_t>(x)];
                 if (!cov) continue;
-                const glm::vec2 p{(static_cast<float>(ox + x) + 0.5f) / scale, (static_cast<float>(oy + y) + 0.5f) / scale};
+                const glm::vec2 p{(static_cast<float>(ox + x) + 0.5f) / scale,
+                                  (static_cast<float>(oy + y) + 0.5f) / scale};
                 c.blendPixel(ox + x, oy + y, fill.at(p), static_cast<float>(cov) / 255.0f);
             }
         pen += f.advance(cp, pxSize);
@@ -46,8 +48,10 @@ void drawTextLine(Canvas& c, const std::string& text, float x, float baseline, c
     if (!f.valid() || text.empty()) return;
     const float w = f.textWidth(text, s.size);
     float left = x;
-    if (s.align == TextAlign::Center) left = x - w * 0.5f;
-    else if (s.align == TextAlign::Right) left = x - w;
+    if (s.align == TextAlign::Center)
+        left = x - w * 0.5f;
+    else if (s.align == TextAlign::Right)
+        left = x - w;
     const auto cps = decodeUtf8(text);
     if (s.outline > 0) {
         // A ring of offset copies makes a clean outline at these sizes.
@@ -78,7 +82,9 @@ float drawTextBlock(Canvas& c, const std::string& text, Box box, TextStyle s) {
     const float lh = f.lineHeight(s.size) * s.lineSpacing;
     const float total = static_cast<float>(lines.size()) * lh;
     float y = box.y0 + (height - total) * 0.5f + (lh - f.lineHeight(s.size)) * 0.5f + f.ascent(s.size);
-    const float x = s.align == TextAlign::Left ? box.x0 : s.align == TextAlign::Right ? box.x1 : (box.x0 + box.x1) * 0.5f;
+    const float x = s.align == TextAlign::Left    ? box.x0
+                    : s.align == TextAlign::Right ? box.x1
+                                                  : (box.x0 + box.x1) * 0.5f;
     for (auto& l : lines) {
         drawTextLine(c, l, x, y, s);
         y += lh;

@@ -42,18 +42,20 @@ void factCard(Canvas& c, const nlohmann::json& d) {
     title.bold = true;
     title.fill = Paint(palette::kWhite);
     title.align = TextAlign::Left;
-    drawTextBlock(c, recipeText(d, "title", "Did you know?"), {ic.x + is * 0.85f, b.y0, b.x1 - m * 0.05f, b.y0 + head}, title);
+    drawTextBlock(c, recipeText(d, "title", "Did you know?"),
+                  {ic.x + is * 0.85f, b.y0, b.x1 - m * 0.05f, b.y0 + head}, title);
     TextStyle body;
     body.size = bh * 0.1f;
     body.fill = Paint(palette::kInk);
     body.lineSpacing = 1.15f;
-    drawTextBlock(c, recipeText(d, "text"), {b.x0 + bw * 0.07f, b.y0 + head + bh * 0.05f, b.x1 - bw * 0.07f, b.y1 - bh * 0.12f},
-                  body);
+    drawTextBlock(c, recipeText(d, "text"),
+                  {b.x0 + bw * 0.07f, b.y0 + head + bh * 0.05f, b.x1 - bw * 0.07f, b.y1 - bh * 0.12f}, body);
 }
 
 void miniWheel(Canvas& c, glm::vec2 o, float R) {
     c.circle(o + glm::vec2(0, R * 0.06f), R * 1.1f, withAlpha(palette::kInk, 0.3f), R * 0.08f);
-    for (float a : {kTau * 0.5f, 0.0f, kTau * 0.25f}) c.line(o, o + glm::vec2(std::cos(a), std::sin(a)) * R, R * 0.18f, palette::kMetal);
+    for (float a : {kTau * 0.5f, 0.0f, kTau * 0.25f})
+        c.line(o, o + glm::vec2(std::cos(a), std::sin(a)) * R, R * 0.18f, palette::kMetal);
     c.ring(o, R, R * 0.2f, palette::kRubber);
     c.arc(o, R, R * 0.22f, kTau * 0.75f - 0.16f, kTau * 0.75f + 0.16f, palette::kButton);
     c.circle(o, R * 0.32f, shade(palette::kRubber, 1.25f));
@@ -106,41 +108,51 @@ void helpPage(Canvas& c, const nlohmann::json& d) {
     const float c1 = b.x0 + colW * 0.5f, c2 = b.x0 + colW * 1.5f, c3 = b.x0 + colW * 2.5f;
     miniWheel(c, {c1, art}, H * 0.085f);
     turnHint(c, {c1, art}, H * 0.085f);
-    drawTextBlock(c, "Turn the wheel with one finger to steer", {c1 - colW * 0.42f, art + H * 0.14f, c1 + colW * 0.42f, art + H * 0.26f}, body);
+    drawTextBlock(c, "Turn the wheel with one finger to steer",
+                  {c1 - colW * 0.42f, art + H * 0.14f, c1 + colW * 0.42f, art + H * 0.26f}, body);
     // Column 2: pedals.
     miniPedal(c, {c2 - H * 0.07f, art}, H * 0.1f, H * 0.12f, palette::kDanger);
     miniPedal(c, {c2 + H * 0.07f, art - H * 0.02f}, H * 0.09f, H * 0.16f, palette::kBusGreen);
-    drawTextBlock(c, "Hold the pedals to brake and drive", {c2 - colW * 0.42f, art + H * 0.14f, c2 + colW * 0.42f, art + H * 0.26f}, body);
+    drawTextBlock(c, "Hold the pedals to brake and drive",
+                  {c2 - colW * 0.42f, art + H * 0.14f, c2 + colW * 0.42f, art + H * 0.26f}, body);
     // Column 3: the stop box.
     const float sw = H * 0.2f, sh = H * 0.12f;
     c.roundRect(c3 - sw * 0.5f, art - sh * 0.5f, sw, sh, H * 0.01f, palette::kAsphalt);
-    c.roundRectStroke(c3 - sw * 0.42f, art - sh * 0.36f, sw * 0.84f, sh * 0.72f, H * 0.005f, H * 0.008f, palette::kYellowLine);
+    c.roundRectStroke(c3 - sw * 0.42f, art - sh * 0.36f, sw * 0.84f, sh * 0.72f, H * 0.005f, H * 0.008f,
+                      palette::kYellowLine);
     paintIcon(c, "bus", {c3, art}, sh * 0.8f, palette::kButton);
-    drawTextBlock(c, "Park inside the yellow box at every stop", {c3 - colW * 0.42f, art + H * 0.14f, c3 + colW * 0.42f, art + H * 0.26f}, body);
+    drawTextBlock(c, "Park inside the yellow box at every stop",
+                  {c3 - colW * 0.42f, art + H * 0.14f, c3 + colW * 0.42f, art + H * 0.26f}, body);
     TextStyle hint = body;
     hint.size = H * 0.024f;
     hint.fill = Paint(withAlpha(palette::kWhite, 0.7f));
-    drawTextLine(c, recipeText(d, "hint", "Keyboard: arrow keys drive, Escape pauses.  Three crashes end the level."),
-                 W * 0.5f, b.y1 - bh * 0.2f, hint);
+    drawTextLine(
+        c, recipeText(d, "hint", "Keyboard: arrow keys drive, Escape pauses.  Three crashes end the level."),
+        W * 0.5f, b.y1 - bh * 0.2f, hint);
 }
 
 // A side view of a city bus in the flat style, `len` long, wheels on `ground`.
 void sideBus(Canvas& c, float x, float ground, float len, glm::vec4 body) {
     const float h = len * 0.27f;
     const float top = ground - h - len * 0.04f;
-    c.ellipse({x + len * 0.5f, ground + len * 0.005f}, {len * 0.55f, len * 0.03f}, withAlpha(palette::kInk, 0.35f), len * 0.01f);
+    c.ellipse({x + len * 0.5f, ground + len * 0.005f}, {len * 0.55f, len * 0.03f},
+              withAlpha(palette::kInk, 0.35f), len * 0.01f);
     c.roundRect(x, top, len, h, len * 0.035f, body);
     c.roundRect(x, top + h * 0.72f, len, h * 0.28f, len * 0.03f, shade(body, 0.85f));
     c.rect(x + len * 0.02f, top + h * 0.62f, len * 0.96f, h * 0.05f, palette::kBusStripe);
     // Windows and doors.
-    const glm::vec4 glass = Paint::linear({0, top}, palette::rgb(0x9FC8E6), {0, top + h * 0.5f}, palette::kWindow).at({0, top + h * 0.2f});
+    const glm::vec4 glass =
+        Paint::linear({0, top}, palette::rgb(0x9FC8E6), {0, top + h * 0.5f}, palette::kWindow)
+            .at({0, top + h * 0.2f});
     for (int i = 0; i < 6; ++i) {
         const float wx = x + len * (0.2f + 0.115f * static_cast<float>(i));
         c.roundRect(wx, top + h * 0.14f, len * 0.1f, h * 0.38f, len * 0.008f, glass);
         c.rect(wx + len * 0.01f, top + h * 0.16f, len * 0.02f, h * 0.34f, withAlpha(palette::kWhite, 0.25f));
     }
-    c.roundRect(x + len * 0.07f, top + h * 0.12f, len * 0.1f, h * 0.78f, len * 0.008f, shade(palette::kWindow, 0.9f));
-    c.line({x + len * 0.12f, top + h * 0.14f}, {x + len * 0.12f, top + h * 0.88f}, len * 0.004f, shade(body, 0.7f));
+    c.roundRect(x + len * 0.07f, top + h * 0.12f, len * 0.1f, h * 0.78f, len * 0.008f,
+                shade(palette::kWindow, 0.9f));
+    c.line({x + len * 0.12f, top + h * 0.14f}, {x + len * 0.12f, top + h * 0.88f}, len * 0.004f,
+           shade(body, 0.7f));
     // Windscreen at the front (left), a route sign above it.
     c.roundRect(x - len * 0.002f, top + h * 0.1f, len * 0.05f, h * 0.5f, len * 0.01f, glass);
     c.roundRect(x + len * 0.2f, top - h * 0.02f, len * 0.2f, h * 0.09f, len * 0.01f, palette::kInk);
@@ -169,16 +181,19 @@ void loadingPicture(Canvas& c, const nlohmann::json& d) {
     for (auto [cx, cy, s] : {std::tuple{0.18f, 0.17f, 1.0f}, {0.55f, 0.1f, 0.7f}, {0.93f, 0.36f, 0.6f}}) {
         const glm::vec2 p{W * cx, H * cy};
         const float r = H * 0.05f * s;
-        for (auto [ox, oy, k] : {std::tuple{-1.3f, 0.3f, 0.8f}, {0.0f, 0.0f, 1.1f}, {1.3f, 0.25f, 0.85f}, {0.6f, 0.45f, 0.8f}})
+        for (auto [ox, oy, k] :
+             {std::tuple{-1.3f, 0.3f, 0.8f}, {0.0f, 0.0f, 1.1f}, {1.3f, 0.25f, 0.85f}, {0.6f, 0.45f, 0.8f}})
             c.circle(p + glm::vec2(ox, oy) * r, r * k, withAlpha(palette::kWhite, 0.92f));
     }
     // Hills: far, near.
-    c.fill({0, H * 0.35f, W, H},
-           [&](glm::vec2 p) { return (H * 0.56f + std::sin(p.x / W * 7.0f + 1.0f) * H * 0.05f) - p.y; },
-           palette::rgb(0x9CCB7A));
-    c.fill({0, H * 0.4f, W, H},
-           [&](glm::vec2 p) { return (H * 0.63f + std::sin(p.x / W * 4.0f + 2.5f) * H * 0.04f) - p.y; },
-           palette::kGrass);
+    c.fill(
+        {0, H * 0.35f, W, H},
+        [&](glm::vec2 p) { return (H * 0.56f + std::sin(p.x / W * 7.0f + 1.0f) * H * 0.05f) - p.y; },
+        palette::rgb(0x9CCB7A));
+    c.fill(
+        {0, H * 0.4f, W, H},
+        [&](glm::vec2 p) { return (H * 0.63f + std::sin(p.x / W * 4.0f + 2.5f) * H * 0.04f) - p.y; },
+        palette::kGrass);
     // Trees on the hills.
     for (float tx : {0.06f, 0.14f, 0.33f, 0.62f, 0.71f, 0.9f}) {
         const float gy = H * 0.63f + std::sin(tx * 4.0f + 2.5f) * H * 0.04f;

@@ -52,7 +52,8 @@ float FontFace::advance(uint32_t cp, float px) const {
 
 float FontFace::kerning(uint32_t a, uint32_t b, float px) const {
     if (!valid_) return 0;
-    return static_cast<float>(stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(a), static_cast<int>(b))) *
+    return static_cast<float>(
+               stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(a), static_cast<int>(b))) *
            stbtt_ScaleForPixelHeight(&impl_->info, px);
 }
 
@@ -82,15 +83,16 @@ GlyphBitmap FontFace::glyph(uint32_t cp, float px, float subX) const {
     if (!valid_) return g;
     const float s = stbtt_ScaleForPixelHeight(&impl_->info, px);
     int x0, y0, x1, y1;
-    stbtt_GetCodepointBitmapBoxSubpixel(&impl_->info, static_cast<int>(cp), s, s, subX, 0, &x0, &y0, &x1, &y1);
+    stbtt_GetCodepointBitmapBoxSubpixel(&impl_->info, static_cast<int>(cp), s, s, subX, 0, &x0, &y0, &x1,
+                                        &y1);
     g.width = std::max(0, x1 - x0);
     g.height = std::max(0, y1 - y0);
     g.xoff = x0;
     g.yoff = y0;
     if (g.width == 0 || g.height == 0) return g;
     g.coverage.assign(static_cast<size_t>(g.width) * static_cast<size_t>(g.height), 0);
-    stbtt_MakeCodepointBitmapSubpixel(&impl_->info, g.coverage.data(), g.width, g.height, g.width, s, s, subX, 0,
-                                      static_cast<int>(cp));
+    stbtt_MakeCodepointBitmapSubpixel(&impl_->info, g.coverage.data(), g.width, g.height, g.width, s, s, subX,
+                                      0, static_cast<int>(cp));
     return g;
 }
 
@@ -127,10 +129,14 @@ std::vector<uint32_t> decodeUtf8(const std::string& s) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         int extra = 0;
         uint32_t cp = 0;
-        if (c < 0x80) cp = c;
-        else if ((c & 0xE0) == 0xC0) cp = c & 0x1F, extra = 1;
-        else if ((c & 0xF0) == 0xE0) cp = c & 0x0F, extra = 2;
-        else if ((c & 0xF8) == 0xF0) cp = c & 0x07, extra = 3;
+        if (c < 0x80)
+            cp = c;
+        else if ((c & 0xE0) == 0xC0)
+            cp = c & 0x1F, extra = 1;
+        else if ((c & 0xF0) == 0xE0)
+            cp = c & 0x0F, extra = 2;
+        else if ((c & 0xF8) == 0xF0)
+            cp = c & 0x07, extra = 3;
         else {
             out.push_back(0xFFFD);
             ++i;

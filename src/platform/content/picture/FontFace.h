@@ -43,7 +43,9 @@ private:
 // installed (text is then skipped, with one log line).
 FontFace& regularFont();
 FontFace& boldFont();
-inline FontFace& font(bool bold) { return bold ? boldFont() : regularFont(); }
+inline FontFace& font(bool bold) {
+    return bold ? boldFont() : regularFont();
+}
 
 // UTF-8 to code points (invalid bytes become U+FFFD).
 std::vector<uint32_t> decodeUtf8(const std::string& s);

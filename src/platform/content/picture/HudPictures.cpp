@@ -28,8 +28,11 @@ void pedal(Canvas& c, const nlohmann::json& d) {
     const float ph = (y1 - y0) * squash;
     const float r = m * 0.16f;
     // Shadow, frame, plate.
-    c.roundRect(x0, y0 + m * 0.05f, x1 - x0, ph, r, withAlpha(palette::kInk, pressed ? 0.25f : 0.45f), m * 0.06f);
-    c.roundRect(x0, y0, x1 - x0, ph, r, Paint::linear({0, y0}, shade(palette::kMetal, 1.15f), {0, y0 + ph}, shade(palette::kMetal, 0.8f)));
+    c.roundRect(x0, y0 + m * 0.05f, x1 - x0, ph, r, withAlpha(palette::kInk, pressed ? 0.25f : 0.45f),
+                m * 0.06f);
+    c.roundRect(
+        x0, y0, x1 - x0, ph, r,
+        Paint::linear({0, y0}, shade(palette::kMetal, 1.15f), {0, y0 + ph}, shade(palette::kMetal, 0.8f)));
     const float f = m * 0.07f;
     const glm::vec4 rubber = pressed ? shade(palette::kRubber, 0.8f) : palette::kRubber;
     c.roundRect(x0 + f, y0 + f, x1 - x0 - 2 * f, ph - 2 * f, r - f * 0.6f, rubber);
@@ -46,11 +49,13 @@ void pedal(Canvas& c, const nlohmann::json& d) {
     const float bs = std::min(m * 0.3f, ph * 0.2f);
     if (which == "gas") {
         c.circle(badge, bs * 0.62f, palette::kBusGreen);
-        c.polygon({badge + glm::vec2(-0.32f, 0.18f) * bs, badge + glm::vec2(0, -0.26f) * bs, badge + glm::vec2(0.32f, 0.18f) * bs},
+        c.polygon({badge + glm::vec2(-0.32f, 0.18f) * bs, badge + glm::vec2(0, -0.26f) * bs,
+                   badge + glm::vec2(0.32f, 0.18f) * bs},
                   palette::kWhite);
     } else if (which == "brake") {
         c.circle(badge, bs * 0.62f, palette::kDanger);
-        c.roundRect(badge.x - bs * 0.34f, badge.y - bs * 0.1f, bs * 0.68f, bs * 0.2f, bs * 0.08f, palette::kWhite);
+        c.roundRect(badge.x - bs * 0.34f, badge.y - bs * 0.1f, bs * 0.68f, bs * 0.2f, bs * 0.08f,
+                    palette::kWhite);
     } else {
         const glm::vec2 mid{(x0 + x1) * 0.5f, y0 + ph * 0.5f};
         c.circle(mid, m * 0.26f, palette::kAccent);
@@ -100,7 +105,8 @@ void handbrake(Canvas& c, const nlohmann::json& d) {
     const glm::vec2 dir{std::cos(ang), std::sin(ang)};
     const glm::vec2 tip = pivot + dir * (H * 0.62f);
     c.roundRect(W * 0.18f, H * 0.8f, W * 0.64f, H * 0.16f, H * 0.05f, shade(palette::kRubber, 1.2f));
-    c.line(pivot + glm::vec2(0, m * 0.04f), tip + glm::vec2(0, m * 0.04f), m * 0.22f, withAlpha(palette::kInk, 0.35f));
+    c.line(pivot + glm::vec2(0, m * 0.04f), tip + glm::vec2(0, m * 0.04f), m * 0.22f,
+           withAlpha(palette::kInk, 0.35f));
     c.line(pivot, tip, m * 0.2f, palette::kMetal);
     c.line(pivot + dir * (H * 0.3f), tip, m * 0.26f, palette::kRubber);
     for (int i = 1; i <= 3; ++i) {
@@ -122,13 +128,15 @@ void star(Canvas& c, const nlohmann::json& d) {
     const float S = std::min(c.width(), c.height());
     const glm::vec2 o{c.width() * 0.5f, c.height() * 0.53f};
     const bool filled = recipeFlag(d, "filled", true);
-    c.roundPolygon(starPoints(o + glm::vec2(0, S * 0.03f), S * 0.48f, S * 0.22f), S * 0.03f, withAlpha(palette::kInk, 0.35f));
+    c.roundPolygon(starPoints(o + glm::vec2(0, S * 0.03f), S * 0.48f, S * 0.22f), S * 0.03f,
+                   withAlpha(palette::kInk, 0.35f));
     if (filled) {
         c.roundPolygon(starPoints(o, S * 0.48f, S * 0.22f), S * 0.03f, palette::rgb(0xC98A1E));
         c.roundPolygon(starPoints(o, S * 0.41f, S * 0.185f), S * 0.02f,
-                       Paint::linear(o - glm::vec2(0, S * 0.4f), palette::rgb(0xFFE27A), o + glm::vec2(0, S * 0.35f),
-                                     palette::kYellowLine));
-        c.ellipse(o + glm::vec2(-S * 0.1f, -S * 0.12f), {S * 0.07f, S * 0.04f}, withAlpha(palette::kWhite, 0.6f));
+                       Paint::linear(o - glm::vec2(0, S * 0.4f), palette::rgb(0xFFE27A),
+                                     o + glm::vec2(0, S * 0.35f), palette::kYellowLine));
+        c.ellipse(o + glm::vec2(-S * 0.1f, -S * 0.12f), {S * 0.07f, S * 0.04f},
+                  withAlpha(palette::kWhite, 0.6f));
     } else {
         c.roundPolygon(starPoints(o, S * 0.48f, S * 0.22f), S * 0.03f, withAlpha(palette::kWhite, 0.75f));
         c.roundPolygon(starPoints(o, S * 0.4f, S * 0.18f), S * 0.02f, palette::rgb(0x3A4556));
@@ -151,7 +159,8 @@ void healthBar(Canvas& c, const nlohmann::json& d) {
     const float W = c.width(), H = c.height();
     // One heart per slot: a handful at most, whatever the recipe says.
     const int of = static_cast<int>(std::clamp(recipeNumber(d, "of", 3), 1.0f, 10.0f));
-    const int crashes = static_cast<int>(std::clamp(recipeNumber(d, "crashes", 0), 0.0f, static_cast<float>(of)));
+    const int crashes =
+        static_cast<int>(std::clamp(recipeNumber(d, "crashes", 0), 0.0f, static_cast<float>(of)));
     paintPanel(c, {H * 0.04f, H * 0.04f, W - H * 0.04f, H * 0.92f}, H * 0.42f, palette::kPanel,
                withAlpha(palette::kWhite, 0.18f), H * 0.04f, true);
     const float slot = (W - H * 0.5f) / static_cast<float>(of);
@@ -161,7 +170,8 @@ void healthBar(Canvas& c, const nlohmann::json& d) {
         const float s = std::min(slot, H) * 0.78f;
         if (alive) {
             paintIcon(c, "heart", p, s, palette::kDanger);
-            c.ellipse(p + glm::vec2(-s * 0.16f, -s * 0.14f), {s * 0.07f, s * 0.045f}, withAlpha(palette::kWhite, 0.55f));
+            c.ellipse(p + glm::vec2(-s * 0.16f, -s * 0.14f), {s * 0.07f, s * 0.045f},
+                      withAlpha(palette::kWhite, 0.55f));
         } else {
             paintIcon(c, "heart", p, s, withAlpha(palette::kWhite, 0.3f));
             paintIcon(c, "heart", p + glm::vec2(0, s * 0.02f), s * 0.78f, palette::rgb(0x2A3546));
@@ -176,9 +186,12 @@ void arrow(Canvas& c, const nlohmann::json& d) {
     const glm::vec4 outline = recipeColour(d, "outline", palette::kInk);
     auto shape = [&](float grow) {
         const float g = grow;
-        return std::vector<glm::vec2>{{W * 0.5f, H * 0.06f - g},       {W * 0.92f + g, H * 0.5f + g * 0.4f},
-                                      {W * 0.66f + g * 0.3f, H * 0.5f + g * 0.4f}, {W * 0.66f + g * 0.3f, H * 0.94f + g},
-                                      {W * 0.34f - g * 0.3f, H * 0.94f + g}, {W * 0.34f - g * 0.3f, H * 0.5f + g * 0.4f},
+        return std::vector<glm::vec2>{{W * 0.5f, H * 0.06f - g},
+                                      {W * 0.92f + g, H * 0.5f + g * 0.4f},
+                                      {W * 0.66f + g * 0.3f, H * 0.5f + g * 0.4f},
+                                      {W * 0.66f + g * 0.3f, H * 0.94f + g},
+                                      {W * 0.34f - g * 0.3f, H * 0.94f + g},
+                                      {W * 0.34f - g * 0.3f, H * 0.5f + g * 0.4f},
                                       {W * 0.08f - g, H * 0.5f + g * 0.4f}};
     };
     const float m = std::min(W, H);
@@ -191,7 +204,8 @@ void board(Canvas& c, const nlohmann::json& d) {
     const float W = c.width(), H = c.height();
     const float m = std::min(W, H);
     const Box b{m * 0.03f, m * 0.02f, W - m * 0.03f, H - m * 0.05f};
-    paintPanel(c, b, m * 0.09f, recipeColour(d, "fill", palette::kPanel), withAlpha(palette::kWhite, 0.16f), m * 0.012f, true);
+    paintPanel(c, b, m * 0.09f, recipeColour(d, "fill", palette::kPanel), withAlpha(palette::kWhite, 0.16f),
+               m * 0.012f, true);
     const std::string title = recipeText(d, "title");
     if (!title.empty()) {
         const float th = m * 0.18f;
@@ -215,7 +229,8 @@ void button(Canvas& c, const nlohmann::json& d) {
     const float inset = m * 0.05f;
     const Box b{inset, inset * 0.5f, W - inset, H - inset * 1.5f};
     const float bh = b.y1 - b.y0;
-    paintButtonFace(c, b, shape == "rounded" ? bh * 0.25f : bh * 0.5f, recipeColour(d, "fill", palette::kButton));
+    paintButtonFace(c, b, shape == "rounded" ? bh * 0.25f : bh * 0.5f,
+                    recipeColour(d, "fill", palette::kButton));
 }
 
 const bool kRegistered = [] {

@@ -20,7 +20,9 @@ Pts map(glm::vec2 c, float s, std::initializer_list<glm::vec2> unit) {
     return out;
 }
 
-glm::vec4 hole(glm::vec4 detail) { return detail.a > 0 ? detail : glm::vec4(0, 0, 0, 0); }
+glm::vec4 hole(glm::vec4 detail) {
+    return detail.a > 0 ? detail : glm::vec4(0, 0, 0, 0);
+}
 
 void lock(Canvas& k, glm::vec2 c, float s, glm::vec4 col, glm::vec4 detail) {
     k.arc(c + glm::vec2(0, -0.12f) * s, 0.2f * s, 0.09f * s, kTau * 0.5f, kTau, col);
@@ -53,7 +55,8 @@ void retry(Canvas& k, glm::vec2 c, float s, glm::vec4 col) {
     k.arc(c, 0.28f * s, 0.1f * s, -kTau * 0.16f, kTau * 0.66f, col);
     const float a = -kTau * 0.16f;
     const glm::vec2 tip = c + 0.28f * s * glm::vec2(std::cos(a), std::sin(a));
-    k.polygon({tip + glm::vec2(-0.2f, -0.1f) * s, tip + glm::vec2(0.12f, -0.16f) * s, tip + glm::vec2(0.04f, 0.16f) * s},
+    k.polygon({tip + glm::vec2(-0.2f, -0.1f) * s, tip + glm::vec2(0.12f, -0.16f) * s,
+               tip + glm::vec2(0.04f, 0.16f) * s},
               col);
 }
 
@@ -64,7 +67,8 @@ void chevron(Canvas& k, glm::vec2 c, float s, glm::vec4 col, float dir) {
 }
 
 void more(Canvas& k, glm::vec2 c, float s, glm::vec4 col) {
-    for (int i = -1; i <= 1; ++i) k.circle(c + glm::vec2(0.27f * static_cast<float>(i), 0) * s, 0.09f * s, col);
+    for (int i = -1; i <= 1; ++i)
+        k.circle(c + glm::vec2(0.27f * static_cast<float>(i), 0) * s, 0.09f * s, col);
 }
 
 void speaker(Canvas& k, glm::vec2 c, float s, glm::vec4 col) {
@@ -101,17 +105,20 @@ void help(Canvas& k, glm::vec2 c, float s, glm::vec4 col) {
 
 void fuel(Canvas& k, glm::vec2 c, float s, glm::vec4 col, glm::vec4 detail) {
     k.roundRect(c.x - 0.3f * s, c.y - 0.36f * s, 0.4f * s, 0.72f * s, 0.06f * s, col);
-    k.rect(c.x - 0.22f * s, c.y - 0.27f * s, 0.24f * s, 0.18f * s, detail.a > 0 ? detail : palette::shade(col, 0.5f));
-    k.polyline({c + glm::vec2(0.1f, -0.1f) * s, c + glm::vec2(0.28f, -0.02f) * s, c + glm::vec2(0.28f, 0.22f) * s,
-                c + glm::vec2(0.36f, 0.22f) * s, c + glm::vec2(0.36f, -0.2f) * s, c + glm::vec2(0.26f, -0.3f) * s},
-               0.06f * s, col);
+    k.rect(c.x - 0.22f * s, c.y - 0.27f * s, 0.24f * s, 0.18f * s,
+           detail.a > 0 ? detail : palette::shade(col, 0.5f));
+    k.polyline(
+        {c + glm::vec2(0.1f, -0.1f) * s, c + glm::vec2(0.28f, -0.02f) * s, c + glm::vec2(0.28f, 0.22f) * s,
+         c + glm::vec2(0.36f, 0.22f) * s, c + glm::vec2(0.36f, -0.2f) * s, c + glm::vec2(0.26f, -0.3f) * s},
+        0.06f * s, col);
 }
 
 void bus(Canvas& k, glm::vec2 c, float s, glm::vec4 col, glm::vec4 detail) {
     const glm::vec4 d = detail.a > 0 ? detail : palette::shade(col, 0.45f);
     k.roundRect(c.x - 0.42f * s, c.y - 0.28f * s, 0.84f * s, 0.46f * s, 0.08f * s, col);
     for (int i = 0; i < 3; ++i)
-        k.roundRect(c.x + (-0.34f + 0.2f * static_cast<float>(i)) * s, c.y - 0.2f * s, 0.16f * s, 0.14f * s, 0.02f * s, d);
+        k.roundRect(c.x + (-0.34f + 0.2f * static_cast<float>(i)) * s, c.y - 0.2f * s, 0.16f * s, 0.14f * s,
+                    0.02f * s, d);
     k.roundRect(c.x + 0.26f * s, c.y - 0.2f * s, 0.1f * s, 0.3f * s, 0.02f * s, d);
     k.circle(c + glm::vec2(-0.22f, 0.2f) * s, 0.1f * s, col);
     k.circle(c + glm::vec2(0.22f, 0.2f) * s, 0.1f * s, col);
@@ -130,8 +137,9 @@ void coin(Canvas& k, glm::vec2 c, float s, glm::vec4 col, glm::vec4 detail) {
 }
 
 void check(Canvas& k, glm::vec2 c, float s, glm::vec4 col) {
-    k.polyline({c + glm::vec2(-0.3f, 0.02f) * s, c + glm::vec2(-0.08f, 0.24f) * s, c + glm::vec2(0.32f, -0.22f) * s},
-               0.14f * s, col);
+    k.polyline(
+        {c + glm::vec2(-0.3f, 0.02f) * s, c + glm::vec2(-0.08f, 0.24f) * s, c + glm::vec2(0.32f, -0.22f) * s},
+        0.14f * s, col);
 }
 
 void closeIcon(Canvas& k, glm::vec2 c, float s, glm::vec4 col) {
@@ -143,13 +151,15 @@ void heart(Canvas& k, glm::vec2 c, float s, glm::vec4 col) {
     const glm::vec2 l = c + glm::vec2(-0.17f, -0.1f) * s, r = c + glm::vec2(0.17f, -0.1f) * s;
     const glm::vec2 tip = c + glm::vec2(0, 0.36f) * s;
     const float rad = 0.19f * s;
-    k.fill({c.x - 0.4f * s, c.y - 0.35f * s, c.x + 0.4f * s, c.y + 0.4f * s},
-           [&](glm::vec2 p) {
-               const float d1 = glm::length(p - l) - rad, d2 = glm::length(p - r) - rad;
-               const float d3 = sdf::polygon(p, {l + glm::vec2(-rad * 0.94f, 0.06f * s), r + glm::vec2(rad * 0.94f, 0.06f * s), tip});
-               return std::min({d1, d2, d3});
-           },
-           col);
+    k.fill(
+        {c.x - 0.4f * s, c.y - 0.35f * s, c.x + 0.4f * s, c.y + 0.4f * s},
+        [&](glm::vec2 p) {
+            const float d1 = glm::length(p - l) - rad, d2 = glm::length(p - r) - rad;
+            const float d3 = sdf::polygon(
+                p, {l + glm::vec2(-rad * 0.94f, 0.06f * s), r + glm::vec2(rad * 0.94f, 0.06f * s), tip});
+            return std::min({d1, d2, d3});
+        },
+        col);
 }
 
 }  // namespace
@@ -165,33 +175,53 @@ std::vector<glm::vec2> starPoints(glm::vec2 centre, float outer, float inner) {
 }
 
 const std::vector<std::string>& iconNames() {
-    static const std::vector<std::string> names = {"lock", "star",  "play",      "pause",  "home",  "retry", "next",
-                                                   "prev", "more",  "sound_on",  "sound_off", "camera", "help", "fuel",
-                                                   "bus",  "coin",  "check",     "close",  "heart"};
+    static const std::vector<std::string> names = {
+        "lock",      "star",   "play", "pause", "home", "retry", "next",  "prev",  "more", "sound_on",
+        "sound_off", "camera", "help", "fuel",  "bus",  "coin",  "check", "close", "heart"};
     return names;
 }
 
 void paintIcon(Canvas& k, const std::string& name, glm::vec2 c, float s, glm::vec4 col, glm::vec4 detail) {
-    if (name == "lock") lock(k, c, s, col, detail);
-    else if (name == "star") k.roundPolygon(starPoints(c, 0.46f * s, 0.2f * s), 0.03f * s, col);
-    else if (name == "play") play(k, c, s, col);
-    else if (name == "pause") pause(k, c, s, col);
-    else if (name == "home") home(k, c, s, col, hole(detail));
-    else if (name == "retry") retry(k, c, s, col);
-    else if (name == "next") chevron(k, c, s, col, 1.0f);
-    else if (name == "prev") chevron(k, c, s, col, -1.0f);
-    else if (name == "more") more(k, c, s, col);
-    else if (name == "sound_on") soundOn(k, c, s, col);
-    else if (name == "sound_off") soundOff(k, c, s, col);
-    else if (name == "camera") camera(k, c, s, col, hole(detail));
-    else if (name == "help") help(k, c, s, col);
-    else if (name == "fuel") fuel(k, c, s, col, hole(detail));
-    else if (name == "bus") bus(k, c, s, col, hole(detail));
-    else if (name == "coin") coin(k, c, s, col, hole(detail));
-    else if (name == "check") check(k, c, s, col);
-    else if (name == "close") closeIcon(k, c, s, col);
-    else if (name == "heart") heart(k, c, s, col);
-    else k.circle(c, 0.2f * s, col);
+    if (name == "lock")
+        lock(k, c, s, col, detail);
+    else if (name == "star")
+        k.roundPolygon(starPoints(c, 0.46f * s, 0.2f * s), 0.03f * s, col);
+    else if (name == "play")
+        play(k, c, s, col);
+    else if (name == "pause")
+        pause(k, c, s, col);
+    else if (name == "home")
+        home(k, c, s, col, hole(detail));
+    else if (name == "retry")
+        retry(k, c, s, col);
+    else if (name == "next")
+        chevron(k, c, s, col, 1.0f);
+    else if (name == "prev")
+        chevron(k, c, s, col, -1.0f);
+    else if (name == "more")
+        more(k, c, s, col);
+    else if (name == "sound_on")
+        soundOn(k, c, s, col);
+    else if (name == "sound_off")
+        soundOff(k, c, s, col);
+    else if (name == "camera")
+        camera(k, c, s, col, hole(detail));
+    else if (name == "help")
+        help(k, c, s, col);
+    else if (name == "fuel")
+        fuel(k, c, s, col, hole(detail));
+    else if (name == "bus")
+        bus(k, c, s, col, hole(detail));
+    else if (name == "coin")
+        coin(k, c, s, col, hole(detail));
+    else if (name == "check")
+        check(k, c, s, col);
+    else if (name == "close")
+        closeIcon(k, c, s, col);
+    else if (name == "heart")
+        heart(k, c, s, col);
+    else
+        k.circle(c, 0.2f * s, col);
 }
 
 }  // namespace br

@@ -17,6 +17,8 @@ glm::vec4 shade(glm::vec4 c, float factor) {
     return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a};
 }
 
-glm::vec4 withAlpha(glm::vec4 c, float a) { return {c.r, c.g, c.b, a}; }
+glm::vec4 withAlpha(glm::vec4 c, float a) {
+    return {c.r, c.g, c.b, a};
+}
 
 }  // namespace br::palette

@@ -54,11 +54,11 @@ constexpr glm::vec4 kAccent = rgb(0x4FB3D9);
 constexpr glm::vec4 kDanger = rgb(0xD94F4F);
 constexpr glm::vec4 kMoney = rgb(0x4CAF50);
 // Shading helpers of the flat style
-constexpr glm::vec4 kInk = rgb(0x1A2230);       // outlines and dark text
-constexpr glm::vec4 kRubber = rgb(0x2A2E35);    // pedals, tyres, the wheel rim
-constexpr glm::vec4 kMetal = rgb(0x9AA3AD);     // pedal plates, spokes
+constexpr glm::vec4 kInk = rgb(0x1A2230);     // outlines and dark text
+constexpr glm::vec4 kRubber = rgb(0x2A2E35);  // pedals, tyres, the wheel rim
+constexpr glm::vec4 kMetal = rgb(0x9AA3AD);   // pedal plates, spokes
 constexpr glm::vec4 kSkin = rgb(0xE9B98F);
-constexpr glm::vec4 kPaper = rgb(0xFBF6EC);     // cards
+constexpr glm::vec4 kPaper = rgb(0xFBF6EC);  // cards
 
 // Colour arithmetic in sRGB space, enough for flat shading of pictures.
 glm::vec4 shade(glm::vec4 c, float factor);  // factor < 1 darker, > 1 lighter (toward white)

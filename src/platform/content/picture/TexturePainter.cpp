@@ -19,7 +19,9 @@ std::map<std::string, PictureFn>& kinds() {
 
 constexpr size_t kMaxStripeColours = 16;
 
-Box whole(const Canvas& c) { return {0, 0, c.width(), c.height()}; }
+Box whole(const Canvas& c) {
+    return {0, 0, c.width(), c.height()};
+}
 
 // "panel": a rounded rectangle {fill, stroke, strokeWidth, radius, shadow}.
 void panel(Canvas& c, const nlohmann::json& d) {
@@ -45,8 +47,9 @@ void pill(Canvas& c, const nlohmann::json& d) {
     float left = b.x0 + bh * 0.35f;
     if (!icon.empty()) {
         const float s = bh * 0.62f;
-        const glm::vec2 centre = text.empty() ? glm::vec2((b.x0 + b.x1) * 0.5f, (b.y0 + b.y1) * 0.5f - bh * 0.04f)
-                                              : glm::vec2(left + s * 0.5f, (b.y0 + b.y1) * 0.5f - bh * 0.04f);
+        const glm::vec2 centre = text.empty()
+                                     ? glm::vec2((b.x0 + b.x1) * 0.5f, (b.y0 + b.y1) * 0.5f - bh * 0.04f)
+                                     : glm::vec2(left + s * 0.5f, (b.y0 + b.y1) * 0.5f - bh * 0.04f);
         paintIcon(c, icon, centre, s, ink);
         left += s + bh * 0.1f;
     }
@@ -55,7 +58,8 @@ void pill(Canvas& c, const nlohmann::json& d) {
         st.size = bh * 0.46f;
         st.bold = recipeFlag(d, "bold", true);
         st.fill = Paint(ink);
-        drawTextBlock(c, text, {icon.empty() ? b.x0 + bh * 0.3f : left, b.y0, b.x1 - bh * 0.3f, b.y1 - bh * 0.08f}, st);
+        drawTextBlock(
+            c, text, {icon.empty() ? b.x0 + bh * 0.3f : left, b.y0, b.x1 - bh * 0.3f, b.y1 - bh * 0.08f}, st);
     }
 }
 
@@ -69,15 +73,17 @@ void icon(Canvas& c, const nlohmann::json& d) {
     float glyph = m * 0.9f;
     if (hasBg && shape != "none") {
         const float inset = m * 0.05f;
-        const Box b{centre.x - m * 0.5f + inset, centre.y - m * 0.5f + inset * 0.5f, centre.x + m * 0.5f - inset,
-                    centre.y + m * 0.5f - inset * 1.5f};
+        const Box b{centre.x - m * 0.5f + inset, centre.y - m * 0.5f + inset * 0.5f,
+                    centre.x + m * 0.5f - inset, centre.y + m * 0.5f - inset * 1.5f};
         paintButtonFace(c, b, shape == "rounded" ? m * 0.22f : m * 0.5f, bg);
         glyph = m * 0.56f;
     }
     const glm::vec4 fill = recipeColour(d, "fill", hasBg ? palette::kButtonText : palette::kWhite);
     const glm::vec4 detail = recipeColour(d, "detail", {0, 0, 0, 0});
     const glm::vec2 at = centre - glm::vec2(0, hasBg ? m * 0.03f : 0.0f);
-    if (!hasBg) paintIcon(c, recipeText(d, "icon", "star"), at + glm::vec2(0, m * 0.02f), glyph, palette::withAlpha(palette::kInk, 0.35f));
+    if (!hasBg)
+        paintIcon(c, recipeText(d, "icon", "star"), at + glm::vec2(0, m * 0.02f), glyph,
+                  palette::withAlpha(palette::kInk, 0.35f));
     paintIcon(c, recipeText(d, "icon", "star"), at, glyph, fill, detail);
 }
 
@@ -119,16 +125,17 @@ void stripes(Canvas& c, const nlohmann::json& d) {
     const glm::vec2 dir{std::cos(ang), std::sin(ang)};
     for (size_t k = 0; k < cols.size(); ++k) {
         const float n = static_cast<float>(cols.size());
-        c.fill(whole(c),
-               [&](glm::vec2 p) {
-                   const float t = glm::dot(p, dir) / w;
-                   float f = std::fmod(t, n);
-                   if (f < 0) f += n;
-                   const float lo = static_cast<float>(k), hi = lo + 1;
-                   // Distance to the band [lo, hi) in units, negative inside.
-                   return (std::max(lo - f, f - hi)) * w;
-               },
-               cols[k]);
+        c.fill(
+            whole(c),
+            [&](glm::vec2 p) {
+                const float t = glm::dot(p, dir) / w;
+                float f = std::fmod(t, n);
+                if (f < 0) f += n;
+                const float lo = static_cast<float>(k), hi = lo + 1;
+                // Distance to the band [lo, hi) in units, negative inside.
+                return (std::max(lo - f, f - hi)) * w;
+            },
+            cols[k]);
     }
 }
 
@@ -151,8 +158,12 @@ const bool kRegistered = [] {
 
 }  // namespace
 
-void registerPictureKind(const std::string& kind, PictureFn fn) { kinds()[kind] = std::move(fn); }
-bool isPictureKind(const std::string& kind) { return kinds().count(kind) > 0; }
+void registerPictureKind(const std::string& kind, PictureFn fn) {
+    kinds()[kind] = std::move(fn);
+}
+bool isPictureKind(const std::string& kind) {
+    return kinds().count(kind) > 0;
+}
 glm::vec4 recipeColour(const nlohmann::json& d, const char* key, glm::vec4 fallback) {
     if (!d.is_object() || !d.contains(key)) return fallback;
     const auto& v = d[key];
@@ -190,9 +201,11 @@ bool recipeFlag(const nlohmann::json& d, const char* key, bool fallback) {
 void paintPanel(Canvas& c, Box b, float r, glm::vec4 fill, glm::vec4 stroke, float sw, bool shadow) {
     const float w = b.x1 - b.x0, h = b.y1 - b.y0;
     const float m = std::min(w, h);
-    if (shadow) c.roundRect(b.x0, b.y0 + m * 0.04f, w, h, r, palette::withAlpha(palette::kInk, 0.35f), m * 0.05f);
+    if (shadow)
+        c.roundRect(b.x0, b.y0 + m * 0.04f, w, h, r, palette::withAlpha(palette::kInk, 0.35f), m * 0.05f);
     c.roundRect(b.x0, b.y0, w, h, r, fill);
-    if (stroke.a > 0 && sw > 0) c.roundRectStroke(b.x0 + sw * 0.5f, b.y0 + sw * 0.5f, w - sw, h - sw, r - sw * 0.5f, sw, stroke);
+    if (stroke.a > 0 && sw > 0)
+        c.roundRectStroke(b.x0 + sw * 0.5f, b.y0 + sw * 0.5f, w - sw, h - sw, r - sw * 0.5f, sw, stroke);
 }
 
 void paintButtonFace(Canvas& c, Box b, float r, glm::vec4 fill) {
@@ -200,7 +213,8 @@ void paintButtonFace(Canvas& c, Box b, float r, glm::vec4 fill) {
     const float lip = h * 0.08f;
     c.roundRect(b.x0, b.y0 + lip * 1.2f, w, h, r, palette::withAlpha(palette::kInk, 0.3f), lip * 1.2f);
     c.roundRect(b.x0, b.y0 + lip, w, h - lip, r, palette::shade(fill, 0.72f));
-    c.roundRect(b.x0, b.y0, w, h - lip, r, Paint::linear({0, b.y0}, palette::shade(fill, 1.12f), {0, b.y1 - lip}, fill));
+    c.roundRect(b.x0, b.y0, w, h - lip, r,
+                Paint::linear({0, b.y0}, palette::shade(fill, 1.12f), {0, b.y1 - lip}, fill));
     c.roundRectStroke(b.x0 + lip * 0.35f, b.y0 + lip * 0.35f, w - lip * 0.7f, h - lip * 1.7f, r - lip * 0.35f,
                       lip * 0.3f, palette::withAlpha(palette::kWhite, 0.25f));
 }
@@ -208,8 +222,10 @@ void paintButtonFace(Canvas& c, Box b, float r, glm::vec4 fill) {
 void paintRecipe(Canvas& c, const nlohmann::json& draw) {
     const std::string kind = recipeText(draw, "kind");
     auto it = kinds().find(kind);
-    if (it == kinds().end()) neutral(c, draw);
-    else it->second(c, draw);
+    if (it == kinds().end())
+        neutral(c, draw);
+    else
+        it->second(c, draw);
 }
 
 Canvas paintTexture(const Texture& t, float scale) {

@@ -99,13 +99,16 @@ SoundClip render(const Song& s, int rate) {
             for (int e = 0; e < 8; ++e) {
                 const int k = pattern[e];
                 const int note = (k == 3 ? ch[0] + 12 : ch[static_cast<size_t>(k)]) + s.arpOctave;
-                pluckNote(b, bt + beat * 0.5f * static_cast<float>(e), note, s.arpGain * (e % 2 == 0 ? 1.0f : 0.7f));
+                pluckNote(b, bt + beat * 0.5f * static_cast<float>(e), note,
+                          s.arpGain * (e % 2 == 0 ? 1.0f : 0.7f));
             }
             kick(b, bt);
             kick(b, bt + beat * 2.0f);
-            for (int e = 0; e < 4; ++e) noiseHit(b, bt + beat * (0.5f + static_cast<float>(e)), 0.012f, 6000, 0.08f, ++seed);
+            for (int e = 0; e < 4; ++e)
+                noiseHit(b, bt + beat * (0.5f + static_cast<float>(e)), 0.012f, 6000, 0.08f, ++seed);
             if (s.clap)
-                for (int e : {1, 3}) noiseHit(b, bt + beat * static_cast<float>(e), 0.03f, 1500, 0.18f, ++seed);
+                for (int e : {1, 3})
+                    noiseHit(b, bt + beat * static_cast<float>(e), 0.03f, 1500, 0.18f, ++seed);
         }
     }
     b.normalise(0.17f);
@@ -117,7 +120,8 @@ SoundClip render(const Song& s, int rate) {
 SoundClip synthesizeMusic(const std::string& name, int rate) {
     if (name == "music_menu") {
         // C, G, Am, F at an easy 100 BPM.
-        return render({100.0f, {{60, 64, 67}, {59, 62, 67}, {57, 60, 64}, {57, 60, 65}}, 12, false, 0.16f}, rate);
+        return render({100.0f, {{60, 64, 67}, {59, 62, 67}, {57, 60, 64}, {57, 60, 65}}, 12, false, 0.16f},
+                      rate);
     }
     // F, Dm, Bb, C, brighter and quicker for driving.
     return render({116.0f, {{60, 65, 69}, {62, 65, 69}, {58, 62, 65}, {60, 64, 67}}, 12, true, 0.14f}, rate);

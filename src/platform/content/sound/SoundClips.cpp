@@ -23,7 +23,8 @@ SoundClip engine(int rate, float base, float cutoff, float noiseLevel, float pea
     for (size_t i = 0; i < b.frames(); ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(rate);
         const float fire = 0.6f + 0.4f * std::pow(0.5f + 0.5f * std::sin(kTau * base * 0.5f * t), 3.0f);
-        float s = saw(base * t) * 0.6f + saw(base * 2.0f * t + 0.3f) * 0.25f + square(base * 0.5f * t, 0.3f) * 0.2f;
+        float s =
+            saw(base * t) * 0.6f + saw(base * 2.0f * t + 0.3f) * 0.25f + square(base * 0.5f * t, 0.3f) * 0.2f;
         s = lp2.lowpass(lp.lowpass(s * fire));
         s += noiseLp.lowpass(n.next()) * noiseLevel * fire;
         b.samples[i] = s;
@@ -48,7 +49,8 @@ SoundClip crash(int rate) {
         lp.setCutoff(600.0f + 3000.0f * decay(t, 0.12f), static_cast<float>(rate));
         s += lp.lowpass(n.next()) * decay(t, 0.14f) * 0.9f;
         // Clatter of loose parts.
-        for (float at : {0.16f, 0.27f, 0.41f}) s += lp2.lowpass(n.next()) * decay(t - at, 0.03f) * (t > at ? 0.45f : 0.0f);
+        for (float at : {0.16f, 0.27f, 0.41f})
+            s += lp2.lowpass(n.next()) * decay(t - at, 0.03f) * (t > at ? 0.45f : 0.0f);
         b.samples[i] = s;
     }
     return finish(b, 0.28f);
@@ -61,11 +63,13 @@ SoundClip doors(int rate) {
     for (size_t i = 0; i < b.frames(); ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(rate);
         // Pneumatic hiss: quick attack, a held sigh, a fade.
-        const float env = std::min(1.0f, t / 0.04f) * (t < 0.75f ? 1.0f - 0.4f * t : 0.7f * decay(t - 0.75f, 0.12f));
+        const float env =
+            std::min(1.0f, t / 0.04f) * (t < 0.75f ? 1.0f - 0.4f * t : 0.7f * decay(t - 0.75f, 0.12f));
         float s = lp.lowpass(hp.highpass(n.next())) * env * 0.5f;
         // Clunk as the doors meet.
         const float c = t - 1.02f;
-        if (c > 0) s += (std::sin(kTau * 110.0f * c) * 0.8f + std::sin(kTau * 230.0f * c) * 0.3f) * decay(c, 0.05f);
+        if (c > 0)
+            s += (std::sin(kTau * 110.0f * c) * 0.8f + std::sin(kTau * 230.0f * c) * 0.3f) * decay(c, 0.05f);
         b.samples[i] = s;
     }
     return finish(b, 0.25f);
@@ -83,7 +87,8 @@ SoundClip click(int rate) {
 
 // A soft bell: inharmonic partials with their own decays.
 void bell(Buffer& b, float start, float hz, float gain) {
-    const float partials[][3] = {{1.0f, 1.0f, 1.2f}, {2.0f, 0.35f, 0.6f}, {2.76f, 0.25f, 0.4f}, {5.4f, 0.08f, 0.15f}};
+    const float partials[][3] = {
+        {1.0f, 1.0f, 1.2f}, {2.0f, 0.35f, 0.6f}, {2.76f, 0.25f, 0.4f}, {5.4f, 0.08f, 0.15f}};
     const auto s0 = static_cast<size_t>(start * static_cast<float>(b.rate));
     const size_t len = static_cast<size_t>(1.6f * static_cast<float>(b.rate));
     for (size_t i = 0; i < len; ++i) {
@@ -113,9 +118,11 @@ SoundClip levelFail(int rate) {
         for (size_t i = 0; i < len; ++i) {
             const float t = static_cast<float>(i) / static_cast<float>(rate);
             // The last note sags and wobbles.
-            const float bend = k == 2 ? 1.0f - 0.03f * std::min(1.0f, t / 0.8f) + 0.006f * std::sin(kTau * 5.5f * t) : 1.0f;
+            const float bend =
+                k == 2 ? 1.0f - 0.03f * std::min(1.0f, t / 0.8f) + 0.006f * std::sin(kTau * 5.5f * t) : 1.0f;
             phase += noteHz(notes[k]) * bend / static_cast<float>(rate);
-            const float env = std::min(1.0f, t / 0.01f) * (t < lengths[k] ? 1.0f : decay(t - lengths[k], 0.05f)) *
+            const float env = std::min(1.0f, t / 0.01f) *
+                              (t < lengths[k] ? 1.0f : decay(t - lengths[k], 0.05f)) *
                               (k == 2 ? decay(t, 0.6f) : 1.0f);
             b.add(s0 + i, lp.lowpass(saw(phase) * 0.6f + square(phase * 0.5f) * 0.2f) * env);
         }
@@ -184,7 +191,8 @@ SoundClip ambienceHills(int rate) {
     for (float at = 0.4f; at < kAmbienceSeconds; at += 1.3f + r.uniform() * 1.6f) {
         const float f = 2800.0f + r.uniform() * 1800.0f;
         const int count = 2 + static_cast<int>(r.uniform() * 2.0f);
-        for (int k = 0; k < count; ++k) chirp(b, at + 0.11f * static_cast<float>(k), f, f * 1.25f, 0.07f, 0.12f);
+        for (int k = 0; k < count; ++k)
+            chirp(b, at + 0.11f * static_cast<float>(k), f, f * 1.25f, 0.07f, 0.12f);
     }
     return finish(b, 0.1f);
 }
@@ -210,8 +218,9 @@ SoundClip ambienceNight(int rate) {
 
 const std::vector<std::string>& soundClipNames() {
     static const std::vector<std::string> names = {
-        "engine_idle",   "engine_accel",  "crash",          "doors",          "click",      "station_chime", "level_fail",
-        "ambience_town", "ambience_sea",  "ambience_hills", "ambience_night", "music_menu", "music_level"};
+        "engine_idle",    "engine_accel", "crash",         "doors",        "click",
+        "station_chime",  "level_fail",   "ambience_town", "ambience_sea", "ambience_hills",
+        "ambience_night", "music_menu",   "music_level"};
     return names;
 }
 

@@ -9,16 +9,26 @@ void OnePole::setCutoff(float hz, float rate) {
     a_ = 1.0f - std::exp(-kTau * std::max(hz, 1.0f) / static_cast<float>(rate));
 }
 
-float saw(float p) { return 2.0f * (p - std::floor(p)) - 1.0f; }
-float square(float p, float duty) { return p - std::floor(p) < duty ? 1.0f : -1.0f; }
-float triangle(float p) { return 1.0f - 4.0f * std::abs(p - std::floor(p) - 0.5f); }
+float saw(float p) {
+    return 2.0f * (p - std::floor(p)) - 1.0f;
+}
+float square(float p, float duty) {
+    return p - std::floor(p) < duty ? 1.0f : -1.0f;
+}
+float triangle(float p) {
+    return 1.0f - 4.0f * std::abs(p - std::floor(p) - 0.5f);
+}
 
 Buffer::Buffer(int sampleRate, float seconds, bool loops)
-    : rate(sampleRate), samples(static_cast<size_t>(std::max(1.0f, seconds * static_cast<float>(sampleRate))), 0.0f), wrap(loops) {}
+    : rate(sampleRate),
+      samples(static_cast<size_t>(std::max(1.0f, seconds * static_cast<float>(sampleRate))), 0.0f),
+      wrap(loops) {}
 
 void Buffer::add(size_t i, float v) {
-    if (i < samples.size()) samples[i] += v;
-    else if (wrap) samples[i % samples.size()] += v;
+    if (i < samples.size())
+        samples[i] += v;
+    else if (wrap)
+        samples[i % samples.size()] += v;
 }
 
 void Buffer::normalise(float peak) {
@@ -41,7 +51,9 @@ void Buffer::foldTail(float seconds) {
     samples.resize(keep);
 }
 
-float decay(float t, float tau) { return t < 0 ? 0.0f : std::exp(-t / std::max(tau, 1e-4f)); }
+float decay(float t, float tau) {
+    return t < 0 ? 0.0f : std::exp(-t / std::max(tau, 1e-4f));
+}
 
 float pluck(float t, float attack, float tau) {
     if (t < 0) return 0;
@@ -49,6 +61,8 @@ float pluck(float t, float attack, float tau) {
     return decay(t - attack, tau);
 }
 
-float noteHz(int midi) { return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f); }
+float noteHz(int midi) {
+    return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f);
+}
 
 }  // namespace br::synth
