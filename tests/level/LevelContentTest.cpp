@@ -65,7 +65,8 @@ struct Level {
         for (size_t i = 0; i + 1 < route.size(); ++i)
             if (along[i + 1] >= s) {
                 const float seg = along[i + 1] - along[i];
-                return glm::mix(route[i], route[i + 1], seg > 0 ? std::clamp((s - along[i]) / seg, 0.0f, 1.0f) : 0.0f);
+                return glm::mix(route[i], route[i + 1],
+                                seg > 0 ? std::clamp((s - along[i]) / seg, 0.0f, 1.0f) : 0.0f);
             }
         return route.back();
     }
@@ -115,8 +116,12 @@ void footprint(const br::GameObject& o, glm::vec2& a, glm::vec2& b) {
 class GroundGrid {
 public:
     GroundGrid(br::Engine& engine, glm::vec2 lo, glm::vec2 hi, const br::Collider* solidTrigger)
-        : engine_(engine), solidTrigger_(solidTrigger), lo_(lo), nx_(static_cast<int>(hi.x - lo.x)),
-          nz_(static_cast<int>(hi.y - lo.y)), openX_(static_cast<size_t>(nx_ * nz_), 1),
+        : engine_(engine),
+          solidTrigger_(solidTrigger),
+          lo_(lo),
+          nx_(static_cast<int>(hi.x - lo.x)),
+          nz_(static_cast<int>(hi.y - lo.y)),
+          openX_(static_cast<size_t>(nx_ * nz_), 1),
           openZ_(static_cast<size_t>(nx_ * nz_), 1) {
         for (float way : {1.0f, -1.0f}) {
             for (int iz = 0; iz < nz_; ++iz) cut({0, iz}, {1, 0}, nx_, way, openX_);
@@ -166,11 +171,13 @@ private:
             const glm::vec3 from = first + glm::vec3(step.x, 0, step.y) * u;
             if (!engine_.physics().raycast(from, dir, way > 0 ? last - u : u, hit, true)) return;
             const float at = u + way * hit.distance;
-            if ((hit.collider->isTrigger && hit.collider != solidTrigger_) || hit.collider->attachedRigidbody()) {
+            if ((hit.collider->isTrigger && hit.collider != solidTrigger_) ||
+                hit.collider->attachedRigidbody()) {
                 u = at + way * 0.01f;  // look through it
                 continue;
             }
-            const int link = std::clamp(static_cast<int>(way > 0 ? std::floor(at) : std::ceil(at) - 1), 0, n - 2);
+            const int link =
+                std::clamp(static_cast<int>(way > 0 ? std::floor(at) : std::ceil(at) - 1), 0, n - 2);
             open[static_cast<size_t>((start.y + step.y * link) * nx_ + start.x + step.x * link)] = 0;
             u = static_cast<float>(way > 0 ? link + 1 : link);
         }
@@ -354,7 +361,8 @@ TEST(LevelContentTest, TheFuelStretchCannotBeDrivenRoundOverTheGround) {
         const auto* box = grass->getComponent<br::BoxCollider>();
         const glm::vec3 c = grass->transform().transformPoint(box->center);
         const GroundGrid grid(*lv.engine, {c.x - box->size.x / 2, c.z - box->size.z / 2},
-                              {c.x + box->size.x / 2, c.z + box->size.z / 2}, station->getComponent<br::BoxCollider>());
+                              {c.x + box->size.x / 2, c.z + box->size.z / 2},
+                              station->getComponent<br::BoxCollider>());
 
         const float sStation = lv.alongOf(station->transform().position());
         const float sBarrier = lv.alongOf(barrier->transform().position());

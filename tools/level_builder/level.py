@@ -349,8 +349,8 @@ class Builder:
         for tr in self.d.get("traffic", []):
             lp = self.loop_points(tr.get("from", 20), tr.get("to", self.path.length - 30))
             loops += [(lp[i], lp[(i + 1) % len(lp)]) for i in range(len(lp))]
-        side_roads = [(self.path.at(c["s"], c.get("side", -1) * KERB), self.path.at(c["s"], c.get("side", -1) * SIDE_ROAD_END))
-                      for c in self.d.get("closed", [])]
+        side_roads = [(self.path.at(c["s"], c.get("side", -1) * KERB),
+                       self.path.at(c["s"], c.get("side", -1) * SIDE_ROAD_END)) for c in self.d.get("closed", [])]
         box = self.edge_lines()
         side = 1 if off > 0 else -1
         best = None
@@ -374,9 +374,10 @@ class Builder:
                     continue
                 if any(segment_distance(o, e, a, b) < CROSS_CLEAR_SIDE_ROAD for a, b in side_roads):
                     continue
-                # Next to the fuel stretch the line starts at the fence: it must move away from the road.
+                # Next to the fuel stretch the line starts at the fence: it must move away from the
+                # road (beyond 100 m from the fence, these legs of the road lie far behind).
                 ok, t = True, 0.0
-                while ok and t <= min(length, 80.0):
+                while ok and t <= min(length, 100.0):
                     q = (o[0] + u[0] * t, o[1] + u[1] * t)
                     need = min(CROSS_CLEAR_ROAD, abs(off) - 0.5 + 0.3 * t)
                     ok = all(point_segment_distance(q, a, b) >= need for a, b in near)
