@@ -1,14 +1,17 @@
 // The shipped levels checked as a player would find them, level by level, on the real colliders:
 // every fuel station comes before the level's last stop, the reminder, the station and the
-// empty-tank barrier reach across everything a bus can drive on, traffic never runs through them, each
-// traffic car can be taken out alone, and the ground ends in a wall that stops a bus instead of a drop.
+// empty-tank barrier reach across everything a bus can drive on, no way over open ground leads round
+// them, traffic never runs through them, each traffic car can be taken out alone, and the ground
+// ends in a wall that stops a bus instead of a drop.
 #include <gtest/gtest.h>
-#include "controls/helpnew.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 #include <vector>
 
+#include "controls/helpnew.h"
 #include "level/AICarScript.h"
 #include "level/LevelTestSupport.h"
 #include "platform/Physics.h"
@@ -57,6 +60,17 @@ struct Level {
         return s;
     }
 
+    // The route point `s` metres along the route (clamped to its ends).
+    glm::vec3 pointAt(float s) const {
+        for (size_t i = 0; i + 1 < route.size(); ++i)
+            if (along[i + 1] >= s) {
+                const float seg = along[i + 1] - along[i];
+                return glm::mix(route[i], route[i + 1],
+                                seg > 0 ? std::clamp((s - along[i]) / seg, 0.0f, 1.0f) : 0.0f);
+            }
+        return route.back();
+    }
+
     // Distance to the first solid collider along a horizontal ray, or a negative value.
     float solidAt(glm::vec3 from, glm::vec3 dir, float length) const {
         br::RaycastHit hit;
@@ -94,6 +108,89 @@ void footprint(const br::GameObject& o, glm::vec2& a, glm::vec2& b) {
     a = {c.x - half.x, c.z - half.z};
     b = {c.x + half.x, c.z + half.z};
 }
+
+// The level's ground as a bus finds it: cell centres 1 m apart over the whole ground, two
+// neighbouring centres joined where no solid collider crosses the line between them at the
+// height of a bus's body. Each line is walked both ways, so that a surface is found wherever a
+// ray leaves a body as well as where it enters one. Moving bodies (the bus, traffic) are looked
+// through; so are triggers, except the one the caller names, which counts as solid. Whatever a
+// single height misses can only join more of the ground, never part it.
+class GroundGrid {
+public:
+    GroundGrid(br::Engine& engine, glm::vec2 lo, glm::vec2 hi, const br::Collider* solidTrigger)
+        : engine_(engine),
+          solidTrigger_(solidTrigger),
+          lo_(lo),
+          nx_(static_cast<int>(hi.x - lo.x)),
+          nz_(static_cast<int>(hi.y - lo.y)),
+          openX_(static_cast<size_t>(nx_ * nz_), 1),
+          openZ_(static_cast<size_t>(nx_ * nz_), 1) {
+        for (float way : {1.0f, -1.0f}) {
+            for (int iz = 0; iz < nz_; ++iz) cut({0, iz}, {1, 0}, nx_, way, openX_);
+            for (int ix = 0; ix < nx_; ++ix) cut({ix, 0}, {0, 1}, nz_, way, openZ_);
+        }
+    }
+
+    // Every cell reached from the cell of p over open neighbours.
+    std::vector<uint8_t> reach(const glm::vec3& p) const {
+        std::vector<uint8_t> seen(openX_.size(), 0);
+        std::vector<int> todo{index(p)};
+        seen[static_cast<size_t>(todo[0])] = 1;
+        while (!todo.empty()) {
+            const int c = todo.back();
+            todo.pop_back();
+            const int ix = c % nx_, iz = c / nx_;
+            auto visit = [&](int n, bool open) {
+                if (open && !seen[static_cast<size_t>(n)]) {
+                    seen[static_cast<size_t>(n)] = 1;
+                    todo.push_back(n);
+                }
+            };
+            if (ix + 1 < nx_) visit(c + 1, openX_[static_cast<size_t>(c)]);
+            if (ix > 0) visit(c - 1, openX_[static_cast<size_t>(c - 1)]);
+            if (iz + 1 < nz_) visit(c + nx_, openZ_[static_cast<size_t>(c)]);
+            if (iz > 0) visit(c - nx_, openZ_[static_cast<size_t>(c - nx_)]);
+        }
+        return seen;
+    }
+    int index(const glm::vec3& p) const {
+        const int ix = std::clamp(static_cast<int>(std::floor(p.x - lo_.x)), 0, nx_ - 1);
+        const int iz = std::clamp(static_cast<int>(std::floor(p.z - lo_.y)), 0, nz_ - 1);
+        return iz * nx_ + ix;
+    }
+
+private:
+    glm::vec3 centre(glm::ivec2 c) const { return {lo_.x + 0.5f + c.x, kProbeHeight, lo_.y + 0.5f + c.y}; }
+
+    // Walks the line of `n` centres from `start` along `step` (backwards for way < 0), closing each
+    // link that a solid surface crosses.
+    void cut(glm::ivec2 start, glm::ivec2 step, int n, float way, std::vector<uint8_t>& open) const {
+        const glm::vec3 first = centre(start), dir = glm::vec3(step.x, 0, step.y) * way;
+        const float last = static_cast<float>(n - 1);
+        float u = way > 0 ? 0.0f : last;  // where the walk stands, in centres from the first
+        while (way > 0 ? u < last : u > 0) {
+            br::RaycastHit hit;
+            const glm::vec3 from = first + glm::vec3(step.x, 0, step.y) * u;
+            if (!engine_.physics().raycast(from, dir, way > 0 ? last - u : u, hit, true)) return;
+            const float at = u + way * hit.distance;
+            if ((hit.collider->isTrigger && hit.collider != solidTrigger_) ||
+                hit.collider->attachedRigidbody()) {
+                u = at + way * 0.01f;  // look through it
+                continue;
+            }
+            const int link =
+                std::clamp(static_cast<int>(way > 0 ? std::floor(at) : std::ceil(at) - 1), 0, n - 2);
+            open[static_cast<size_t>((start.y + step.y * link) * nx_ + start.x + step.x * link)] = 0;
+            u = static_cast<float>(way > 0 ? link + 1 : link);
+        }
+    }
+
+    br::Engine& engine_;
+    const br::Collider* solidTrigger_;
+    glm::vec2 lo_;
+    int nx_, nz_;
+    std::vector<uint8_t> openX_, openZ_;  // link to the next cell in +x, in +z
+};
 
 }  // namespace
 
@@ -247,4 +344,44 @@ TEST(LevelContentTest, TheShippedBusRefuelsAtTheStationAndIsStoppedByTheBarrier)
             EXPECT_TRUE(fail->activeSelf()) << "the empty tank failed the level";
         }
     }
+}
+
+// A bus that leaves the road anywhere before the fuel station finds no way over the ground to the
+// road past the barrier except through the station and the barrier: on every level with fuel, the
+// road 60 m before the station and the road 20 m past the barrier lie in separate pieces of open
+// ground, while the first still reaches the station and the second the level's end.
+TEST(LevelContentTest, TheFuelStretchCannotBeDrivenRoundOverTheGround) {
+    std::ostringstream faults;
+    int levelsWithFuel = 0;
+    for (int n = 1; n <= 20; ++n) {
+        Level lv(n);
+        ASSERT_NE(lv.root, nullptr) << n;
+        br::GameObject* fuel = lv.root->findChild("Fuel");
+        if (!fuel) continue;
+        ++levelsWithFuel;
+        br::GameObject* station = fuel->findChild("FuelStation");
+        br::GameObject* barrier = fuel->findChild("EmptyTankBarrier");
+        ASSERT_TRUE(station && barrier) << n;
+        const br::GameObject* grass = lv.root->findChild("Ground")->findChild("Grass");
+        const auto* box = grass->getComponent<br::BoxCollider>();
+        const glm::vec3 c = grass->transform().transformPoint(box->center);
+        const GroundGrid grid(*lv.engine, {c.x - box->size.x / 2, c.z - box->size.z / 2},
+                              {c.x + box->size.x / 2, c.z + box->size.z / 2},
+                              station->getComponent<br::BoxCollider>());
+
+        const float sStation = lv.alongOf(station->transform().position());
+        const float sBarrier = lv.alongOf(barrier->transform().position());
+        const std::vector<uint8_t> before = grid.reach(lv.pointAt(sStation - 60));
+        auto reached = [&](float s) { return before[static_cast<size_t>(grid.index(lv.pointAt(s)))] != 0; };
+        if (!reached(sStation - 10))
+            faults << "level " << n << ": the road 60 m before the station does not reach the station\n";
+        if (reached(sBarrier + 20))
+            faults << "level " << n << ": the road past the barrier (" << sBarrier + 20
+                   << " m) is reached from 60 m before the station (" << sStation - 60 << " m) round them\n";
+        const std::vector<uint8_t> after = grid.reach(lv.pointAt(sBarrier + 20));
+        if (!after[static_cast<size_t>(grid.index(lv.route.back()))])
+            faults << "level " << n << ": the road past the barrier does not reach the level's end\n";
+    }
+    EXPECT_GT(levelsWithFuel, 0);
+    EXPECT_EQ(faults.str(), "");
 }

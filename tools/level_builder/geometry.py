@@ -83,3 +83,36 @@ def to_local(world, origin, heading):
     dx, dy, dz = world[0] - origin[0], world[1] - origin[1], world[2] - origin[2]
     # Inverse of yaw h: x' = dx cos h - dz sin h, z' = dx sin h + dz cos h.
     return (dx * math.cos(h) - dz * math.sin(h), dy, dx * math.sin(h) + dz * math.cos(h))
+
+
+def point_segment_distance(p, a, b):
+    """Distance from the point p to the segment a-b, all (x, z)."""
+    dx, dz = b[0] - a[0], b[1] - a[1]
+    l2 = dx * dx + dz * dz
+    t = 0.0 if l2 == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[1] - a[1]) * dz) / l2))
+    return math.hypot(p[0] - a[0] - t * dx, p[1] - a[1] - t * dz)
+
+
+def segment_distance(a, b, c, d):
+    """Shortest distance between the segments a-b and c-d (0 where they cross)."""
+    def cross(o, p, q):
+        return (p[0] - o[0]) * (q[1] - o[1]) - (p[1] - o[1]) * (q[0] - o[0])
+    d1, d2, d3, d4 = cross(a, b, c), cross(a, b, d), cross(c, d, a), cross(c, d, b)
+    if ((d1 > 0) != (d2 > 0)) and ((d3 > 0) != (d4 > 0)):
+        return 0.0
+    return min(point_segment_distance(a, c, d), point_segment_distance(b, c, d),
+               point_segment_distance(c, a, b), point_segment_distance(d, a, b))
+
+
+def exit_distance(p, u, x0, x1, z0, z1):
+    """How far the ray from p (inside the box) along the unit direction u runs to the box's side."""
+    t = math.inf
+    if u[0] > 1e-9:
+        t = min(t, (x1 - p[0]) / u[0])
+    if u[0] < -1e-9:
+        t = min(t, (x0 - p[0]) / u[0])
+    if u[1] > 1e-9:
+        t = min(t, (z1 - p[1]) / u[1])
+    if u[1] < -1e-9:
+        t = min(t, (z0 - p[1]) / u[1])
+    return t

@@ -1,9 +1,10 @@
 """One level object "LevelN": road, bus stops, passengers, fuel station, props, route."""
 import math
 import random
+import sys
 
 from scene import obj, comp, mesh, box, part, group, r2
-from geometry import Path, rounded, to_local
+from geometry import Path, rounded, to_local, exit_distance, point_segment_distance, segment_distance
 from themes import THEMES, THEME_OF_LEVEL, ENVIRONMENTS, WALLS, ASPHALT, WHITE, YELLOW
 import hud
 import people
@@ -20,6 +21,12 @@ ZONE = (3.8, 15.0)  # parking zone across x along
 FUEL_FENCE_LEFT = -(KERB + SIDEWALK + 0.5)
 FUEL_FENCE_RIGHT = KERB + 0.6 + 4 + 1.0
 FUEL_FENCE_BEFORE, FUEL_FENCE_AFTER = 50, 8  # metres before the station, past the barrier
+# From one end of each fence a cross wall runs out over open ground to the level's edge wall, so
+# that a bus which leaves the road early cannot go round the fenced stretch on the grass either.
+# It keeps clear of every other leg of the road, of the traffic loops and of the closed side roads.
+CROSS_CLEAR_ROAD, CROSS_CLEAR_TRAFFIC, CROSS_CLEAR_SIDE_ROAD = 14.0, 6.0, 8.0
+CROSS_PIECE = 30.0  # metres per wall piece
+SIDE_ROAD_END = KERB + SIDEWALK + 26  # how far a closed side road reaches from the centre line
 WALL_H, WALL_T = 1.3, 0.6
 BOARD = [3, 2, 1, 0]
 LEAVE = [1, 2, 2, 2]
@@ -50,6 +57,7 @@ class Builder:
         self.root = "/LevelRoot/Level%d" % self.n
         self.rnd = random.Random(d.get("props", {}).get("seed", self.n))
         self.busy = []  # (s0, s1) stretches kept free of roadside props
+        self.walls_across = []  # ((x, z), (x, z)) cross walls over open ground, kept free of props
 
     # --- helpers ---
     def pose(self, s, offset, y=0.0):
@@ -83,18 +91,34 @@ class Builder:
         env.update(self.d.get("environment", {}))
         return comp("SceneEnvironment", environment=env)
 
+    def ground_size(self):
+        """Centre (x, z) and size (x, z) of the level's ground."""
+        p = self.path.pts
+        xs, zs = [q[0] for q in p], [q[1] for q in p]
+        return ((min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2), (max(xs) - min(xs) + 400, max(zs) - min(zs) + 400)
+
+    def shore_x(self):
+        """Where the beach meets the sea, or None away from the sea."""
+        return min(q[0] for q in self.path.pts) - 48 if self.theme.get("water") else None
+
+    def edge_lines(self):
+        """West, east, south and north: the centre lines of the walls that close the ground."""
+        (cx, cz), (sx, sz) = self.ground_size()
+        x0, x1, z0, z1 = cx - sx / 2 + 1, cx + sx / 2 - 1, cz - sz / 2 + 1, cz + sz / 2 - 1
+        shore = self.shore_x()
+        return (shore - 0.5 if shore is not None else x0), x1, z0, z1
+
     # --- pieces ---
     def ground(self):
         p = self.path.pts
         xs, zs = [q[0] for q in p], [q[1] for q in p]
-        cx, cz = (min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2
-        sx, sz = max(xs) - min(xs) + 400, max(zs) - min(zs) + 400
+        (cx, cz), (sx, sz) = self.ground_size()
         kids = [obj("Grass", pos=(cx, 0, cz), comps=[
             mesh({"shape": "plane", "size": [sx, sz]}, color=self.theme["ground"], shadows=False),
             comp("BoxCollider", center=[0, -0.5, 0], size=[sx, 1, sz])])]
         if self.theme.get("water"):
             # The beach runs 45 m left of the westmost road; the traffic loops behind stay on sand.
-            sea_x = min(xs) - 48
+            sea_x = self.shore_x()
             kids.append(obj("Sea", pos=(sea_x - 150, 0.03, cz), comps=[
                 mesh({"shape": "plane", "size": [300, sz]}, color=self.theme["water"], shadows=False)]))
             z0, z1 = min(zs) - 60, max(zs) + 60
@@ -103,7 +127,7 @@ class Builder:
                 planks.append(part(box([0.2, 0.9, 0.2]), (-2.4, 0.6, -(z1 - z0) / 2 + 8 * k), color="#8A6642"))
             kids.append(obj("Boardwalk", pos=(sea_x + 6, 0, (z0 + z1) / 2), comps=[
                 mesh(group(planks), color=self.theme["boardwalk"])]))
-        kids += self.ground_edge(cx, cz, sx, sz, min(xs) - 48 if self.theme.get("water") else None)
+        kids += self.ground_edge()
         return obj("Ground", children=kids)
 
     def wall(self, name, a, b, height=WALL_H, thick=WALL_T):
@@ -118,11 +142,10 @@ class Builder:
         return obj(name, pos=mid, rot=(0, h, 0), comps=[
             mesh(look, color=wall_c), comp("BoxCollider", center=[0, height / 2, 0], size=[thick, height, length])])
 
-    def ground_edge(self, cx, cz, sx, sz, shore_x):
+    def ground_edge(self):
         """Four walls just inside the ground's edge, so nothing drives off the map; by the sea the
         west wall stands on the shore line."""
-        x0, x1, z0, z1 = cx - sx / 2 + 1, cx + sx / 2 - 1, cz - sz / 2 + 1, cz + sz / 2 - 1
-        west = shore_x - 0.5 if shore_x is not None else x0
+        west, x1, z0, z1 = self.edge_lines()
         return [self.wall("EdgeSouth", (west, z0), (x1, z0), 1.6, 1.0),
                 self.wall("EdgeNorth", (west, z1), (x1, z1), 1.6, 1.0),
                 self.wall("EdgeWest", (west, z0), (west, z1), 1.6, 1.0),
@@ -298,9 +321,74 @@ class Builder:
                 ext = (0.3 * (b[0] - a[0]) / d, 0.3 * (b[1] - a[1]) / d)
                 kids.append(self.wall("Fence%s%02d" % (side, j), (a[0] - ext[0], a[1] - ext[1]),
                                       (b[0] + ext[0], b[1] + ext[1])))
+        for side, off in (("Left", FUEL_FENCE_LEFT), ("Right", FUEL_FENCE_RIGHT)):
+            line = self.cross_wall_line(off, s - FUEL_FENCE_BEFORE, end)
+            if line is None:
+                print("level %d: no way for a cross wall from the %s fence of the fuel stretch to the edge"
+                      % (self.n, side.lower()), file=sys.stderr)
+                continue
+            self.walls_across.append(line)
+            a, b = line
+            pieces = max(1, math.ceil(math.dist(a, b) / CROSS_PIECE))
+            for j in range(pieces):
+                p0 = (a[0] + (b[0] - a[0]) * j / pieces, a[1] + (b[1] - a[1]) * j / pieces)
+                p1 = (a[0] + (b[0] - a[0]) * (j + 1) / pieces, a[1] + (b[1] - a[1]) * (j + 1) / pieces)
+                kids.append(self.wall("FenceAcross%s%02d" % (side, j), p0, p1))
         kids.append(hud.fuel_reminder(base + "/FuelReminder"))
         kids.append(hud.fuel_page())
         return obj("Fuel", children=kids), [s - f.get("reminderBefore", 45), s]
+
+    def cross_wall_line(self, off, *ends):
+        """The best straight line from the fence end at `off` (one of `ends`, distances along the
+        road) out to the level's edge wall that keeps clear of the other legs of the road, the
+        traffic loops and the closed side roads: ((x, z), (x, z)), or None where none is clear.
+        Short and square to the road wins."""
+        pts, cum = self.path.pts, self.path.cum
+        segs = [(pts[i], pts[i + 1], (cum[i] + cum[i + 1]) / 2) for i in range(len(pts) - 1)]
+        loops = []
+        for tr in self.d.get("traffic", []):
+            lp = self.loop_points(tr.get("from", 20), tr.get("to", self.path.length - 30))
+            loops += [(lp[i], lp[(i + 1) % len(lp)]) for i in range(len(lp))]
+        side_roads = [(self.path.at(c["s"], c.get("side", -1) * KERB),
+                       self.path.at(c["s"], c.get("side", -1) * SIDE_ROAD_END)) for c in self.d.get("closed", [])]
+        box = self.edge_lines()
+        side = 1 if off > 0 else -1
+        best = None
+        for s_at in ends:
+            o = self.path.at(s_at, off)
+            h = math.radians(self.path.heading(s_at))
+            out, fwd = (side * math.cos(h), -side * math.sin(h)), (math.sin(h), math.cos(h))
+            near = [(a, b) for a, b, sm in segs if abs(sm - s_at) < 60]
+            far = [(a, b) for a, b, sm in segs if abs(sm - s_at) >= 60]
+            for deg in range(-70, 71, 5):
+                c, sn = math.cos(math.radians(deg)), math.sin(math.radians(deg))
+                u = (out[0] * c + fwd[0] * sn, out[1] * c + fwd[1] * sn)
+                length = exit_distance(o, u, *box)
+                score = length + 2.0 * abs(deg)
+                if best is not None and score >= best[0]:
+                    continue
+                e = (o[0] + u[0] * length, o[1] + u[1] * length)
+                if any(segment_distance(o, e, a, b) < CROSS_CLEAR_ROAD for a, b in far):
+                    continue
+                if any(segment_distance(o, e, a, b) < CROSS_CLEAR_TRAFFIC for a, b in loops):
+                    continue
+                if any(segment_distance(o, e, a, b) < CROSS_CLEAR_SIDE_ROAD for a, b in side_roads):
+                    continue
+                # Next to the fuel stretch the line starts at the fence: it must move away from the
+                # road (beyond 100 m from the fence, these legs of the road lie far behind).
+                ok, t = True, 0.0
+                while ok and t <= min(length, 100.0):
+                    q = (o[0] + u[0] * t, o[1] + u[1] * t)
+                    need = min(CROSS_CLEAR_ROAD, abs(off) - 0.5 + 0.3 * t)
+                    ok = all(point_segment_distance(q, a, b) >= need for a, b in near)
+                    t += 1.0
+                if ok:
+                    best = (score, (o, e))
+        return best[1] if best else None
+
+    def across(self, p, need):
+        """True when the point (x, z) is at least `need` metres from every cross wall."""
+        return all(point_segment_distance((p[0], p[-1]), a, b) >= need for a, b in self.walls_across)
 
     def destination(self):
         s = self.path.length - 20
@@ -341,7 +429,7 @@ class Builder:
                     p, h = self.pose(s, side * off)
                     roof, roof_c, colour = (self.rnd.choice(["gable", "flat"]), self.rnd.choice(th["roofs"]),
                                             self.rnd.choice(th["houses"]))
-                    if not self.clear(p, off - 0.5):
+                    if not self.clear(p, off - 0.5) or not self.across(p, math.hypot(size[0], size[2]) / 2 + 1):
                         i += 1
                         continue
                     kids.append(obj("House%03d" % i, pos=p, rot=(0, h + (90 if side > 0 else -90), 0), comps=[
@@ -354,7 +442,7 @@ class Builder:
                     off = KERB + SIDEWALK + 2.5 + self.rnd.random() * 2
                     tp, _ = self.pose(s, side * off)
                     height, colour = 4.5 + self.rnd.random() * 2.5, self.rnd.choice(th["trees"])
-                    if not self.clear(tp, off - 0.5):
+                    if not self.clear(tp, off - 0.5) or not self.across(tp, 2.5):
                         i += 1
                         continue
                     kids.append(obj("Tree%03d" % i, pos=tp, comps=[
@@ -392,7 +480,7 @@ class Builder:
             while s < self.path.length - 20:
                 off = -(KERB + SIDEWALK + 6 + rnd.random() * 14)
                 p, _ = self.pose(s, off)
-                if self.clear(p, -off - 0.5) and self.free(s, 4):
+                if self.clear(p, -off - 0.5) and self.free(s, 4) and self.across(p, 3):
                     c = rnd.choice(th["umbrellas"])
                     out.append(obj("Umbrella%02d" % k, pos=p, comps=[mesh(group([
                         part({"shape": "cylinder", "radius": 0.05, "height": 2.4, "segments": 6}, (0, 1.2, 0),
@@ -424,7 +512,7 @@ class Builder:
                 side = rnd.choice([1, -1])
                 off = side * (KERB + SIDEWALK + 3 + rnd.random() * 8)
                 q, _ = self.pose(s, off)
-                if self.clear(q, abs(off) - 0.5) and self.free(s, 6):
+                if self.clear(q, abs(off) - 0.5) and self.free(s, 6) and self.across(q, 3.5):
                     r = 0.6 + rnd.random() * 1.4
                     out.append(obj("Rock%02d" % k, pos=(q[0], r * 0.3, q[2]), rot=(0, rnd.random() * 360, 0),
                                    scale=(1.3, 0.75, 1), comps=[
@@ -436,7 +524,7 @@ class Builder:
             while s < self.path.length - 30:
                 side = 1 if k % 2 == 0 else -1
                 q, h = self.pose(s, side * (KERB + SIDEWALK + 1.6))
-                if self.clear(q, KERB + SIDEWALK + 1.0):
+                if self.clear(q, KERB + SIDEWALK + 1.0) and self.across(q, 14):
                     out.append(obj("Dirt%02d" % k, pos=(q[0], 0.012, q[2]), rot=(0, h, 0), comps=[
                         mesh({"shape": "plane", "size": [2.4, 16 + rnd.random() * 10]}, color=th["dirt"],
                              shadows=False)]))
@@ -452,7 +540,7 @@ class Builder:
             s, side = c["s"], c.get("side", -1)
             self.busy.append((s - 10, s + 10))
             a, h = self.pose(s, side * (KERB + 0.2))
-            b, _ = self.pose(s, side * (KERB + SIDEWALK + 26))
+            b, _ = self.pose(s, side * SIDE_ROAD_END)
             kids.append(obj("SideRoad%d" % i, pos=(0, 0.012, 0), comps=[
                 mesh({"shape": "road", "points": [[round(a[0], 2), round(a[2], 2)], [round(b[0], 2), round(b[2], 2)]],
                       "width": ROAD_W, "sidewalk": SIDEWALK, "curbHeight": 0.15, "centerLine": "none",
@@ -519,18 +607,23 @@ class Builder:
         wide loops on the left verge with waypoints more than 20 m apart, turning away from the
         bus's lane. The list starts part-way round so that cars sharing a stretch do not start
         on top of each other."""
-        lane = -LANE - 0.3
-        behind = -(KERB + SIDEWALK + 24)
-        pts = self.path.offset_line(lane, s1, s0, 26)
-        pts += [self.path.at(s0 - 24, -14), self.path.at(s0 + 2, behind)]
-        pts += self.path.offset_line(behind, s0 + 2, s1 - 2, 40)[1:]
-        pts += [self.path.at(s1 + 24, -14)]
+        pts = self.loop_points(s0, s1)
         k = int(len(pts) * start_frac) % len(pts)
         pts = pts[k:] + pts[:k]
         wps = [obj("TW%02d" % j, pos=(x, 0.4, z), comps=[
             mesh(box([0.4, 0.4, 0.4]), color="#F2C94C", shadows=False), comp("WayPointRendereroff")])
             for j, (x, z) in enumerate(pts)]
         return obj(name, children=wps), pts
+
+    def loop_points(self, s0, s1):
+        """The closed loop (x, z) of a traffic stretch: down the left lane, back behind the houses."""
+        lane = -LANE - 0.3
+        behind = -(KERB + SIDEWALK + 24)
+        pts = self.path.offset_line(lane, s1, s0, 26)
+        pts += [self.path.at(s0 - 24, -14), self.path.at(s0 + 2, behind)]
+        pts += self.path.offset_line(behind, s0 + 2, s1 - 2, 40)[1:]
+        pts += [self.path.at(s1 + 24, -14)]
+        return pts
 
     def traffic(self):
         """Waypoint loops and the cars that drive them (when the traffic prefabs exist)."""
