@@ -34,10 +34,7 @@ constexpr std::size_t kMaxReason = 200;
 
 // A script value echoed in a reason: JSON-quoted (so control characters cannot break the line) and cut short.
 std::string inQuotes(std::string_view text) {
-    std::string s(text.substr(0, kMaxQuoted));
-    std::string q = Json(s).dump(-1, ' ', true, Json::error_handler_t::replace);
-    if (text.size() > kMaxQuoted) q.insert(q.size() - 1, "...");
-    return q;
+    return echoed(text, kMaxQuoted);
 }
 
 std::string oneLine(std::string reason) {

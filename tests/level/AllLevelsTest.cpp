@@ -29,9 +29,7 @@ struct LevelRun {
 class AllLevelsTest : public ::testing::TestWithParam<int> {
 protected:
     LevelRun drive(int level) {
-        nlohmann::json nets;
-        for (const char* n : {"A", "B", "C", "video"}) nets[n] = {{"ready", false}, {"loadSeconds", -1}};
-        std::ofstream(dir.dir() + "/ads.json") << nlohmann::json{{"networks", nets}}.dump();
+        brtest::writeQuietAds(dir.dir() + "/ads.json");
 
         std::ostringstream script;
         script << R"({"at": 0, "prefs": {"TotalLevelsUnlocked": 20}})"

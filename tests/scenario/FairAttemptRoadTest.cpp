@@ -69,11 +69,7 @@ bool active(const json& dump, const std::string& object) {
 
 class FairAttemptRoadTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        json nets;
-        for (const char* n : {"A", "B", "C", "video"}) nets[n] = {{"ready", false}, {"loadSeconds", -1}};
-        std::ofstream(dir.dir() + "/ads.json") << json{{"networks", nets}}.dump();
-    }
+    void SetUp() override { brtest::writeQuietAds(dir.dir() + "/ads.json"); }
 
     // The shipped game with `extra` objects added to level 1 (a wall, a barrier, ...).
     std::string levelOneWith(const json& extra) {

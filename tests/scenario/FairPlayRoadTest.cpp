@@ -18,13 +18,7 @@ constexpr int kMax = std::numeric_limits<int>::max();
 
 class FairPlayRoadTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // No advertisement becomes ready by itself; a card shows only when a script says so.
-        nlohmann::json nets;
-        for (const char* n : {"A", "B", "C", "video"})
-            nets[n] = {{"ready", false}, {"loadSeconds", -1}, {"showSeconds", 1}};
-        std::ofstream(dir.dir() + "/ads.json") << nlohmann::json{{"networks", nets}}.dump();
-    }
+    void SetUp() override { brtest::writeQuietAds(dir.dir() + "/ads.json"); }
     brtest::RunResult play(const std::string& script, double seconds, std::vector<std::string> extra = {}) {
         std::ofstream(dir.dir() + "/script.jsonl") << script;
         std::vector<std::string> args = {"--headless",   "--trace",

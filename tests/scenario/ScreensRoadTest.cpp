@@ -14,14 +14,7 @@ namespace {
 
 class ScreensRoadTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // No advertisement ever becomes ready by itself, so no card covers the screens.
-        nlohmann::json nets;
-        for (const char* n : {"A", "B", "C", "video"})
-            nets[n] = {{"ready", false}, {"loadSeconds", -1}, {"showSeconds", 1}};
-        std::ofstream(dir.dir() + "/ads.json")
-            << nlohmann::json{{"moreGamesUrl", "https://example.org/m"}, {"networks", nets}}.dump();
-    }
+    void SetUp() override { brtest::writeQuietAds(dir.dir() + "/ads.json"); }
     brtest::RunResult play(const std::string& script, double seconds) {
         std::ofstream(dir.dir() + "/script.jsonl") << script;
         return runGame({"--headless", "--trace", "--prefs", dir.dir() + "/progress.db", "--ads",

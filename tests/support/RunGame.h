@@ -55,6 +55,15 @@ inline RunResult runGame(const std::vector<std::string>& args) {
     return r;
 }
 
+// Advertisement settings in which no network gets ready by itself, so a card covers the screens only
+// when a script sets a network ready; a shown card can be closed after 1 s.
+inline void writeQuietAds(const std::string& path) {
+    nlohmann::json nets;
+    for (const char* n : {"A", "B", "C", "video"})
+        nets[n] = {{"ready", false}, {"loadSeconds", -1}, {"showSeconds", 1}};
+    std::ofstream(path) << nlohmann::json{{"networks", nets}}.dump();
+}
+
 inline nlohmann::json readJson(const std::string& path) {
     std::ifstream in(path);
     return nlohmann::json::parse(in);
