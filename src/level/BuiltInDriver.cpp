@@ -204,6 +204,7 @@ glm::vec3 BuiltInDriver::sideAt(float s) const {
 BuiltInDriver::Block BuiltInDriver::corridor(float offset, float from, float to) const {
     Block worst = Block::None;
     const float ground = transform().position().y;
+    const br::Rigidbody* self = getComponent<br::Rigidbody>();
     for (float s = from; s < to; s += 4.0f) {
         const float e = std::min(s + 4.0f, to);
         const glm::vec3 side = sideAt(s);
@@ -216,6 +217,15 @@ BuiltInDriver::Block BuiltInDriver::corridor(float offset, float from, float to)
         // Low rays, close enough together that a cone cannot slip between them, find kerb-high
         // things; high ones find car bodies.
         constexpr int kLow = 8, kHigh = 3;
+        // One box round all of the segment's rays first: on an open road nothing but the bus is in it.
+        const float half = 0.5f * (width_ + 0.3f);
+        glm::vec3 lo = glm::min(glm::min(a - side * half, a + side * half),
+                                glm::min(a - side * half + dir * len, a + side * half + dir * len));
+        glm::vec3 hi = glm::max(glm::max(a - side * half, a + side * half),
+                                glm::max(a - side * half + dir * len, a + side * half + dir * len));
+        lo.y = ground + 0.2f;
+        hi.y = ground + 1.0f;
+        if (!br::engine().physics().mayHitInBox(lo - glm::vec3(0.01f), hi + glm::vec3(0.01f), self)) continue;
         for (int k = 0; k < kLow + kHigh; ++k) {
             const bool low = k < kLow;
             const float t = low ? k / float(kLow - 1) : (k - kLow) / float(kHigh - 1);

@@ -637,6 +637,14 @@ struct BulletPhysics::Impl {
         }
     }
 
+    // Objects placed or moved since the last step are found by queries too.
+    void syncForQuery() {
+        if (!inStep && Engine::current() && syncedFrame != engine().frameCount()) {
+            sync();
+            world.updateAabbs();
+        }
+    }
+
     void step(float dt) {
         inStep = true;
         sync();
@@ -673,11 +681,7 @@ bool BulletPhysics::raycast(const glm::vec3& origin, const glm::vec3& direction,
                             RaycastHit& hit, bool hitTriggers) {
     if (maxDistance <= 0 || glm::length(direction) < 1e-9f) return false;
     Impl& im = *impl_;
-    // Objects placed or moved since the last step are found too.
-    if (!im.inStep && Engine::current() && im.syncedFrame != engine().frameCount()) {
-        im.sync();
-        im.world.updateAabbs();
-    }
+    im.syncForQuery();
     const glm::vec3 dir = glm::normalize(direction);
     const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
     struct Callback : btCollisionWorld::ClosestRayResultCallback {
@@ -705,6 +709,32 @@ bool BulletPhysics::raycast(const glm::vec3& origin, const glm::vec3& direction,
     hit.normal = toGlm(cb.m_hitNormalWorld.normalized());
     hit.distance = cb.m_closestHitFraction * maxDistance;
     return true;
+}
+
+bool BulletPhysics::mayHitInBox(const glm::vec3& lo, const glm::vec3& hi, const Rigidbody* ignore,
+                                bool hitTriggers) {
+    Impl& im = *impl_;
+    im.syncForQuery();  // the same world state the rays would see
+    // The broadphase boxes hold every shape, and a ray only reaches shapes whose box it crosses, so
+    // a box with none of them in it cannot be hit by a ray inside it.
+    struct Callback : btBroadphaseAabbCallback {
+        const Rigidbody* ignore = nullptr;
+        bool triggers = false, found = false;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (!o || (!triggers && !o->hasContactResponse())) return true;
+            const auto* b = static_cast<const Body*>(o->getUserPointer());
+            if (const Rigidbody* r = b && ignore ? b->rigidbody.get() : nullptr;
+                r && &r->gameObject() == &ignore->gameObject())
+                return true;  // the rays pass over what belongs to the caller's own object
+            found = true;
+            return false;
+        }
+    } cb;
+    cb.ignore = ignore;
+    cb.triggers = hitTriggers;
+    im.broadphase.aabbTest(toBt(lo), toBt(hi), cb);
+    return cb.found;
 }
 
 }  // namespace br
