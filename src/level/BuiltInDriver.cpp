@@ -254,7 +254,8 @@ void BuiltInDriver::closeFrozenPages() {
     if (now < nextPageCheck_) return;
     nextPageCheck_ = now + 0.25;
     const bool frozen = br::engine().timeScale() == 0.0f;
-    for (br::UIButton* b : br::engine().findAllComponents<br::UIButton>()) {
+    refreshLists();
+    for (br::UIButton* b : buttons_) {
         if (!b->isActiveAndEnabled() || !b->interactable) continue;
         const bool help = b->onClick.component == "helpnew" && b->onClick.handler == "Helpbtn";
         const bool fuel = b->onClick.component == "petrolhelp" && b->onClick.handler == "Helpbtn";
@@ -265,12 +266,21 @@ void BuiltInDriver::closeFrozenPages() {
     }
 }
 
+void BuiltInDriver::refreshLists() {
+    br::Engine& e = br::engine();
+    if (listsVersion_ == e.structureVersion()) return;
+    buttons_ = e.findAllComponents<br::UIButton>();
+    zones_ = e.findAllComponents<ParkingTrigger>();
+    listsVersion_ = e.structureVersion();
+}
+
 void BuiltInDriver::findZone() {
     br::GameObject* current = zone_.object.get();
     if (current && current->activeInHierarchy()) return;
     zone_ = {};
     float best = 1e9f;
-    for (ParkingTrigger* p : br::engine().findAllComponents<ParkingTrigger>()) {
+    refreshLists();
+    for (ParkingTrigger* p : zones_) {
         br::GameObject& o = p->gameObject();
         glm::vec3 c = o.transform().position();
         if (auto* box = o.getComponent<br::BoxCollider>()) c = o.transform().transformPoint(box->center);
