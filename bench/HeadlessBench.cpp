@@ -68,8 +68,8 @@ void BM_HeadlessPeakMemory(benchmark::State& state) {
     double peakMiB = 0;
     for (auto _ : state) {
         std::remove(prefs.c_str());
-        std::vector<std::string> args = {gameBinary(), "--headless", "--seed",       "7",   "--prefs",
-                                         prefs,       "--script",   script,         "--exit-after", "40"};
+        std::vector<std::string> args = {gameBinary(), "--headless", "--seed",       "7", "--prefs", prefs,
+                                         "--script",   script,       "--exit-after", "40"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

@@ -54,15 +54,34 @@ TEST(TransformTest, WorldValuesFollowEveryWriteUpTheChainExactly) {
     };
     const std::vector<Case> cases = {
         {"nothing written", [] {}},
-        {"the root moved", [&] { root->transform().localPosition = {7, 0, -2}; }},
-        {"the middle turned", [&] { mid->transform().localRotation = br::eulerToQuat({10, 45, 5}); }},
-        {"the root scaled", [&] { root->transform().localScale = {2, 1, 0.5f}; }},
-        {"the leaf itself moved", [&] { leaf->transform().localPosition = {1, 1, 1}; }},
-        {"a value written back unchanged", [&] { mid->transform().localPosition = mid->transform().localPosition; }},
+        {"the root moved",
+         [&] {
+             root->transform().localPosition = {7, 0, -2};
+         }},
+        {"the middle turned",
+         [&] {
+             mid->transform().localRotation = br::eulerToQuat({10, 45, 5});
+         }},
+        {"the root scaled",
+         [&] {
+             root->transform().localScale = {2, 1, 0.5f};
+         }},
+        {"the leaf itself moved",
+         [&] {
+             leaf->transform().localPosition = {1, 1, 1};
+         }},
+        {"a value written back unchanged",
+         [&] { mid->transform().localPosition = mid->transform().localPosition; }},
         {"zero written as minus zero", [&] { root->transform().localPosition.y = -0.0f; }},
-        {"through the setters", [&] { mid->transform().setPosition({3, 3, 3}); }},
+        {"through the setters",
+         [&] {
+             mid->transform().setPosition({3, 3, 3});
+         }},
         {"moved under another parent", [&] { mid->setParent(other, false); }},
-        {"the new parent moved", [&] { other->transform().localRotation = br::eulerToQuat({0, -90, 0}); }},
+        {"the new parent moved",
+         [&] {
+             other->transform().localRotation = br::eulerToQuat({0, -90, 0});
+         }},
         {"back to the root, keeping the pose", [&] { mid->setParent(root, true); }},
         {"made a root", [&] { leaf->setParent(nullptr, false); }},
     };

@@ -54,7 +54,8 @@ std::string readFile(const std::string& path) {
 }
 
 std::string withoutFolder(std::string text, const std::string& folder) {
-    for (size_t at = 0; (at = text.find(folder, at)) != std::string::npos;) text.replace(at, folder.size(), "DIR");
+    for (size_t at = 0; (at = text.find(folder, at)) != std::string::npos;)
+        text.replace(at, folder.size(), "DIR");
     return text;
 }
 
@@ -119,20 +120,25 @@ LevelRun driveLevel(const brtest::TestAssets& dir, int level) {
     const std::string d = dir.dir();
     brtest::writeQuietAds(d + "/ads.json");
     std::ostringstream script;
-    script << R"({"at": 0, "prefs": {"CurrentLevel": )" << level << R"(, "Score": 700}})" << "\n"
-           << R"({"at": 1.5, "load": "MainLevel"})" << "\n"
-           << R"({"at": 2.5, "autopilot": true})" << "\n";
+    script << R"({"at": 0, "prefs": {"CurrentLevel": )" << level << R"(, "Score": 700}})"
+           << "\n"
+           << R"({"at": 1.5, "load": "MainLevel"})"
+           << "\n"
+           << R"({"at": 2.5, "autopilot": true})"
+           << "\n";
     for (size_t i = 0; i < std::size(kDumpTimes); ++i)
         script << R"({"at": )" << kDumpTimes[i] << R"(, "dump": ")" << d << "/dump" << i
-               << R"(.json", "objects": ["truck5", "Main Camera"]})" << "\n";
+               << R"(.json", "objects": ["truck5", "Main Camera"]})"
+               << "\n";
     std::ofstream(d + "/script.jsonl") << script.str();
 
     LevelRun run;
-    run.result = brtest::runGame({"--headless", "--trace", "--seed", "7", "--prefs", d + "/progress.db", "--ads",
-                                  d + "/ads.json", "--script", d + "/script.jsonl", "--exit-on-scene",
-                                  "levelcomplete", "--exit-after", std::to_string(int(kGameSecondsCap)),
-                                  "--dump", d + "/end.json"});
-    for (size_t i = 0; i < std::size(kDumpTimes); ++i) run.snapshots += readFile(d + "/dump" + std::to_string(i) + ".json");
+    run.result =
+        brtest::runGame({"--headless", "--trace", "--seed", "7", "--prefs", d + "/progress.db", "--ads",
+                         d + "/ads.json", "--script", d + "/script.jsonl", "--exit-on-scene", "levelcomplete",
+                         "--exit-after", std::to_string(int(kGameSecondsCap)), "--dump", d + "/end.json"});
+    for (size_t i = 0; i < std::size(kDumpTimes); ++i)
+        run.snapshots += readFile(d + "/dump" + std::to_string(i) + ".json");
     run.snapshots += readFile(d + "/end.json");
     return run;
 }
@@ -165,7 +171,8 @@ TEST_P(LevelDigestTest, DrivenRunMatchesTheCheckedInDigest) {
     ASSERT_NE(want, digests.end()) << kDigestFile << " has no digest for level " << level
                                    << "; to record it: " << kRegenerate;
     EXPECT_EQ(got.trace, want->second.trace)
-        << "level " << level << ": the trace differs from the checked-in one. If the change is meant to change "
+        << "level " << level
+        << ": the trace differs from the checked-in one. If the change is meant to change "
         << "what the game does, regenerate with: " << kRegenerate;
     EXPECT_EQ(got.snapshots, want->second.snapshots)
         << "level " << level << ": the snapshots differ from the checked-in ones. If the change is meant to "
