@@ -39,6 +39,8 @@ std::unique_ptr<GpuMesh> GpuMeshCache::upload(const MeshData& data) {
     auto m = std::make_unique<GpuMesh>();
     const glm::vec3 lo = data.boundsMin(), hi = data.boundsMax();
     m->centre = (lo + hi) * 0.5f;
+    m->lo = lo;
+    m->hi = hi;
     for (const auto& v : data.vertices) m->radius = std::max(m->radius, glm::length(v.position - m->centre));
     m->indexCount = static_cast<GLsizei>(data.indices.size());
     glGenVertexArrays(1, &m->vao);
@@ -88,6 +90,11 @@ const GpuMesh* GpuMeshCache::meshFor(const nlohmann::json& recipe) {
     }
     auto& slot = meshes_[key];
     slot = upload(data);
+    if (recipe.is_object() && recipe.value("shape", "") == "streetLight" && slot->indexCount > 0) {
+        // The lamp's head hangs from its arm at the top of the pole (see the mesh's recipe).
+        slot->lamp = true;
+        slot->lampHead = {0.0f, slot->hi.y - 0.2f, 1.25f};
+    }
     return slot.get();
 }
 
