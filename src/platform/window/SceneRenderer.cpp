@@ -310,7 +310,7 @@ void SceneRenderer::drawLightMap(const glm::vec2& corner, RenderStats& stats) {
         if (fade <= 0) continue;
         // Half the light: the map's 8 bits hold up to twice one lamp where pools overlap.
         const glm::vec3 colour =
-            (l.cone ? glm::vec3(0.55f, 0.53f, 0.46f) : glm::vec3(0.5f, 0.42f, 0.28f)) * fade;
+            (l.cone ? glm::vec3(0.6f, 0.57f, 0.48f) : glm::vec3(0.5f, 0.42f, 0.28f)) * fade;
         glm::vec2 q[4], local[4];
         if (l.cone) {
             const glm::vec2 side{-l.dir.y, l.dir.x};
@@ -487,11 +487,11 @@ void SceneRenderer::render(const Engine& engine, int width, int height, RenderSt
     const bool lights = light.lights && cam;
     glm::vec2 lightCorner{0.0f};
     if (lights) {
-        glm::vec2 ahead{forward.x, forward.z};
-        ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) : glm::vec2(0, 1);
-        // On whole texels, so that the light does not shimmer as the camera moves.
+        // Ahead of the camera as far as it looks ahead (a camera looking down sees around itself);
+        // on whole texels, so that the light does not shimmer as the camera moves.
+        const glm::vec2 ahead{forward.x, forward.z};
         const float texel = kLightMapMetres / kLightMapSize;
-        lightCorner = glm::floor((glm::vec2(eye.x, eye.z) + ahead * (kLightMapMetres * 0.35f)) / texel) * texel -
+        lightCorner = glm::floor((glm::vec2(eye.x, eye.z) + ahead * (kLightMapMetres * 0.25f)) / texel) * texel -
                       glm::vec2(kLightMapMetres * 0.5f);
         drawLightMap(lightCorner, stats);
     }

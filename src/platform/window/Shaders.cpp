@@ -159,7 +159,7 @@ void main() {
         float t = clamp(vLocal.x / vShape.y, 0.0, 1.0);
         float half_ = mix(vShape.z, vShape.w, t);
         float side = clamp(1.0 - abs(vLocal.y) / half_, 0.0, 1.0);
-        k = smoothstep(0.0, 0.5, side) * (1.0 - t) * (1.0 - t) * smoothstep(0.0, 0.06, t);
+        k = smoothstep(0.0, 0.6, side) * (1.0 - t) * smoothstep(0.0, 0.08, t);
         k *= vLocal.x >= 0.0 ? 1.0 : 0.0;
     }
     fragColour = vec4(vColour * k, 1.0);
