@@ -90,12 +90,20 @@ const GpuMesh* GpuMeshCache::meshFor(const nlohmann::json& recipe) {
     }
     auto& slot = meshes_[key];
     slot = upload(data);
-    if (recipe.is_object() && recipe.value("shape", "") == "streetLight" && slot->indexCount > 0) {
+    GpuMesh* made = slot.get();
+    const std::string shape = recipe.is_object() ? recipe.value("shape", "") : "";
+    if (shape == "streetLight" && made->indexCount > 0) {
         // The lamp's head hangs from its arm at the top of the pole (see the mesh's recipe).
-        slot->lamp = true;
-        slot->lampHead = {0.0f, slot->hi.y - 0.2f, 1.25f};
+        made->lamp = true;
+        made->lampHead = {0.0f, made->hi.y - 0.2f, 1.25f};
     }
-    return slot.get();
+    // Houses and lamps come in a far version with less detail.
+    if ((shape == "house" || shape == "streetLight") && !recipe.contains("detail")) {
+        nlohmann::json low = recipe;
+        low["detail"] = "low";
+        made->far = meshFor(low);
+    }
+    return made;
 }
 
 const GpuMesh* GpuMeshCache::meshFor(const MeshRenderer& r) {

@@ -23,6 +23,8 @@ struct GpuMesh {
     // A street lamp's head (mesh space) and height: where its light falls at night.
     bool lamp = false;
     glm::vec3 lampHead{0.0f};
+    // The same thing with less detail, for a distance (null when there is none).
+    const GpuMesh* far = nullptr;
 };
 
 class GpuMeshCache {

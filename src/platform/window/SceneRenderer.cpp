@@ -179,6 +179,7 @@ void SceneRenderer::collect(const Engine& engine, const glm::mat4& viewProj, con
                               glm::length(glm::vec3(model[2]))});
                 const float r = mesh->radius * scale;
                 const float dist = glm::length(c - eye);
+                if (mesh->far && dist > kFarDetail) mesh = mesh->far;
                 if (light.lights && mesh->lamp) {
                     const glm::vec3 head = glm::vec3(model * glm::vec4(mesh->lampHead, 1.0f));
                     groundLights_.push_back({{head.x, head.z}, {0, 1}, std::max(head.y, 1.0f) * 1.7f, false});

@@ -100,6 +100,7 @@ private:
     static constexpr float kLightMapMetres = 256.0f;
     std::vector<GroundLight> groundLights_;
     std::vector<float> lightVertices_;
+    static constexpr float kFarDetail = 60.0f;  // metres beyond which meshes with a far version use it
     float fogCull_ = 1e30f;  // beyond this distance everything is fog
     // What the scene shaders read this frame, set on each variant when it is first used in it.
     struct FrameUniforms {
