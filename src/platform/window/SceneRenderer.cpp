@@ -57,9 +57,19 @@ SceneRenderer::SceneRenderer(GpuTextureCache& textures, int samples, bool softSh
     glGenVertexArrays(1, &emptyVao_);
 }
 
+bool SceneRenderer::buildAllVariants(std::string& error) {
+    for (unsigned v = 0; v < kVariants; ++v)
+        if (!sceneProgram(v)) {
+            error = "variant " + std::to_string(v) + " does not build";
+            return false;
+        }
+    return true;
+}
+
 GlShader* SceneRenderer::sceneProgram(unsigned variant) {
     variant &= kVariants - 1;
     if (scene_[variant]) return scene_[variant].get();
+    if (failed_[variant]) return nullptr;
     std::string defines;
     if (variant & kAlphaCut) defines += "#define ALPHA_CUT\n";
     if (variant & kShadows) defines += "#define SHADOWS\n";
@@ -70,7 +80,13 @@ GlShader* SceneRenderer::sceneProgram(unsigned variant) {
     std::string e;
     if (!program->build(withDefines(shaders::kSceneVertex, defines).c_str(),
                         withDefines(shaders::kSceneFragment, defines).c_str(), e)) {
-        if (error_.empty()) error_ = "scene shader: " + e;
+        // The plain variant is built first and must work; a driver that refuses another one
+        // only loses the meshes that need it, once said.
+        if (variant == 0)
+            error_ = "scene shader: " + e;
+        else if (!failed_[variant])
+            log("scene shader variant " + std::to_string(variant) + " unavailable: " + e);
+        failed_[variant] = true;
         return nullptr;
     }
     scene_[variant] = std::move(program);

@@ -34,6 +34,9 @@ public:
     // Draws the engine's scene into the bound window framebuffer of `width` x `height` pixels.
     void render(const Engine& engine, int width, int height, RenderStats& stats);
     int samples() const { return samples_; }
+    // Builds every variant of the scene shader now (they are otherwise built on first use); false
+    // with the first driver error.
+    bool buildAllVariants(std::string& error);
 
 private:
     struct Instance {
@@ -83,6 +86,7 @@ private:
     GpuTextureCache& textures_;
     GpuMeshCache meshes_;
     std::array<std::unique_ptr<GlShader>, kVariants> scene_;
+    std::array<bool, kVariants> failed_{};
     GlShader shadow_, sky_, light_;
     std::string error_;
     int samples_ = 0;
