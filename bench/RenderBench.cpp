@@ -141,7 +141,7 @@ void BM_RenderTownFrame(benchmark::State& state) {
         br::Engine engine(cfg);
         buildTown(engine);
         engine.setScreenSize(w, h);
-        br::FrameRenderer renderer(static_cast<int>(state.range(0)));
+        br::FrameRenderer renderer(static_cast<int>(state.range(0)), state.range(0) > 0);
         std::string error;
         if (!renderer.ready(error)) {
             state.SkipWithError(error.c_str());
@@ -176,32 +176,48 @@ void BM_RenderTownFrame(benchmark::State& state) {
         state.counters["objects"] = objects;
     });
 }
-// One whole frame of level 3 as a player sees it: the bus driven by the built-in driver through
-// traffic, the engine's frame (physics included), the 3D scene and the HUD.
+// One whole frame of a level as a player sees it: the bus driven by the built-in driver through
+// traffic, the engine's frame (physics included), the 3D scene and the HUD. Arguments: the
+// multisampling (0: the game's default look; 4: its "high" look, with soft shadows) and the level
+// (3: a town by day; 20: the longest night level, lamps and headlights lit).
 void BM_LevelFrame(benchmark::State& state) {
     withGlContext(state, [&](int w, int h) {
         br::EngineConfig cfg;
         cfg.logToStderr = false;
         br::Engine engine(cfg);
         engine.setScreenSize(w, h);
-        engine.prefs().setInt("CurrentLevel", 3);
-        br::FrameRenderer renderer(static_cast<int>(state.range(0)));
+        engine.prefs().setInt("CurrentLevel", static_cast<int>(state.range(1)));
+        const int samples = static_cast<int>(state.range(0));
+        br::FrameRenderer renderer(samples, samples > 0);
         std::string error;
         if (!engine.loadSceneNow("MainLevel") || !renderer.ready(error)) {
-            state.SkipWithError("level 3 cannot be shown");
+            state.SkipWithError("the level cannot be shown");
             return;
         }
-        engine.renderHook = [&] { renderer.renderScene(engine, w, h); };
+        double hookMs = 0;
+        engine.renderHook = [&] {
+            const auto t0 = std::chrono::steady_clock::now();
+            renderer.renderScene(engine, w, h);
+            hookMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        };
         for (int i = 0; i < 5; ++i) engine.frame(1.0 / 60.0);  // the bus is spawned on the first frames
         std::string why;
         if (auto& drive = br::AutomationHooks::instance().autopilot) drive(true, why);
         for (int i = 0; i < 120; ++i) engine.frame(1.0 / 60.0);  // warm up: meshes built on first sight
         glFinish();
         std::vector<double> frameMs;
+        double gameMs = 0, collectMs = 0;
         for (auto _ : state) {
             const auto t0 = std::chrono::steady_clock::now();
             renderer.beginFrame();
+            hookMs = 0;
             engine.frame(1.0 / 60.0);
+            const double frame =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            // The game's own work: the engine's frame without the drawing, and the renderer's walk
+            // over the scene (the rest of the drawing is the driver's).
+            gameMs += frame - hookMs + renderer.stats().collectMs;
+            collectMs += renderer.stats().collectMs;
             renderer.renderGui(engine.gui(), w, h);
             glFinish();
             frameMs.push_back(
@@ -209,13 +225,24 @@ void BM_LevelFrame(benchmark::State& state) {
         }
         reportFrameTimes(state, frameMs);
         const br::RenderStats& s = renderer.stats();
+        const double frames = std::max<double>(1.0, static_cast<double>(frameMs.size()));
+        state.counters["game_cpu_ms"] = gameMs / frames;
+        state.counters["collect_ms"] = collectMs / frames;
         state.counters["draw_calls"] = s.drawCalls;
         state.counters["triangles"] = static_cast<double>(s.triangles);
+        state.counters["shadow_casters"] = s.shadowCasters;
     });
 }
-BENCHMARK(BM_LevelFrame)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_LevelFrame)
+    ->Args({0, 3})
+    ->Args({4, 3})
+    ->Args({0, 20})
+    ->Args({4, 20})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
-// Argument: multisampling of the scene (4 is what the game uses).
+// Argument: multisampling of the scene (0 is the game's default look, 4 its "high" look).
 BENCHMARK(BM_RenderTownFrame)
     ->Arg(4)
     ->Arg(2)

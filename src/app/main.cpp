@@ -86,6 +86,11 @@ int main(int argc, char** argv) {
         "headless: stop after this many seconds of run time whatever else is planned (default: a run "
         "without --exit-after or exit action stops after 3600 s)");
     app.add_option("--screenshot", screenshot, "windowed: save the last frame as PNG at exit");
+    std::string quality = "low";
+    app.add_option("--quality", quality,
+                   "windowed: the 3D scene's look, low (fast on any machine) or high (smoothed edges, "
+                   "soft shadows)")
+        ->check(CLI::IsMember({"low", "high"}));
     app.add_option("--assets", assets, "the game's assets folder");
     bool registry = false;
     app.add_flag(
@@ -197,6 +202,7 @@ int main(int argc, char** argv) {
     win.width = width;
     win.height = height;
     win.screenshotPath = screenshot;
+    win.quality = quality;
     const int rc = br::runWindow(engine, win, [&](double dt) { return runner.step(dt); });
     const int status = runner.finish();
     return status != 0 ? status : rc;

@@ -104,6 +104,34 @@ TEST(MeshBuilding, PropsStandOnTheGroundAtTheirRealSize) {
     EXPECT_GT(right, left);
 }
 
+// The far versions of houses and lamps cost fewer triangles but keep the outline (the culling uses
+// the near version's bounds) and the glowing parts (lit windows, the lamp) that show at night.
+TEST(MeshBuilding, FarVersionsAreCheaperWithTheSameOutlineAndGlow) {
+    const nlohmann::json recipes[] = {
+        {{"shape", "house"}, {"size", {12, 18, 9}}, {"floors", 6}, {"lit", true}, {"roof", "flat"}},
+        {{"shape", "house"}, {"size", {8, 6, 8}}},
+        {{"shape", "streetLight"}, {"height", 7}},
+    };
+    auto glowing = [](const MeshData& m) {
+        size_t n = 0;
+        for (const auto& v : m.vertices) n += v.colour.w == paint::kGlow;
+        return n;
+    };
+    for (const auto& near : recipes) {
+        SCOPED_TRACE(near.dump());
+        nlohmann::json farRecipe = near;
+        farRecipe["detail"] = "low";
+        std::string error;
+        const MeshData a = buildMesh(near, error), b = buildMesh(farRecipe, error);
+        EXPECT_TRUE(error.empty()) << error;
+        EXPECT_LT(b.triangleCount(), a.triangleCount());
+        EXPECT_LT(glm::length(b.boundsMin() - a.boundsMin()), 0.05f);
+        EXPECT_LT(glm::length(b.boundsMax() - a.boundsMax()), 0.05f);
+        EXPECT_EQ(glowing(b) > 0, glowing(a) > 0);
+        EXPECT_TRUE(windingMatchesNormals(b));
+    }
+}
+
 TEST(MeshBuilding, RoadsAreFlatStripsOfTheirWidth) {
     mesh::RoadSpec spec;
     spec.points = {{0, 0}, {0, 50}, {50, 100}};

@@ -72,5 +72,22 @@ TEST(ScreenLook, SceneLightingReadsItsKeysAndKeepsDefaultsForTheRest) {
     EXPECT_EQ(readSceneLighting(nlohmann::json("sunny")).skyTop, defaults.skyTop);
 }
 
+// Lamps and headlights light the ground at night: by default when the sun is weak, or as the
+// scene says.
+TEST(ScreenLook, SceneLightsAreOnAtNightUnlessTheSceneSaysOtherwise) {
+    const struct {
+        nlohmann::json env;
+        bool lights;
+    } cases[] = {
+        {nlohmann::json::object(), false},
+        {{{"sunIntensity", 1.05}}, false},
+        {{{"sunIntensity", 0.45}}, true},
+        {{{"sunIntensity", 0.45}, {"lights", false}}, false},
+        {{{"sunIntensity", 1.0}, {"lights", true}}, true},
+        {{{"sunIntensity", 0.45}, {"lights", "bright"}}, true},  // malformed: the default
+    };
+    for (const auto& c : cases) EXPECT_EQ(readSceneLighting(c.env).lights, c.lights) << c.env.dump();
+}
+
 }  // namespace
 }  // namespace br

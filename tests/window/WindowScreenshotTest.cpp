@@ -2,6 +2,7 @@
 // frame that is saved as a PNG at exit.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +26,21 @@ struct Shot {
     int width = 0, height = 0;
     size_t colours = 0;
     double meanLuma = 0;
+    std::vector<unsigned char> rgb;
+    // Mean luma of the 21 x 21 pixels around (x, y), y from the top.
+    double lumaAround(int x, int y) const {
+        double sum = 0;
+        int n = 0;
+        for (int dy = -10; dy <= 10; ++dy)
+            for (int dx = -10; dx <= 10; ++dx) {
+                const int px = x + dx, py = y + dy;
+                if (px < 0 || py < 0 || px >= width || py >= height) continue;
+                const unsigned char* p = rgb.data() + (static_cast<size_t>(py) * width + px) * 3;
+                sum += 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+                ++n;
+            }
+        return n ? sum / n : 0;
+    }
 };
 
 Shot inspect(const std::string& path) {
@@ -40,6 +57,7 @@ Shot inspect(const std::string& path) {
                        (p[2] >> 3));
         luma += 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
     }
+    s.rgb.assign(px, px + count * 3);
     stbi_image_free(px);
     s.colours = colours.size();
     s.meanLuma = luma / static_cast<double>(count);
@@ -92,6 +110,38 @@ TEST(WindowScreenshot, TheGameOpensOnTheMainMenu) {
     EXPECT_GT(s.colours, 200u);  // the town backdrop, the bus, the title and the buttons
     EXPECT_GT(s.meanLuma, 40.0);
     EXPECT_LT(s.meanLuma, 240.0);
+}
+
+// A night fixture seen from straight above: a street lamp whose head hangs over the ground on the
+// left, and a box tagged as the player's bus on the right, facing up the screen. The ground is lit
+// in a pool under the lamp and in the headlights' cone ahead of the bus, and stays dark elsewhere,
+// in either look.
+TEST(WindowScreenshot, NightLampsAndHeadlightsLightTheGround) {
+    if (!haveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string assets = std::string(BUSRIDE_TEST_DATA) + "/window/night";
+    for (const char* quality : {"low", "high"}) {
+        SCOPED_TRACE(quality);
+        const Shot s =
+            windowedRun(std::string("night_") + quality,
+                        "--assets \"" + assets + "\" --quality " + quality, "1.5");
+        ASSERT_EQ(s.width, 1280);
+        ASSERT_EQ(s.height, 800);
+        const double dark = s.lumaAround(640, 720), alsoDark = s.lumaAround(640, 80);
+        const double pool = s.lumaAround(330, 330), beam = s.lumaAround(945, 300);
+        EXPECT_LT(dark, 110) << "the ground away from the lights is night-dark";
+        EXPECT_NEAR(alsoDark, dark, 6);
+        EXPECT_GT(pool, dark + 40) << "the lamp lights the ground beneath it";
+        EXPECT_GT(beam, dark + 30) << "the headlights light the ground ahead of the bus";
+        EXPECT_NEAR(s.lumaAround(1200, 300), dark, 8) << "the headlights' light stays in their cone";
+    }
+}
+
+// The look is a choice of two; anything else is refused before a window opens.
+TEST(WindowScreenshot, AnUnknownQualityIsRefused) {
+    const std::string cmd = std::string("\"") + BUSRIDE_BIN + "\" --quality ultra --exit-after 1 > /dev/null 2>&1";
+    const int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    EXPECT_EQ(WEXITSTATUS(rc), 2);
 }
 
 }  // namespace

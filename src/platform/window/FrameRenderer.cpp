@@ -12,9 +12,9 @@
 
 namespace br {
 
-FrameRenderer::FrameRenderer(int samples)
+FrameRenderer::FrameRenderer(int samples, bool softShadows)
     : textures_(std::make_unique<GpuTextureCache>()),
-      scene_(std::make_unique<SceneRenderer>(*textures_, samples)),
+      scene_(std::make_unique<SceneRenderer>(*textures_, samples, softShadows)),
       batch_(std::make_unique<SpriteBatch>()),
       text_(std::make_unique<TextDrawer>()) {
     batch_->setWhite(textures_->white());
@@ -46,6 +46,16 @@ int msaaSamplesFromEnvironment(int fallback) {
     if (!v || !*v) return fallback;
     const int n = std::atoi(v);
     return n == 0 || n == 2 || n == 4 || n == 8 ? n : fallback;
+}
+
+bool parseRenderQuality(const std::string& name, RenderQuality& out) {
+    if (name == "low")
+        out = {0, false};
+    else if (name == "high")
+        out = {4, true};
+    else
+        return false;
+    return true;
 }
 
 }  // namespace br

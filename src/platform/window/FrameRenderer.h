@@ -17,8 +17,9 @@ class TextDrawer;
 
 class FrameRenderer {
 public:
-    // Needs a current OpenGL 3.3 context. `samples`: multisampling of the 3D scene.
-    explicit FrameRenderer(int samples = 4);
+    // Needs a current OpenGL 3.3 context. `samples`: multisampling of the 3D scene;
+    // `softShadows`: softer shadow edges at some cost per pixel.
+    explicit FrameRenderer(int samples = 0, bool softShadows = false);
     ~FrameRenderer();
     FrameRenderer(const FrameRenderer&) = delete;
     FrameRenderer& operator=(const FrameRenderer&) = delete;
@@ -39,5 +40,14 @@ private:
 
 // Multisampling asked for by BUSRIDE_MSAA (0, 2, 4, 8), else `fallback`.
 int msaaSamplesFromEnvironment(int fallback);
+
+// The look of the 3D scene: "low" (the default: no multisampling, one shadow lookup a pixel) is
+// cheap enough for software drivers; "high" smooths edges 4x and softens shadows.
+struct RenderQuality {
+    int samples = 0;
+    bool softShadows = false;
+};
+// "low" or "high"; false for anything else.
+bool parseRenderQuality(const std::string& name, RenderQuality& out);
 
 }  // namespace br

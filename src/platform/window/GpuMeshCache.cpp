@@ -39,6 +39,8 @@ std::unique_ptr<GpuMesh> GpuMeshCache::upload(const MeshData& data) {
     auto m = std::make_unique<GpuMesh>();
     const glm::vec3 lo = data.boundsMin(), hi = data.boundsMax();
     m->centre = (lo + hi) * 0.5f;
+    m->lo = lo;
+    m->hi = hi;
     for (const auto& v : data.vertices) m->radius = std::max(m->radius, glm::length(v.position - m->centre));
     m->indexCount = static_cast<GLsizei>(data.indices.size());
     glGenVertexArrays(1, &m->vao);
@@ -88,7 +90,20 @@ const GpuMesh* GpuMeshCache::meshFor(const nlohmann::json& recipe) {
     }
     auto& slot = meshes_[key];
     slot = upload(data);
-    return slot.get();
+    GpuMesh* made = slot.get();
+    const std::string shape = recipe.is_object() ? recipe.value("shape", "") : "";
+    if (shape == "streetLight" && made->indexCount > 0) {
+        // The lamp's head hangs from its arm at the top of the pole (see the mesh's recipe).
+        made->lamp = true;
+        made->lampHead = {0.0f, made->hi.y - 0.2f, 1.25f};
+    }
+    // Houses and lamps come in a far version with less detail.
+    if ((shape == "house" || shape == "streetLight") && !recipe.contains("detail")) {
+        nlohmann::json low = recipe;
+        low["detail"] = "low";
+        made->far = meshFor(low);
+    }
+    return made;
 }
 
 const GpuMesh* GpuMeshCache::meshFor(const MeshRenderer& r) {

@@ -19,6 +19,12 @@ struct GpuMesh {
     GLsizei indexCount = 0;
     glm::vec3 centre{0.0f};  // bounding sphere in mesh space
     float radius = 0.0f;
+    glm::vec3 lo{0.0f}, hi{0.0f};  // bounding box in mesh space
+    // A street lamp's head (mesh space) and height: where its light falls at night.
+    bool lamp = false;
+    glm::vec3 lampHead{0.0f};
+    // The same thing with less detail, for a distance (null when there is none).
+    const GpuMesh* far = nullptr;
 };
 
 class GpuMeshCache {

@@ -10,6 +10,7 @@ struct RenderStats {
     int shadowCasters = 0;  // instances drawn into the shadow map
     size_t triangles = 0;   // main pass
     int culled = 0;         // renderers outside the view
+    double collectMs = 0;   // the renderer's own walk over the scene (CPU)
     void reset() { *this = RenderStats{}; }
 };
 

@@ -39,6 +39,7 @@ SceneLighting readSceneLighting(const nlohmann::json& env) {
     l.fogEnd = std::max(0.0f, recipeNumber(env, "fogEnd", 0.0f));
     l.shadows = recipeFlag(env, "shadows", l.shadows);
     l.shadowDistance = std::clamp(recipeNumber(env, "shadowDistance", l.shadowDistance), 5.0f, 500.0f);
+    l.lights = recipeFlag(env, "lights", l.sunIntensity < 0.6f);
     return l;
 }
 

@@ -14,6 +14,8 @@
 //   skyHorizon    colour     sky at the horizon                          default #CFE8F5
 //   shadows       bool       sun shadows on or off                       default true
 //   shadowDistance number    metres from the camera that get shadows     default 70
+//   lights        bool       street lamps and the bus's headlights light the ground
+//                            default: on when sunIntensity is under 0.6 (night)
 //
 // Colours are "#RRGGBB" or [r, g, b] in sRGB. Missing or malformed keys keep their defaults.
 #include <glm/glm.hpp>
@@ -34,6 +36,7 @@ struct SceneLighting {
     glm::vec3 skyHorizon{0.812f, 0.910f, 0.961f};
     bool shadows = true;
     float shadowDistance = 70.0f;
+    bool lights = false;
 };
 
 SceneLighting readSceneLighting(const nlohmann::json& environment);

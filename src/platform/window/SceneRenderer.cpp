@@ -1,8 +1,10 @@
 #include "platform/window/SceneRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -15,26 +17,80 @@ namespace br {
 
 namespace {
 
+// The sky works in a gamma of 2.2.
 glm::vec3 toLinear(glm::vec3 c) {
     return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f));
 }
 
+// The scene shaders work in a gamma of 2.
+glm::vec3 toLinear2(glm::vec3 c) {
+    c = glm::max(c, glm::vec3(0.0f));
+    return c * c;
+}
+
+// `source` with "#define" lines for the variant's features after its version line.
+std::string withDefines(const char* source, const std::string& defines) {
+    std::string s = source;
+    const size_t eol = s.find('\n');
+    s.insert(eol == std::string::npos ? s.size() : eol + 1, defines);
+    return s;
+}
+
 }  // namespace
 
-SceneRenderer::SceneRenderer(GpuTextureCache& textures, int samples) : textures_(textures) {
+SceneRenderer::SceneRenderer(GpuTextureCache& textures, int samples, bool softShadows)
+    : textures_(textures), softShadows_(softShadows) {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples_ = std::clamp(samples, 0, static_cast<int>(maxSamples));
     if (samples_ == 1) samples_ = 0;
     std::string e;
-    if (!scene_.build(shaders::kSceneVertex, shaders::kSceneFragment, e))
-        error_ = "scene shader: " + e;
+    if (!sceneProgram(0))
+        ;  // error_ tells why
     else if (!shadow_.build(shaders::kShadowVertex, shaders::kShadowFragment, e))
         error_ = "shadow shader: " + e;
     else if (!sky_.build(shaders::kSkyVertex, shaders::kSkyFragment, e))
         error_ = "sky shader: " + e;
+    else if (!light_.build(shaders::kLightVertex, shaders::kLightFragment, e))
+        error_ = "light shader: " + e;
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &emptyVao_);
+}
+
+bool SceneRenderer::buildAllVariants(std::string& error) {
+    for (unsigned v = 0; v < kVariants; ++v)
+        if (!sceneProgram(v)) {
+            error = "variant " + std::to_string(v) + " does not build";
+            return false;
+        }
+    return true;
+}
+
+GlShader* SceneRenderer::sceneProgram(unsigned variant) {
+    variant &= kVariants - 1;
+    if (scene_[variant]) return scene_[variant].get();
+    if (failed_[variant]) return nullptr;
+    std::string defines;
+    if (variant & kAlphaCut) defines += "#define ALPHA_CUT\n";
+    if (variant & kShadows) defines += "#define SHADOWS\n";
+    if (variant & kSoftShadows) defines += "#define SOFT_SHADOWS\n";
+    if (variant & kLights) defines += "#define LIGHTS\n";
+    if (variant & kFogLinear) defines += "#define FOG_LINEAR\n";
+    auto program = std::make_unique<GlShader>();
+    std::string e;
+    if (!program->build(withDefines(shaders::kSceneVertex, defines).c_str(),
+                        withDefines(shaders::kSceneFragment, defines).c_str(), e)) {
+        // The plain variant is built first and must work; a driver that refuses another one
+        // only loses the meshes that need it, once said.
+        if (variant == 0)
+            error_ = "scene shader: " + e;
+        else if (!failed_[variant])
+            log("scene shader variant " + std::to_string(variant) + " unavailable: " + e);
+        failed_[variant] = true;
+        return nullptr;
+    }
+    scene_[variant] = std::move(program);
+    return scene_[variant].get();
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -43,6 +99,10 @@ SceneRenderer::~SceneRenderer() {
     if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    if (lightFbo_) glDeleteFramebuffers(1, &lightFbo_);
+    if (lightTex_) glDeleteTextures(1, &lightTex_);
+    if (lightVbo_) glDeleteBuffers(1, &lightVbo_);
+    if (lightVao_) glDeleteVertexArrays(1, &lightVao_);
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &emptyVao_);
 }
@@ -95,22 +155,25 @@ void SceneRenderer::ensureShadowMap() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void SceneRenderer::collect(const Engine& engine, const glm::mat4& viewProj, const SceneLighting& light,
-                            const glm::vec3& shadowCentre, float shadowRadius, RenderStats& stats) {
+void SceneRenderer::collect(const Engine& engine, const glm::mat4& viewProj, const glm::vec3& eye,
+                            float pixelsPerRadian, const SceneLighting& light, const glm::vec3& shadowCentre,
+                            float shadowRadius, RenderStats& stats) {
     for (auto* g : {&opaque_, &transparent_, &casters_}) g->clear();
     opaqueIndex_.clear();
     transparentIndex_.clear();
     shadowIndex_.clear();
+    groundLights_.clear();
     const Frustum frustum = frustumOf(viewProj);
     auto add = [](std::vector<Group>& list, std::map<GroupKey, size_t>& index, const GroupKey& key,
-                  const Instance& inst) {
+                  const Instance& inst, float dist) {
         auto it = index.find(key);
         if (it == index.end()) {
-            index[key] = list.size();
-            list.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), {}});
-            it = index.find(key);
+            it = index.emplace(key, list.size()).first;
+            list.push_back({std::get<0>(key), std::get<1>(key), std::get<2>(key), {}, 0, dist});
         }
-        list[it->second].instances.push_back(inst);
+        Group& g = list[it->second];
+        g.instances.push_back(inst);
+        g.nearest = std::min(g.nearest, dist);
     };
     engine.forEachObject(
         [&](GameObject& o) {
@@ -131,7 +194,15 @@ void SceneRenderer::collect(const Engine& engine, const glm::mat4& viewProj, con
                     std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                               glm::length(glm::vec3(model[2]))});
                 const float r = mesh->radius * scale;
-                const bool visible = frustum.sphereVisible(c, r);
+                const float dist = glm::length(c - eye);
+                if (mesh->far && dist > kFarDetail) mesh = mesh->far;
+                if (light.lights && mesh->lamp) {
+                    const glm::vec3 head = glm::vec3(model * glm::vec4(mesh->lampHead, 1.0f));
+                    groundLights_.push_back({{head.x, head.z}, {0, 1}, std::max(head.y, 1.0f) * 1.7f, false});
+                }
+                // Lost in the fog, or smaller than a pixel: not drawn (it may still cast a shadow).
+                const bool seen = dist - r < fogCull_ && r * pixelsPerRadian > 0.6f * dist;
+                const bool visible = seen && frustum.sphereVisible(c, r);
                 const bool casts =
                     light.shadows && mr->castShadows && glm::length(c - shadowCentre) < shadowRadius + r;
                 if (!visible && !casts) {
@@ -158,16 +229,142 @@ void SceneRenderer::collect(const Engine& engine, const glm::mat4& viewProj, con
                 const GroupKey key{mesh, tex, mirrored};
                 if (visible) {
                     if (mat.color.a < 0.99f)
-                        add(transparent_, transparentIndex_, key, inst);
+                        add(transparent_, transparentIndex_, key, inst, dist);
                     else
-                        add(opaque_, opaqueIndex_, key, inst);
+                        add(opaque_, opaqueIndex_, key, inst, dist);
                 } else {
                     ++stats.culled;
                 }
-                if (casts && mat.color.a > 0.3f) add(casters_, shadowIndex_, {mesh, 0, false}, inst);
+                if (casts && mat.color.a > 0.3f) add(casters_, shadowIndex_, {mesh, 0, false}, inst, dist);
             }
         },
         false);
+    // Nearest first, so that the depth test spares the shading of what is hidden; see-through
+    // surfaces farthest first, so that they blend over one another.
+    std::sort(opaque_.begin(), opaque_.end(), [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
+    std::sort(transparent_.begin(), transparent_.end(),
+              [](const Group& a, const Group& b) { return a.nearest > b.nearest; });
+    if (light.lights) addHeadlights(engine);
+}
+
+void SceneRenderer::addHeadlights(const Engine& engine) {
+    const GameObject* bus = engine.findWithTag("Player");
+    if (!bus || !bus->activeInHierarchy()) return;
+    // The front and width of the bus from its meshes, in its own frame.
+    const glm::mat4 world = bus->transform().localToWorld();
+    const glm::mat4 toBus = glm::inverse(world);
+    float front = -1e9f, halfWidth = 0;
+    std::function<void(const GameObject&)> visit = [&](const GameObject& o) {
+        if (!o.activeSelf()) return;
+        for (const auto& comp : o.components()) {
+            auto* mr = dynamic_cast<MeshRenderer*>(comp.get());
+            if (!mr || !mr->enabled || mr->mesh.is_null()) continue;
+            const GpuMesh* mesh = meshes_.meshFor(*mr);
+            if (!mesh || mesh->indexCount == 0) continue;
+            const glm::mat4 m = toBus * o.transform().localToWorld();
+            for (int i = 0; i < 8; ++i) {
+                const glm::vec3 corner{i & 1 ? mesh->hi.x : mesh->lo.x, i & 2 ? mesh->hi.y : mesh->lo.y,
+                                       i & 4 ? mesh->hi.z : mesh->lo.z};
+                const glm::vec3 p = glm::vec3(m * glm::vec4(corner, 1.0f));
+                front = std::max(front, p.z);
+                halfWidth = std::max(halfWidth, std::abs(p.x));
+            }
+        }
+        for (const auto& child : o.children()) visit(*child);
+    };
+    visit(*bus);
+    if (front < -1e8f) return;
+    const glm::vec3 ahead = glm::vec3(world[2]);
+    glm::vec2 dir{ahead.x, ahead.z};
+    if (glm::length(dir) < 1e-3f) return;
+    dir = glm::normalize(dir);
+    for (float side : {-0.7f, 0.7f}) {
+        const glm::vec3 at = glm::vec3(world * glm::vec4(side * halfWidth, 0.0f, front, 1.0f));
+        groundLights_.push_back({{at.x, at.z}, dir, 30.0f, true});
+    }
+}
+
+void SceneRenderer::drawLightMap(const glm::vec2& corner, RenderStats& stats) {
+    if (!lightFbo_) {
+        glGenTextures(1, &lightTex_);
+        glBindTexture(GL_TEXTURE_2D, lightTex_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kLightMapSize, kLightMapSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenFramebuffers(1, &lightFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, lightFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, lightTex_, 0);
+        glGenVertexArrays(1, &lightVao_);
+        glGenBuffers(1, &lightVbo_);
+        glBindVertexArray(lightVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, lightVbo_);
+        const auto stride = static_cast<GLsizei>(sizeof(float) * 11);
+        const GLint sizes[] = {2, 2, 4, 3};
+        for (GLuint i = 0, at = 0; i < 4; at += static_cast<GLuint>(sizes[i]), ++i) {
+            glEnableVertexAttribArray(i);
+            glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(static_cast<uintptr_t>(at * sizeof(float))));
+        }
+        glBindVertexArray(0);
+    }
+    // Each light is a quad around what it lights; lights near the map's edge fade out rather than
+    // vanish at once.
+    lightVertices_.clear();
+    const float half = kLightMapMetres * 0.5f;
+    const glm::vec2 mid = corner + glm::vec2(half);
+    auto vertex = [&](glm::vec2 p, glm::vec2 local, const GroundLight& l, glm::vec3 colour) {
+        const glm::vec2 ndc = (p - corner) / kLightMapMetres * 2.0f - 1.0f;
+        const float shape[4] = {l.cone ? 1.0f : 0.0f, l.reach, 0.5f, l.reach * 0.24f};
+        lightVertices_.insert(lightVertices_.end(), {ndc.x, ndc.y, local.x, local.y, shape[0], shape[1], shape[2],
+                                                     shape[3], colour.r, colour.g, colour.b});
+    };
+    for (const GroundLight& l : groundLights_) {
+        const glm::vec2 off = glm::abs(l.at - mid);
+        const float fade = std::clamp((half - std::max(off.x, off.y) - l.reach) / 24.0f, 0.0f, 1.0f);
+        if (fade <= 0) continue;
+        // Half the light: the map's 8 bits hold up to twice one lamp where pools overlap.
+        const glm::vec3 colour =
+            (l.cone ? glm::vec3(0.6f, 0.57f, 0.48f) : glm::vec3(0.5f, 0.42f, 0.28f)) * fade;
+        glm::vec2 q[4], local[4];
+        if (l.cone) {
+            const glm::vec2 side{-l.dir.y, l.dir.x};
+            const float w0 = 0.6f, w1 = l.reach * 0.26f;
+            const float along[4] = {0, l.reach, l.reach, 0}, across[4] = {-w0, -w1, w1, w0};
+            for (int i = 0; i < 4; ++i) {
+                local[i] = {along[i], across[i]};
+                q[i] = l.at + l.dir * along[i] + side * across[i];
+            }
+        } else {
+            const glm::vec2 d[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            for (int i = 0; i < 4; ++i) {
+                local[i] = d[i] * l.reach;
+                q[i] = l.at + local[i];
+            }
+        }
+        for (int i : {0, 1, 2, 0, 2, 3}) vertex(q[i], local[i], l, colour);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, lightFbo_);
+    glViewport(0, 0, kLightMapSize, kLightMapSize);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (!lightVertices_.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        light_.use();
+        glBindVertexArray(lightVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, lightVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lightVertices_.size() * sizeof(float)),
+                     lightVertices_.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(lightVertices_.size() / 11));
+        ++stats.drawCalls;
+        glDisable(GL_BLEND);
+        glBindVertexArray(0);
+    }
 }
 
 void SceneRenderer::uploadInstances() {
@@ -190,15 +387,50 @@ void SceneRenderer::uploadInstances() {
         }
 }
 
-void SceneRenderer::drawGroups(std::vector<Group>& groups, bool shadowPass, RenderStats& stats) {
+void SceneRenderer::setSceneUniforms(GlShader& p) {
+    const FrameUniforms& u = uniforms_;
+    p.set("uViewProj", u.viewProj);
+    p.set("uShadow", u.shadow);
+    p.set("uTexture", 0);
+    p.set("uShadowMap", 1);
+    p.set("uLightMap", 2);
+    p.set("uSunDir", u.sunDir);
+    p.set("uSunColour", u.sunColour);
+    p.set("uAmbient", u.ambient);
+    p.set("uGroundAmbient", u.groundAmbient);
+    p.set("uFogColour", u.fogColour);
+    p.set("uFog", u.fog);
+    p.set("uEye", u.eye);
+    p.set("uShadowTexel", glm::vec2(1.0f / static_cast<float>(shadowSize_)));
+    p.set("uLightRect", u.lightRect);
+}
+
+void SceneRenderer::drawGroups(std::vector<Group>& groups, unsigned variant, RenderStats& stats) {
+    const bool shadowPass = variant == ~0u;
+    unsigned current = ~0u;
     for (Group& g : groups) {
+        if (!shadowPass) {
+            const unsigned v = variant | (g.texture ? kAlphaCut : 0u);
+            if (v != current) {
+                GlShader* p = sceneProgram(v);
+                if (!p) continue;
+                p->use();
+                if (uniformsSetIn_[v] != uniforms_.frame) {
+                    setSceneUniforms(*p);
+                    uniformsSetIn_[v] = uniforms_.frame;
+                }
+                current = v;
+            }
+        }
         glBindVertexArray(g.mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         GpuMeshCache::bindInstances(g.offset);
         if (!shadowPass) {
             glFrontFace(g.mirrored ? GL_CCW : GL_CW);
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, g.texture ? g.texture : textures_.white());
+            if (g.texture) {
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, g.texture);
+            }
             stats.instances += static_cast<int>(g.instances.size());
             stats.triangles += static_cast<size_t>(g.mesh->indexCount / 3) * g.instances.size();
         } else {
@@ -231,11 +463,21 @@ void SceneRenderer::render(const Engine& engine, int width, int height, RenderSt
     const glm::vec3 forward = rot * glm::vec3(0, 0, 1);
     const float shadowRadius = light.shadowDistance * 0.55f;
     const glm::vec3 shadowCentre = eye + forward * (light.shadowDistance * 0.45f);
+    const bool linearFog = light.fogEnd > light.fogStart;
+    // Where the fog hides everything: linear fog at its end, squared-exponential fog at 99.6 %.
+    fogCull_ = linearFog              ? light.fogEnd
+               : light.fogDensity > 0 ? 2.35f / light.fogDensity
+                                      : 1e30f;
+    const float pixelsPerRadian =
+        static_cast<float>(height) * 0.5f / std::tan(glm::radians(std::clamp(fov, 1.0f, 179.0f)) * 0.5f);
 
+    const auto collectStart = std::chrono::steady_clock::now();
     if (cam)
-        collect(engine, viewProj, light, shadowCentre, shadowRadius, stats);
+        collect(engine, viewProj, eye, pixelsPerRadian, light, shadowCentre, shadowRadius, stats);
     else
         for (auto* g : {&opaque_, &transparent_, &casters_}) g->clear();
+    stats.collectMs +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - collectStart).count();
     uploadInstances();
 
     // 1. The sun's shadow map.
@@ -254,11 +496,24 @@ void SceneRenderer::render(const Engine& engine, int width, int height, RenderSt
         glPolygonOffset(1.5f, 3.0f);
         shadow_.use();
         shadow_.set("uLight", shadowMat);
-        drawGroups(casters_, true, stats);
+        drawGroups(casters_, ~0u, stats);
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
-    // 2. Sky and meshes into the multisampled target.
+    // 2. At night, the light of lamps and headlights on the ground around what the camera sees.
+    const bool lights = light.lights && cam;
+    glm::vec2 lightCorner{0.0f};
+    if (lights) {
+        // Ahead of the camera as far as it looks ahead (a camera looking down sees around itself);
+        // on whole texels, so that the light does not shimmer as the camera moves.
+        const glm::vec2 ahead{forward.x, forward.z};
+        const float texel = kLightMapMetres / kLightMapSize;
+        lightCorner = glm::floor((glm::vec2(eye.x, eye.z) + ahead * (kLightMapMetres * 0.25f)) / texel) * texel -
+                      glm::vec2(kLightMapMetres * 0.5f);
+        drawLightMap(lightCorner, stats);
+    }
+
+    // 3. Meshes, nearest first, then the sky where nothing was drawn.
     ensureTarget(width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? fbo_ : 0);
     glViewport(0, 0, width, height);
@@ -267,8 +522,39 @@ void SceneRenderer::render(const Engine& engine, int width, int height, RenderSt
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_BLEND);
 
+    ++uniforms_.frame;
+    uniforms_.viewProj = viewProj;
+    uniforms_.shadow = shadowMat;
+    uniforms_.sunDir = light.sunDirection;
+    uniforms_.sunColour = toLinear2(light.sunColor) * light.sunIntensity;
+    uniforms_.ambient = toLinear2(light.ambient);
+    uniforms_.groundAmbient = toLinear2(light.groundAmbient);
+    uniforms_.fogColour = toLinear2(light.fogColor);
+    uniforms_.eye = eye;
+    if (linearFog) {
+        const float span = std::max(light.fogEnd - light.fogStart, 0.001f);
+        uniforms_.fog = {1.0f / span, -light.fogStart / span};
+    } else {
+        uniforms_.fog = {light.fogDensity, 0.0f};
+    }
+    uniforms_.lightRect = {lightCorner.x, lightCorner.y, 1.0f / kLightMapMetres, 1.0f / kLightMapMetres};
+    const unsigned variant = (shadows ? kShadows : 0u) | (shadows && softShadows_ ? kSoftShadows : 0u) |
+                             (lights ? kLights : 0u) | (linearFog ? kFogLinear : 0u);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, lights ? lightTex_ : 0);
+    glActiveTexture(GL_TEXTURE0);
+    drawGroups(opaque_, variant, stats);
+
+    // The sky at the far plane: only where no mesh stands in front of it.
     const glm::vec3 sunLin = toLinear(light.sunColor) * light.sunIntensity;
-    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     sky_.use();
     sky_.set("uInvViewProj", glm::inverse(viewProj));
@@ -281,36 +567,16 @@ void SceneRenderer::render(const Engine& engine, int width, int height, RenderSt
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    scene_.use();
-    scene_.set("uViewProj", viewProj);
-    scene_.set("uShadow", shadowMat);
-    scene_.set("uTexture", 0);
-    scene_.set("uShadowMap", 1);
-    scene_.set("uSunDir", light.sunDirection);
-    scene_.set("uSunColour", sunLin);
-    scene_.set("uAmbient", toLinear(light.ambient));
-    scene_.set("uGroundAmbient", toLinear(light.groundAmbient));
-    scene_.set("uFogColour", toLinear(light.fogColor));
-    const bool linearFog = light.fogEnd > light.fogStart;
-    scene_.set("uFog", glm::vec4(light.fogDensity, light.fogStart, light.fogEnd, linearFog ? 1.0f : 0.0f));
-    scene_.set("uEye", eye);
-    scene_.set("uShadowsOn", shadows ? 1.0f : 0.0f);
-    scene_.set("uShadowTexel", glm::vec2(1.0f / static_cast<float>(shadowSize_)));
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
-    drawGroups(opaque_, false, stats);
     if (!transparent_.empty()) {
+        glEnable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        drawGroups(transparent_, false, stats);
-        glDepthMask(GL_TRUE);
+        drawGroups(transparent_, variant, stats);
         glDisable(GL_BLEND);
     }
+    glDepthMask(GL_TRUE);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
@@ -319,7 +585,7 @@ void SceneRenderer::render(const Engine& engine, int width, int height, RenderSt
     glDisable(GL_DEPTH_TEST);
     glFrontFace(GL_CCW);
 
-    // 3. Resolve into the window.
+    // 4. Resolve into the window.
     if (samples_ > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

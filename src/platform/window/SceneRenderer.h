@@ -1,6 +1,8 @@
 #pragma once
-// The 3D pass: sky, sun shadow map, and every active mesh renderer, drawn instanced (one draw call
-// per mesh, texture and winding) into a multisampled target that is resolved to the window.
+// The 3D pass: sun shadow map, night light map, every active mesh renderer drawn instanced (one
+// draw call per mesh, texture and winding) nearest first, then the sky behind them; into the
+// window, or into a multisampled target resolved to the window when multisampling is asked for.
+#include <array>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -21,8 +23,9 @@ class GpuTextureCache;
 
 class SceneRenderer {
 public:
-    // `samples`: multisampling of the scene (0 draws straight into the window).
-    SceneRenderer(GpuTextureCache& textures, int samples);
+    // `samples`: multisampling of the scene (0 draws straight into the window); `softShadows`:
+    // four shadow map lookups per pixel instead of one.
+    SceneRenderer(GpuTextureCache& textures, int samples, bool softShadows = false);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -31,6 +34,9 @@ public:
     // Draws the engine's scene into the bound window framebuffer of `width` x `height` pixels.
     void render(const Engine& engine, int width, int height, RenderStats& stats);
     int samples() const { return samples_; }
+    // Builds every variant of the scene shader now (they are otherwise built on first use); false
+    // with the first driver error.
+    bool buildAllVariants(std::string& error);
 
 private:
     struct Instance {
@@ -45,21 +51,46 @@ private:
         bool mirrored;
         std::vector<Instance> instances;
         GLintptr offset = 0;  // of the first instance in the instance buffer
+        float nearest = 0;    // distance from the eye of the nearest instance
+    };
+    // One light on the ground: a lamp's round pool or a headlight's cone.
+    struct GroundLight {
+        glm::vec2 at, dir;  // world x, z; the cone's direction
+        float reach;        // pool radius or cone length, metres
+        bool cone;
+    };
+    enum Variant : unsigned {
+        kAlphaCut = 1,
+        kShadows = 2,
+        kSoftShadows = 4,
+        kLights = 8,
+        kFogLinear = 16,
+        kVariants = 32
     };
     using GroupKey = std::tuple<const GpuMesh*, GLuint, bool>;
 
-    void collect(const Engine& engine, const glm::mat4& viewProj, const SceneLighting& light,
-                 const glm::vec3& shadowCentre, float shadowRadius, RenderStats& stats);
+    void collect(const Engine& engine, const glm::mat4& viewProj, const glm::vec3& eye, float pixelsPerRadian,
+                 const SceneLighting& light, const glm::vec3& shadowCentre, float shadowRadius,
+                 RenderStats& stats);
+    void addHeadlights(const Engine& engine);
+    void drawLightMap(const glm::vec2& centre, RenderStats& stats);
+    GlShader* sceneProgram(unsigned variant);
     void ensureTarget(int width, int height);
     void ensureShadowMap();
     void uploadInstances();
-    void drawGroups(std::vector<Group>& groups, bool shadowPass, RenderStats& stats);
+    // `variant`: the scene shader's features for the main pass (textured groups add the cut-out);
+    // ~0u draws the shadow pass.
+    void drawGroups(std::vector<Group>& groups, unsigned variant, RenderStats& stats);
+    void setSceneUniforms(GlShader& program);
 
     GpuTextureCache& textures_;
     GpuMeshCache meshes_;
-    GlShader scene_, shadow_, sky_;
+    std::array<std::unique_ptr<GlShader>, kVariants> scene_;
+    std::array<bool, kVariants> failed_{};
+    GlShader shadow_, sky_, light_;
     std::string error_;
-    int samples_ = 4;
+    int samples_ = 0;
+    bool softShadows_ = false;
     GLuint fbo_ = 0, colourRb_ = 0, depthRb_ = 0;
     int targetW_ = 0, targetH_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
@@ -67,6 +98,23 @@ private:
     GLuint instanceVbo_ = 0;
     GLsizeiptr instanceCapacity_ = 0;
     GLuint emptyVao_ = 0;
+    // The light map: lamps and headlights seen from above, around the camera.
+    GLuint lightFbo_ = 0, lightTex_ = 0, lightVao_ = 0, lightVbo_ = 0;
+    static constexpr int kLightMapSize = 512;
+    static constexpr float kLightMapMetres = 256.0f;
+    std::vector<GroundLight> groundLights_;
+    std::vector<float> lightVertices_;
+    static constexpr float kFarDetail = 60.0f;  // metres beyond which meshes with a far version use it
+    float fogCull_ = 1e30f;  // beyond this distance everything is fog
+    // What the scene shaders read this frame, set on each variant when it is first used in it.
+    struct FrameUniforms {
+        glm::mat4 viewProj{1.0f}, shadow{1.0f};
+        glm::vec3 sunDir{0.0f}, sunColour{0.0f}, ambient{0.0f}, groundAmbient{0.0f}, fogColour{0.0f}, eye{0.0f};
+        glm::vec2 fog{0.0f};
+        glm::vec4 lightRect{0.0f};
+        unsigned frame = 0;
+    } uniforms_;
+    std::array<unsigned, kVariants> uniformsSetIn_{};
     std::map<GroupKey, size_t> opaqueIndex_, transparentIndex_, shadowIndex_;
     std::vector<Group> opaque_, transparent_, casters_;
 };

@@ -2,6 +2,12 @@
 
 namespace br::shaders {
 
+// The scene's shaders are built in variants: the renderer puts "#define" lines for the features a
+// draw needs after the version line (ALPHA_CUT: textured, texels under half alpha cut out;
+// SHADOWS, SOFT_SHADOWS; LIGHTS: the light map of lamps and headlights; FOG_LINEAR). A draw pays
+// only for what it uses, and a shader without discard lets the driver test depth before shading.
+// Light is worked in a gamma of 2 (a square and a square root) rather than 2.2: the same look for
+// far less work per pixel. Everything per face (sun, ambient, shadow bias) is worked per vertex.
 const char* const kSceneVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -13,86 +19,150 @@ layout(location = 11) in vec4 iColour;
 layout(location = 12) in vec4 iParams;
 uniform mat4 uViewProj;
 uniform mat4 uShadow;
+uniform vec3 uSunDir;       // the way light travels
+uniform vec3 uSunColour;    // linear, intensity applied
+uniform vec3 uAmbient;      // linear
+uniform vec3 uGroundAmbient;
 out vec3 vWorld;
-out vec3 vNormal;
+out vec3 vAmbientLit;       // ambient and glow, linear
+out vec3 vSunLit;           // direct sunlight before the shadow
+out vec4 vAlbedo;           // linear rgb for the light map (black when unlit), alpha
+#ifdef ALPHA_CUT
 out vec2 vUv;
-out vec4 vAlbedo;     // linear rgb, alpha
-out vec4 vParams;
-out vec4 vShadowPos;
-vec3 toLinear(vec3 c) { return pow(c, vec3(2.2)); }
+#endif
+#ifdef SHADOWS
+out vec3 vShadowPos;        // map uv and depth, bias applied
+#endif
 void main() {
     vec4 world = iModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
-    vNormal = normalize(iNormal * aNormal);
-    vUv = aUv;
+    vec3 n = normalize(iNormal * aNormal);
     // Paint modes: 0 fixed colour, 1 tinted by the material, 2 fixed and glowing.
     vec3 base = aColour.w > 0.5 && aColour.w < 1.5 ? aColour.rgb * iColour.rgb : aColour.rgb;
-    vAlbedo = vec4(toLinear(base), iColour.a);
-    vParams = iParams;
-    if (aColour.w > 1.5) vParams.x = 1.0;
-    vShadowPos = uShadow * world;
+    vec3 albedo = base * base;
+    bool unlit = iParams.x > 0.5 || aColour.w > 1.5;
+    float ndl = max(dot(n, -uSunDir), 0.0);
+    vec3 ambient = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
+    vAmbientLit = unlit ? albedo * 1.21 : albedo * (ambient * 0.62 + vec3(iParams.y));
+    vSunLit = unlit ? vec3(0.0) : albedo * uSunColour * ndl;
+    // Light from the ground's light map reaches up a few metres, most on faces turned up.
+    float reach = clamp(1.3 - world.y * 0.22, 0.0, 1.0) * (0.55 + 0.45 * max(n.y, 0.0));
+    vAlbedo = vec4(unlit ? vec3(0.0) : albedo * reach, iColour.a);
+#ifdef ALPHA_CUT
+    vUv = aUv;
+#endif
+#ifdef SHADOWS
+    vec3 s = (uShadow * world).xyz * 0.5 + 0.5;
+    s.z -= 0.0006 + 0.0025 * (1.0 - ndl);
+    vShadowPos = s;
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
 const char* const kSceneFragment = R"(#version 330 core
 in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
+in vec3 vAmbientLit;
+in vec3 vSunLit;
 in vec4 vAlbedo;
-in vec4 vParams;
-in vec4 vShadowPos;
+#ifdef ALPHA_CUT
+in vec2 vUv;
 uniform sampler2D uTexture;
+#endif
+#ifdef SHADOWS
+in vec3 vShadowPos;
 uniform sampler2DShadow uShadowMap;
-uniform vec3 uSunDir;       // the way light travels
-uniform vec3 uSunColour;    // linear, intensity applied
-uniform vec3 uAmbient;      // linear
-uniform vec3 uGroundAmbient;
-uniform vec3 uFogColour;    // linear
-uniform vec4 uFog;          // x density, y start, z end, w linear?1:0
-uniform vec3 uEye;
-uniform float uShadowsOn;
 uniform vec2 uShadowTexel;
+#endif
+#ifdef LIGHTS
+uniform sampler2D uLightMap;
+uniform vec4 uLightRect;    // xy: world x, z of the map's corner; zw: 1 / its size in metres
+#endif
+uniform vec3 uFogColour;    // linear
+uniform vec2 uFog;          // linear: scale and offset of the distance; else x: density
+uniform vec3 uEye;
 out vec4 fragColour;
 
-float sunShadow(vec3 n) {
-    if (uShadowsOn < 0.5) return 1.0;
-    vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+float sunShadow() {
+#ifdef SHADOWS
+    vec3 p = vShadowPos;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float slope = 1.0 - max(dot(n, -uSunDir), 0.0);
-    float bias = 0.0006 + 0.0025 * slope;
-    float s = 0.0;
-    // Four bilinear comparisons (16 texels) give a soft edge.
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * uShadowTexel, p.z - bias));
-    s += texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * uShadowTexel, p.z - bias));
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * uShadowTexel, p.z - bias));
-    s += texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * uShadowTexel, p.z - bias));
+#ifdef SOFT_SHADOWS
+    // Four bilinear comparisons (16 texels) give a softer edge.
+    float s = texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * uShadowTexel, p.z));
+    s += texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * uShadowTexel, p.z));
+    s += texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * uShadowTexel, p.z));
+    s += texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * uShadowTexel, p.z));
     return s * 0.25;
+#else
+    return texture(uShadowMap, p);
+#endif
+#else
+    return 1.0;
+#endif
 }
 
 void main() {
-    vec4 albedo = vAlbedo;
-    if (vParams.z > 0.5) {
-        vec4 t = texture(uTexture, vUv);
-        if (t.a < 0.5) discard;
-        albedo.rgb *= t.rgb;
-    }
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 colour;
-    if (vParams.x > 0.5) {
-        colour = albedo.rgb * 1.1;
-    } else {
-        float ndl = max(dot(n, -uSunDir), 0.0);
-        vec3 ambient = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
-        colour = albedo.rgb * (ambient * 0.62 + uSunColour * ndl * sunShadow(n));
-        colour += albedo.rgb * vParams.y;
-    }
+    vec3 colour = vAmbientLit + vSunLit * sunShadow();
+#ifdef LIGHTS
+    vec2 q = (vWorld.xz - uLightRect.xy) * uLightRect.zw;
+    // The map holds half the light so that two pools overlapping can reach twice one lamp.
+    colour += vAlbedo.rgb * texture(uLightMap, q).rgb * 2.0;
+#endif
+#ifdef ALPHA_CUT
+    vec4 t = texture(uTexture, vUv);
+    if (t.a < 0.5) discard;
+    colour *= t.rgb;
+#endif
     float dist = length(vWorld - uEye);
-    float fog = uFog.w > 0.5 ? clamp((dist - uFog.y) / max(uFog.z - uFog.y, 0.001), 0.0, 1.0)
-                             : 1.0 - exp(-(uFog.x * dist) * (uFog.x * dist));
+#ifdef FOG_LINEAR
+    float fog = clamp(dist * uFog.x + uFog.y, 0.0, 1.0);
+#else
+    float d = uFog.x * dist;
+    float fog = 1.0 - exp(-d * d);
+#endif
     colour = mix(colour, uFogColour, fog);
-    fragColour = vec4(pow(max(colour, vec3(0.0)), vec3(1.0 / 2.2)), albedo.a);
+    fragColour = vec4(sqrt(max(colour, vec3(0.0))), vAlbedo.a);
+}
+)";
+
+// The light map: pools of the street lamps and cones of the headlights, drawn from above into a
+// small texture with additive blending; the scene shader reads it by world x and z.
+const char* const kLightVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;     // light map clip space
+layout(location = 1) in vec2 aLocal;   // metres in the light's frame: along, across
+layout(location = 2) in vec4 aShape;   // x: 0 pool, 1 cone; y: reach; z, w: cone half widths near, far
+layout(location = 3) in vec3 aColour;
+out vec2 vLocal;
+out vec4 vShape;
+out vec3 vColour;
+void main() {
+    vLocal = aLocal;
+    vShape = aShape;
+    vColour = aColour;
+    gl_Position = vec4(aPos, 0.0, 1.0);
+}
+)";
+
+const char* const kLightFragment = R"(#version 330 core
+in vec2 vLocal;
+in vec4 vShape;
+in vec3 vColour;
+out vec4 fragColour;
+void main() {
+    float k;
+    if (vShape.x < 0.5) {
+        float r = length(vLocal) / vShape.y;
+        k = max(1.0 - r * r, 0.0);
+        k *= k;
+    } else {
+        float t = clamp(vLocal.x / vShape.y, 0.0, 1.0);
+        float half_ = mix(vShape.z, vShape.w, t);
+        float side = clamp(1.0 - abs(vLocal.y) / half_, 0.0, 1.0);
+        k = smoothstep(0.0, 0.6, side) * (1.0 - t) * smoothstep(0.0, 0.08, t);
+        k *= vLocal.x >= 0.0 ? 1.0 : 0.0;
+    }
+    fragColour = vec4(vColour * k, 1.0);
 }
 )";
 

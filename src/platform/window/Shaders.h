@@ -16,6 +16,8 @@ enum Attribute : unsigned {
 
 extern const char* const kSceneVertex;
 extern const char* const kSceneFragment;
+extern const char* const kLightVertex;
+extern const char* const kLightFragment;
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
 extern const char* const kSkyVertex;

@@ -53,7 +53,9 @@ int runWindow(Engine& engine, const WindowOptions& options, const std::function<
             SDL_Quit();
             return 1;
         }
-        FrameRenderer renderer(msaaSamplesFromEnvironment(4));
+        RenderQuality quality;
+        parseRenderQuality(options.quality, quality);
+        FrameRenderer renderer(msaaSamplesFromEnvironment(quality.samples), quality.softShadows);
         if (!renderer.ready(error)) {
             std::fprintf(stderr, "busride: %s\n", error.c_str());
             SDL_Quit();

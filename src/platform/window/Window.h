@@ -13,6 +13,7 @@ struct WindowOptions {
     int height = 800;
     std::string screenshotPath;  // saved from the last rendered frame when the run ends
     std::string title = "Bus Ride";
+    std::string quality = "low";  // the 3D scene's look: "low" or "high" (see RenderQuality)
 };
 
 // Opens the window, installs the window's audio backend and render hook on `engine`, then calls

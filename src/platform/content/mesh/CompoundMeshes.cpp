@@ -186,6 +186,8 @@ MeshData house(const nlohmann::json& j) {
     const std::string roof = recipeText(j, "roof", floors > 2 ? "flat" : "gable");
     const glm::vec4 roofColour = recipeColour(j, "roofColor", palette::rgb(0x9A4E3E));
     const bool lit = recipeFlag(j, "lit", false);
+    // "detail": "low" is the house seen from afar (windows flat on the wall).
+    const bool far = recipeText(j, "detail", "full") == "low";
     MeshData m;
     tinted(m, box(S), at({0, S.y * 0.5f, 0}));
     // Windows in rows on all four sides.
@@ -212,10 +214,23 @@ MeshData house(const nlohmann::json& j) {
                     continue;
                 }
                 const bool on = lit && ((i * 7 + f * 3 + side) % 3 != 0);
-                if (on)
+                if (far) {
+                    // Only the face that looks out: a window's thin sides vanish at a distance.
+                    if (on)
+                        m.setGlow(palette::kWindowLit);
+                    else
+                        m.setFixed(palette::kWindow);
+                    const glm::vec3 out = alongX ? glm::vec3(0, 0, side == 0 ? 1 : -1)
+                                                 : glm::vec3(side == 2 ? 1 : -1, 0, 0);
+                    const glm::vec3 c = p + out * 0.03f, h = s * 0.5f;
+                    const glm::vec3 across = alongX ? glm::vec3(h.x, 0, 0) : glm::vec3(0, 0, h.z);
+                    const glm::vec3 up{0, h.y, 0};
+                    m.quad(c - across - up, c + across - up, c + across + up, c - across + up, out);
+                } else if (on) {
                     glow(m, box(s), at(p), palette::kWindowLit);
-                else
+                } else {
                     fixed(m, box(s), at(p), palette::kWindow);
+                }
             }
         }
     }
@@ -242,7 +257,11 @@ MeshData streetLight(const nlohmann::json& j) {
     MeshData m;
     tinted(m, cylinder(0.09f, H, 8), at({0, H * 0.5f, 0}));
     tinted(m, box({0.12f, 0.12f, 1.4f}), at({0, H - 0.05f, 0.6f}));
-    tinted(m, roundedBox({0.4f, 0.16f, 0.7f}, 0.05f, 1), at({0, H - 0.12f, 1.25f}));
+    // "detail": "low" is the lamp seen from afar (a plain head).
+    if (recipeText(j, "detail", "full") == "low")
+        tinted(m, box({0.4f, 0.16f, 0.7f}), at({0, H - 0.12f, 1.25f}));
+    else
+        tinted(m, roundedBox({0.4f, 0.16f, 0.7f}, 0.05f, 1), at({0, H - 0.12f, 1.25f}));
     glow(m, box({0.3f, 0.04f, 0.55f}), at({0, H - 0.21f, 1.25f}), palette::kStreetLight);
     fixed(m, cylinder(0.16f, 0.4f, 8), at({0, 0.2f, 0}), palette::rgb(0x5A6270));
     return m;

@@ -18,8 +18,10 @@ MeshData car(const nlohmann::json& j);
 MeshData bus(const nlohmann::json& j);
 // {"shape": "house", "size": [8, 6, 8], "floors": 2, "roof": "gable" | "flat", "roofColor", "lit"}: walls
 // tinted.
+// "detail": "low" gives the house seen from afar: the same outline and colours, flat windows.
 MeshData house(const nlohmann::json& j);
 // {"shape": "streetLight", "height": 6}: the pole is tinted, the lamp glows.
+// "detail": "low" gives the lamp seen from afar: the same outline, a plain head.
 MeshData streetLight(const nlohmann::json& j);
 // {"shape": "busShelter", "size": [4, 2.5, 1.5]}: the frame is tinted; glass and a sign pole.
 MeshData busShelter(const nlohmann::json& j);
