@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -32,5 +33,38 @@ void BM_PrefsCommittedWrite(benchmark::State& state) {
     fs::remove_all(dir, ec);
 }
 BENCHMARK(BM_PrefsCommittedWrite)->Unit(benchmark::kMicrosecond);
+
+// The frame in which a level completes: forty best-time values written, of which range(0) change,
+// inside the batch that the engine opens around every frame.
+void BM_PrefsLevelCompleteFrame(benchmark::State& state) {
+    std::string dir = (fs::temp_directory_path() / "prefs-bench-XXXXXX").string();
+    if (mkdtemp(dir.data()) == nullptr) {
+        state.SkipWithError("cannot create a temporary folder");
+        return;
+    }
+    {
+        br::PrefsStore store(dir + "/prefs.db",
+                             [&](const std::string& line) { state.SkipWithError(line.c_str()); });
+        const int changed = static_cast<int>(state.range(0));
+        std::vector<std::string> keys;
+        for (int k = 1; k <= 20; ++k) {
+            keys.push_back("bestMin" + std::to_string(k));
+            keys.push_back("bestSec" + std::to_string(k));
+        }
+        for (const std::string& key : keys) store.setInt(key, 0);
+        int32_t round = 0;
+        for (auto _ : state) {
+            ++round;
+            store.beginBatch();
+            for (size_t i = 0; i < keys.size(); ++i)
+                store.setInt(keys[i], static_cast<int>(i) < changed ? round : 0);
+            store.commitBatch();
+        }
+        benchmark::DoNotOptimize(store.getInt(keys[0]));
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_PrefsLevelCompleteFrame)->Arg(0)->Arg(4)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
