@@ -272,6 +272,42 @@ TEST(Canvas, RunsOfPixelsPaintExactlyWhatEachPixelWould) {
             }
 }
 
+// Text blends its glyphs' coverage a row at a time: the same pixels as one blend per pixel, at the
+// canvas's edges and under a clip too.
+TEST(Canvas, ARowOfCoverageBlendsAsItsPixelsWould) {
+    const std::vector<uint8_t> coverage = {0, 255, 255, 128, 1, 254, 255, 0, 64, 255, 255, 255};
+    const int n = static_cast<int>(coverage.size());
+    struct Case {
+        const char* name;
+        int x, y;
+        glm::vec4 colour;
+        bool clip;
+    };
+    const Case cases[] = {
+        {"opaque", 3, 4, {0.9f, 0.2f, 0.1f, 1.0f}, false},
+        {"translucent", 3, 4, {0.1f, 0.4f, 0.9f, 0.45f}, false},
+        {"more than opaque", 3, 4, {0.5f, 0.5f, 0.5f, 1.5f}, false},
+        {"past the left edge", -5, 2, {0.9f, 0.2f, 0.1f, 1.0f}, false},
+        {"past the right edge", 14, 2, {0.9f, 0.2f, 0.1f, 1.0f}, false},
+        {"above the canvas", 3, -1, {0.9f, 0.2f, 0.1f, 1.0f}, false},
+        {"below the canvas", 3, 12, {0.9f, 0.2f, 0.1f, 1.0f}, false},
+        {"clipped", 0, 1, {0.9f, 0.2f, 0.1f, 1.0f}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas rows(20, 12, 1.0f), each(20, 12, 1.0f);
+        for (Canvas* k : {&rows, &each}) {
+            k->rect(0, 0, 10, 12, glm::vec4(0.2f, 0.7f, 0.3f, 0.6f));  // something to blend over
+            if (c.clip) k->clipRoundRect(1, 0, 8, 4, 3);
+        }
+        rows.blendRow(c.x, c.y, coverage.data(), n, c.colour);
+        for (int i = 0; i < n; ++i)
+            if (coverage[static_cast<size_t>(i)] != 0)
+                each.blendPixel(c.x + i, c.y, c.colour, static_cast<float>(coverage[static_cast<size_t>(i)]) / 255.0f);
+        EXPECT_TRUE(rows.premultiplied() == each.premultiplied());
+    }
+}
+
 TEST(FontFace, MeasuresAndWrapsText) {
     const FontFace& f = regularFont();
     if (!f.valid()) GTEST_SKIP() << "DejaVu Sans is not installed";

@@ -108,6 +108,23 @@ void Canvas::blendPixel(int x, int y, glm::vec4 c, float coverage) {
     blendOver(&px_[(static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(x)) * 4], c, a);
 }
 
+void Canvas::blendRow(int x, int y, const uint8_t* coverage, int n, glm::vec4 c) {
+    if (y < 0 || y >= h_) return;
+    uint8_t solid[4] = {0, 0, 0, 0};
+    const bool opaque = !clip_ && std::clamp(c.a, 0.0f, 1.0f) >= 1.0f;
+    if (opaque) blendOver(solid, c, 1.0f);
+    const int from = std::max(0, -x), to = std::min(n, w_ - x);
+    uint8_t* row = &px_[static_cast<size_t>(y) * static_cast<size_t>(w_) * 4];
+    for (int i = from; i < to; ++i) {
+        const uint8_t cov = coverage[i];
+        if (cov == 0) continue;
+        if (opaque && cov == 255)
+            std::copy(solid, solid + 4, row + (x + i) * 4);
+        else
+            blendPixel(x + i, y, c, static_cast<float>(cov) / 255.0f);
+    }
+}
+
 void Canvas::blendOver(uint8_t* d, glm::vec4 c, float a) {
     // Source-over with premultiplied storage.
     const float keep = 1.0f - a;

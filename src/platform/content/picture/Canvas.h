@@ -82,6 +82,9 @@ public:
     }
     // Blends one pixel with coverage 0..1 (used by text).
     void blendPixel(int x, int y, glm::vec4 straightColour, float coverage);
+    // Blends `n` pixels from (x, y) rightwards in one colour, pixel i with coverage[i] / 255: the
+    // same pixels as blendPixel() one by one, with fully covered ones of an opaque colour set at once.
+    void blendRow(int x, int y, const uint8_t* coverage, int n, glm::vec4 straightColour);
 
     // Limits drawing to a rounded rectangle (cards clip their art); clipNone() lifts it.
     void clipRoundRect(float x, float y, float w, float h, float radius);
