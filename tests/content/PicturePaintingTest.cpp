@@ -4,8 +4,8 @@
 #include <stb/stb_image_write.h>
 
 #include <cmath>
-#include <functional>
 #include <cstdlib>
+#include <functional>
 #include <set>
 
 #include "platform/Resources.h"
@@ -212,7 +212,8 @@ void paintEachPixel(Canvas& c, Box b, Sdf sdf, const Paint& paint, float soften 
     const int y1 = std::min(c.pixelHeight(), static_cast<int>(std::ceil((b.y1 + edge) * s)) + 1);
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
-            const glm::vec2 p{(static_cast<float>(x) + 0.5f) * (1.0f / s), (static_cast<float>(y) + 0.5f) * (1.0f / s)};
+            const glm::vec2 p{(static_cast<float>(x) + 0.5f) * (1.0f / s),
+                              (static_cast<float>(y) + 0.5f) * (1.0f / s)};
             const float cov = std::clamp(0.5f - sdf(p) / edge, 0.0f, 1.0f);
             if (cov > 0.0f) c.blendPixel(x, y, paint.at(p), cov);
         }
@@ -234,9 +235,14 @@ TEST(Canvas, RunsOfPixelsPaintExactlyWhatEachPixelWould) {
         {"soft circle", {1, -12, 81, 68}, [&](glm::vec2 p) { return glm::length(p - c) - 30.0f; }, 10},
         {"round rect",
          {3, 4, 77, 56},
-         [](glm::vec2 p) { return sdf::roundRect(p, {40, 30}, {37, 26}, 9); },
+         [](glm::vec2 p) {
+             return sdf::roundRect(p, {40, 30}, {37, 26}, 9);
+         },
          0},
-        {"ring", {6, -7, 76, 63}, [&](glm::vec2 p) { return std::abs(glm::length(p - c) - 30.0f) - 4.0f; }, 0},
+        {"ring",
+         {6, -7, 76, 63},
+         [&](glm::vec2 p) { return std::abs(glm::length(p - c) - 30.0f) - 4.0f; },
+         0},
         {"polygon", {10, 5, 70, 55}, [&](glm::vec2 p) { return sdf::polygon(p, star); }, 0},
         {"hill", {0, 10, 80, 60}, [](glm::vec2 p) { return 35.0f + std::sin(p.x / 9.0f) * 6.0f - p.y; }, 0},
         {"whole canvas", {-5, -5, 90, 70}, [](glm::vec2) { return -1000.0f; }, 0},
@@ -303,7 +309,8 @@ TEST(Canvas, ARowOfCoverageBlendsAsItsPixelsWould) {
         rows.blendRow(c.x, c.y, coverage.data(), n, c.colour);
         for (int i = 0; i < n; ++i)
             if (coverage[static_cast<size_t>(i)] != 0)
-                each.blendPixel(c.x + i, c.y, c.colour, static_cast<float>(coverage[static_cast<size_t>(i)]) / 255.0f);
+                each.blendPixel(c.x + i, c.y, c.colour,
+                                static_cast<float>(coverage[static_cast<size_t>(i)]) / 255.0f);
         EXPECT_TRUE(rows.premultiplied() == each.premultiplied());
     }
 }

@@ -15,7 +15,8 @@ namespace br {
 namespace {
 
 TEST(SoundBank, SixteenBitSamplesRoundAndClampAtFullScale) {
-    const std::vector<float> in = {0.0f, 1.0f, -1.0f, 2.0f, -2.0f, 0.5f, -0.5f, 1.0f / 32767.0f, 0.4f / 32767.0f};
+    const std::vector<float> in = {0.0f, 1.0f,  -1.0f,           2.0f,           -2.0f,
+                                   0.5f, -0.5f, 1.0f / 32767.0f, 0.4f / 32767.0f};
     const std::vector<int16_t> want = {0, 32767, -32767, 32767, -32767, 16384, -16384, 1, 0};
     EXPECT_EQ(toPcm16(in), want);
 }
@@ -52,7 +53,8 @@ TEST(SoundBank, EachClipIsMadeOnceWhoeverAsksFirst) {
     for (size_t t = 0; t < seen.size(); ++t)
         callers.emplace_back([&, t] {
             // Each caller walks the names from another place, so some find the worker on a clip.
-            for (size_t i = 0; i < names.size(); ++i) seen[t].push_back(bank.get(names[(i + t) % names.size()]));
+            for (size_t i = 0; i < names.size(); ++i)
+                seen[t].push_back(bank.get(names[(i + t) % names.size()]));
         });
     for (auto& c : callers) c.join();
     for (size_t t = 0; t < seen.size(); ++t)

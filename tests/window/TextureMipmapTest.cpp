@@ -45,7 +45,9 @@ TEST(TextureMipmaps, HalvingAveragesInLinearLightAndKeepsFlatColours) {
         EXPECT_EQ(nw, c.nw);
         EXPECT_EQ(nh, c.nh);
         ASSERT_EQ(out.size(), static_cast<size_t>(nw * nh * 4));
-        for (int k = 0; k < 4; ++k) EXPECT_LE(std::abs(out[static_cast<size_t>(k)] - c.first[static_cast<size_t>(k)]), c.tolerance) << k;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_LE(std::abs(out[static_cast<size_t>(k)] - c.first[static_cast<size_t>(k)]), c.tolerance)
+                << k;
     }
 }
 

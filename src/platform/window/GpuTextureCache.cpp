@@ -44,7 +44,8 @@ const std::array<uint8_t, 4097>& linearToSrgb() {
 
 }  // namespace
 
-std::vector<uint8_t> GpuTextureCache::halveSrgb(const std::vector<uint8_t>& px, int w, int h, int& nw, int& nh) {
+std::vector<uint8_t> GpuTextureCache::halveSrgb(const std::vector<uint8_t>& px, int w, int h, int& nw,
+                                                int& nh) {
     nw = std::max(1, w / 2);
     nh = std::max(1, h / 2);
     const auto& toLinear = srgbToLinear();
@@ -58,12 +59,15 @@ std::vector<uint8_t> GpuTextureCache::halveSrgb(const std::vector<uint8_t>& px, 
             int alpha = 0;
             for (int sy : ys)
                 for (int sx : xs) {
-                    const uint8_t* p = &px[(static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)) * 4];
+                    const uint8_t* p =
+                        &px[(static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)) * 4];
                     for (int k = 0; k < 3; ++k) sum[k] += toLinear[p[k]];
                     alpha += p[3];
                 }
-            uint8_t* d = &out[(static_cast<size_t>(y) * static_cast<size_t>(nw) + static_cast<size_t>(x)) * 4];
-            for (int k = 0; k < 3; ++k) d[k] = toSrgb[static_cast<size_t>(std::lround(sum[k] * 0.25f * 4096.0f))];
+            uint8_t* d =
+                &out[(static_cast<size_t>(y) * static_cast<size_t>(nw) + static_cast<size_t>(x)) * 4];
+            for (int k = 0; k < 3; ++k)
+                d[k] = toSrgb[static_cast<size_t>(std::lround(sum[k] * 0.25f * 4096.0f))];
             d[3] = static_cast<uint8_t>((alpha + 2) / 4);
         }
     return out;
@@ -104,7 +108,8 @@ GLuint GpuTextureCache::upload(const Canvas& c, bool scene) {
         std::vector<uint8_t> px = c.straight();
         int w = c.pixelWidth(), h = c.pixelHeight();
         for (GLint level = 0;; ++level) {
-            glTexImage2D(GL_TEXTURE_2D, level, GL_SRGB8_ALPHA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+            glTexImage2D(GL_TEXTURE_2D, level, GL_SRGB8_ALPHA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         px.data());
             if (w == 1 && h == 1) break;
             int nw = 0, nh = 0;
             px = halveSrgb(px, w, h, nw, nh);

@@ -31,8 +31,8 @@ void drawGlyphs(Canvas& c, const FontFace& f, const std::vector<uint32_t>& cps, 
         for (int y = 0; y < g.height; ++y) {
             const uint8_t* line = g.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(g.width);
             if (rows) {
-                const glm::vec4 colour = fill.at({(static_cast<float>(ox) + 0.5f) / scale,
-                                                  (static_cast<float>(oy + y) + 0.5f) / scale});
+                const glm::vec4 colour = fill.at(
+                    {(static_cast<float>(ox) + 0.5f) / scale, (static_cast<float>(oy + y) + 0.5f) / scale});
                 c.blendRow(ox, oy + y, line, g.width, colour);
                 continue;
             }
