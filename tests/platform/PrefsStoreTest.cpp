@@ -278,6 +278,24 @@ TEST_F(PrefsStoreFileTest, ProcessKilledRightAfterAWriteLosesNothing) {
     EXPECT_THAT(log_, IsEmpty());
 }
 
+// Another connection holding the store's write lock, so that saves cannot go through meanwhile.
+class WriteLockHeld {
+public:
+    explicit WriteLockHeld(const std::string& path) {
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~WriteLockHeld() {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+    WriteLockHeld(const WriteLockHeld&) = delete;
+    WriteLockHeld& operator=(const WriteLockHeld&) = delete;
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
 // The file's commit counter as another connection sees it: it moves whenever the store commits.
 class CommitCounter {
 public:
@@ -360,12 +378,10 @@ TEST_F(PrefsStoreFileTest, RewritingAnUnchangedValueTouchesNoFile) {
 TEST_F(PrefsStoreFileTest, RewritingAValueThatFailedToSaveSavesIt) {
     PrefsStore store(file_, logInto());
     store.setInt("Score", 1);
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    store.setInt("Score", 1000);
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    {
+        WriteLockHeld other(file_);
+        store.setInt("Score", 1000);
+    }
     ASSERT_THAT(log_, SizeIs(1));
     store.setInt("Score", 1000);
     EXPECT_EQ(CommitCounter(file_).fileValue("Score"), "1000");
@@ -440,12 +456,10 @@ TEST_F(PrefsStoreFileTest, BatchThatCannotBeCommittedIsKeptAndRetried) {
         store.beginBatch();
         store.setInt("Score", 1000);
         store.setString("Sound", "Off");
-        sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-        store.commitBatch();
-        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(other);
+        {
+            WriteLockHeld other(file_);
+            store.commitBatch();
+        }
 
         ASSERT_THAT(log_, SizeIs(2));
         EXPECT_THAT(log_[0], StartsWith("progress store " + file_ + " could not save \"Score\" ("));

@@ -71,15 +71,7 @@ const PcmClip* SoundBank::get(const std::string& name) {
     Entry& e = entry(name);
     if (e.state == State::Queued) {
         // Nobody is on it: quicker here than waiting behind the worker's queue.
-        e.state = State::Working;
-        lock.unlock();
-        PcmClip made = make(name);
-        lock.lock();
-        e.clip = std::move(made);
-        e.state = State::Ready;
-        ++synthesized_;
-        lock.unlock();
-        changed_.notify_all();
+        makeInto(e, name, lock);
         return &e.clip;
     }
     changed_.wait(lock, [&] { return e.state == State::Ready; });
@@ -117,15 +109,19 @@ void SoundBank::work() {
         queue_.pop_front();
         Entry& e = *entries_.at(name);
         if (e.state != State::Queued) continue;  // a caller took it
-        e.state = State::Working;
-        lock.unlock();
-        PcmClip made = make(name);
-        lock.lock();
-        e.clip = std::move(made);
-        e.state = State::Ready;
-        ++synthesized_;
-        changed_.notify_all();
+        makeInto(e, name, lock);
     }
+}
+
+void SoundBank::makeInto(Entry& e, const std::string& name, std::unique_lock<std::mutex>& lock) {
+    e.state = State::Working;
+    lock.unlock();
+    PcmClip made = make(name);
+    lock.lock();
+    e.clip = std::move(made);
+    e.state = State::Ready;
+    ++synthesized_;
+    changed_.notify_all();
 }
 
 }  // namespace br

@@ -55,6 +55,8 @@ private:
     };
     Entry& entry(const std::string& name);  // with mutex_ held
     PcmClip make(const std::string& name) const;
+    // Makes a queued clip with `lock` let go meanwhile; it is held again on return.
+    void makeInto(Entry& e, const std::string& name, std::unique_lock<std::mutex>& lock);
     void work();
 
     const int rate_;
