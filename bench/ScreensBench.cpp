@@ -6,6 +6,9 @@
 #include <filesystem>
 
 #include "platform/Engine.h"
+#include "platform/Resources.h"
+#include "platform/content/picture/TexturePainter.h"
+#include "platform/content/sound/SoundClips.h"
 #include "state/Loading.h"
 
 namespace {
@@ -40,6 +43,25 @@ BENCHMARK(BM_LaunchToMenu)
     ->Iterations(15)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+
+// The launch picture painted for a 1280 x 800 window: what the first windowed frame waits for.
+void BM_PaintLaunchPicture(benchmark::State& state) {
+    br::Resources res(BUSRIDE_ASSETS_DIR);
+    const br::TextureHandle t = res.texture("LoadingPicture");
+    if (!t) {
+        state.SkipWithError("no LoadingPicture texture");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(br::paintTexture(*t, 1.0f).premultiplied().data());
+}
+BENCHMARK(BM_PaintLaunchPicture)->Unit(benchmark::kMillisecond);
+
+// Synthesizing one clip at the mixer's rate (the menu's music is the one the menu waits for).
+void BM_SynthesizeClip(benchmark::State& state, const char* name) {
+    for (auto _ : state) benchmark::DoNotOptimize(br::synthesizeClip(name, 44100).samples.data());
+}
+BENCHMARK_CAPTURE(BM_SynthesizeClip, music_menu, "music_menu")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SynthesizeClip, click, "click")->Unit(benchmark::kMillisecond);
 
 void BM_LoadingIntoMainLevel(benchmark::State& state) {
     if (!std::filesystem::exists(std::string(BUSRIDE_ASSETS_DIR) + "/scenes/MainLevel.json")) {

@@ -422,6 +422,8 @@ void Engine::runFrame() {
     if (!timeAdvanced_) advanceTime(unscaledDeltaTime_ > 0 ? unscaledDeltaTime_ : 1.0 / 60.0);
     timeAdvanced_ = false;
     const double timeBefore = timeBefore_, unscaledBefore = unscaledBefore_;
+    // A frame's progress writes reach the file in one transaction: one sync, not one per value.
+    prefs_->beginBatch();
 
     // 1. input
     inputQueue_.buildFrame(input_);
@@ -469,6 +471,7 @@ void Engine::runFrame() {
     runPass(kHookGui, [this](Component& c) { c.onGUI(gui_); });
 
     endOfFrame();
+    prefs_->commitBatch();
 }
 
 // The components of objects active in the hierarchy whose class has the hook, in creation order;

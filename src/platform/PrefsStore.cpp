@@ -213,6 +213,7 @@ PrefsStore::PrefsStore(const std::string& path, LogFn log) : path_(path), log_(s
 }
 
 PrefsStore::~PrefsStore() {
+    commitBatch();
     closeFile();
 }
 
@@ -461,8 +462,17 @@ bool PrefsStore::persistent() const {
 }
 
 void PrefsStore::write(const std::string& key, PrefValue value) {
+    const auto found = values_.find(key);
+    if (found != values_.end() && found->second == value && !unsaved_.count(key)) {
+        // Already in the file as it is: a sync here would only stall the frame.
+        if (db_ != nullptr && !batching_ && !unsaved_.empty()) retryUnsaved();
+        if (onWrite) onWrite(key, found->second);
+        return;
+    }
     const PrefValue& stored = values_.insert_or_assign(key, std::move(value)).first->second;
-    if (db_ != nullptr) {
+    if (db_ != nullptr && batching_) {
+        batched_.insert(key);
+    } else if (db_ != nullptr) {
         std::string error;
         if (save(key, stored, error)) {
             unsaved_.erase(key);
@@ -474,6 +484,48 @@ void PrefsStore::write(const std::string& key, PrefValue value) {
         }
     }
     if (onWrite) onWrite(key, stored);
+}
+
+void PrefsStore::beginBatch() {
+    batching_ = true;
+}
+
+void PrefsStore::commitBatch() {
+    batching_ = false;
+    if (batched_.empty()) return;
+    if (db_ == nullptr) {
+        batched_.clear();
+        return;
+    }
+    saveBatch();
+}
+
+// The batch's values and any left unsaved before, in one transaction: all of them or none.
+void PrefsStore::saveBatch() {
+    std::set<std::string, std::less<>> keys = std::move(batched_);
+    batched_.clear();
+    std::string error;
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    bool ok = rc == SQLITE_OK;
+    if (!ok) error = errorOf(db_, rc);
+    for (auto it = keys.begin(); ok && it != keys.end(); ++it) ok = save(*it, values_.at(*it), error);
+    for (auto it = unsaved_.begin(); ok && it != unsaved_.end(); ++it)
+        if (!keys.count(*it)) ok = save(*it, values_.at(*it), error);
+    if (ok) {
+        rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        ok = rc == SQLITE_OK;
+        if (!ok) error = errorOf(db_, rc);
+    }
+    if (ok) {
+        unsaved_.clear();
+        return;
+    }
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    for (const std::string& key : keys) {
+        unsaved_.insert(key);
+        emit("progress store " + path_ + " could not save \"" + key + "\" (" + error +
+             "); the value is kept for this run and saving it is retried on the next write");
+    }
 }
 
 bool PrefsStore::save(const std::string& key, const PrefValue& value, std::string& error) {

@@ -17,9 +17,12 @@ using PrefValue = std::variant<int32_t, std::string>;
 // The game's progress: integers and texts by case-sensitive key, kept in one SQLite file.
 //
 // Every write is committed to the file before the call returns (WAL, synchronous=FULL), so a killed
-// process or a power cut loses nothing that was written. All values are also held in memory, so reads
-// never touch the disk and never fail, and a write whose save fails (disk full, read-only file) is still
-// seen by every later read of this run; its save is retried on the next write.
+// process or a power cut loses nothing that was written. Between beginBatch() and commitBatch() the
+// writes are committed together, in one transaction, at commitBatch(): one sync instead of one per
+// value (the engine batches each frame). A write that leaves a value as it is (same type and value)
+// touches no file. All values are also held in memory, so reads never touch the disk and never fail,
+// and a write whose save fails (disk full, read-only file) is still seen by every later read of this
+// run; its save is retried on the next write.
 //
 // Used from the main thread only.
 class PrefsStore {
@@ -52,6 +55,12 @@ public:
     // True when writes go to a file; false for ":memory:" and after a fall back to memory.
     bool persistent() const;
 
+    // Holds the saves of later writes until commitBatch(), which commits them in one transaction
+    // (nothing when there were none). Reads and onWrite see each write at once, as without a batch.
+    // A batch still open when the store closes is committed then.
+    void beginBatch();
+    void commitBatch();
+
     // Called after every write, once the new value is readable (used by the trace of the headless
     // runner). It fires also when saving to the file failed, so a trace depends on the game only.
     std::function<void(const std::string& key, const PrefValue& value)> onWrite;
@@ -71,6 +80,7 @@ private:
     void write(const std::string& key, PrefValue value);
     bool save(const std::string& key, const PrefValue& value, std::string& error);
     void retryUnsaved();
+    void saveBatch();
     void emit(const std::string& line) const;
 
     std::string path_;
@@ -79,6 +89,8 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     std::map<std::string, PrefValue, std::less<>> values_;
     std::set<std::string, std::less<>> unsaved_;  // keys whose latest value is not in the file yet
+    std::set<std::string, std::less<>> batched_;  // keys written since beginBatch(), saved at commitBatch()
+    bool batching_ = false;
 };
 
 }  // namespace br

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <set>
 
 #include "platform/Resources.h"
@@ -199,6 +200,119 @@ TEST(Canvas, HalfTransparentPaintOverPaintComposites) {
     EXPECT_NEAR(p.r, 0.5f, 0.01f);
     EXPECT_NEAR(p.b, 0.5f, 0.01f);
     EXPECT_NEAR(p.a, 1.0f, 0.01f);
+}
+
+// Every pixel painted one at a time, as a canvas fill is defined: the reference for the runs.
+template <class Sdf>
+void paintEachPixel(Canvas& c, Box b, Sdf sdf, const Paint& paint, float soften = 0) {
+    const float s = c.scale(), edge = std::max(1.0f / s, soften);
+    const int x0 = std::max(0, static_cast<int>(std::floor((b.x0 - edge) * s)));
+    const int y0 = std::max(0, static_cast<int>(std::floor((b.y0 - edge) * s)));
+    const int x1 = std::min(c.pixelWidth(), static_cast<int>(std::ceil((b.x1 + edge) * s)) + 1);
+    const int y1 = std::min(c.pixelHeight(), static_cast<int>(std::ceil((b.y1 + edge) * s)) + 1);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const glm::vec2 p{(static_cast<float>(x) + 0.5f) * (1.0f / s),
+                              (static_cast<float>(y) + 0.5f) * (1.0f / s)};
+            const float cov = std::clamp(0.5f - sdf(p) / edge, 0.0f, 1.0f);
+            if (cov > 0.0f) c.blendPixel(x, y, paint.at(p), cov);
+        }
+}
+
+// Filling by runs (inside or outside known from one distance) gives exactly the pixels of painting
+// each one, for opaque, translucent, gradient and clipped paints, soft edges and odd scales.
+TEST(Canvas, RunsOfPixelsPaintExactlyWhatEachPixelWould) {
+    const glm::vec2 c{41.3f, 27.9f};
+    const std::vector<glm::vec2> star = {{10, 5}, {70, 12}, {45, 30}, {66, 55}, {12, 50}, {30, 28}};
+    struct Shape {
+        const char* name;
+        Box box;
+        std::function<float(glm::vec2)> sdf;
+        float soften;
+    };
+    const Shape shapes[] = {
+        {"circle", {11, -2, 71, 58}, [&](glm::vec2 p) { return glm::length(p - c) - 30.0f; }, 0},
+        {"soft circle", {1, -12, 81, 68}, [&](glm::vec2 p) { return glm::length(p - c) - 30.0f; }, 10},
+        {"round rect",
+         {3, 4, 77, 56},
+         [](glm::vec2 p) {
+             return sdf::roundRect(p, {40, 30}, {37, 26}, 9);
+         },
+         0},
+        {"ring",
+         {6, -7, 76, 63},
+         [&](glm::vec2 p) { return std::abs(glm::length(p - c) - 30.0f) - 4.0f; },
+         0},
+        {"polygon", {10, 5, 70, 55}, [&](glm::vec2 p) { return sdf::polygon(p, star); }, 0},
+        {"hill", {0, 10, 80, 60}, [](glm::vec2 p) { return 35.0f + std::sin(p.x / 9.0f) * 6.0f - p.y; }, 0},
+        {"whole canvas", {-5, -5, 90, 70}, [](glm::vec2) { return -1000.0f; }, 0},
+        {"nothing", {0, 0, 80, 60}, [](glm::vec2) { return 1000.0f; }, 0},
+    };
+    struct Fill {
+        const char* name;
+        Paint paint;
+        bool clip;
+    };
+    const Fill fills[] = {
+        {"opaque", Paint(glm::vec4(0.9f, 0.3f, 0.1f, 1.0f)), false},
+        {"translucent", Paint(glm::vec4(0.2f, 0.5f, 0.9f, 0.6f)), false},
+        {"downward gradient", Paint::linear({0, 5}, {1, 1, 0, 1}, {0, 50}, {0, 0.4f, 1, 1}), false},
+        {"sideways gradient", Paint::linear({5, 0}, {1, 1, 0, 1}, {70, 10}, {0, 0.4f, 1, 0.7f}), false},
+        {"radial", Paint::radial({40, 30}, 25, {1, 1, 1, 1}, {0, 0, 0, 1}), false},
+        {"opaque, clipped", Paint(glm::vec4(0.9f, 0.3f, 0.1f, 1.0f)), true},
+    };
+    for (const float scale : {1.0f, 1.5f, 3.0f, 0.75f})
+        for (const Shape& shape : shapes)
+            for (const Fill& fill : fills) {
+                SCOPED_TRACE(std::string(shape.name) + ", " + fill.name + ", scale " + std::to_string(scale));
+                Canvas runs(80, 60, scale), plain(80, 60, scale), each(80, 60, scale);
+                for (Canvas* k : {&runs, &plain, &each}) {
+                    k->circle({20, 20}, 15, glm::vec4(0.1f, 0.8f, 0.2f, 0.5f));  // something to blend over
+                    if (fill.clip) k->clipRoundRect(8, 6, 60, 44, 12);
+                }
+                runs.fillDistance(shape.box, shape.sdf, fill.paint, shape.soften);
+                plain.fill(shape.box, shape.sdf, fill.paint, shape.soften);
+                paintEachPixel(each, shape.box, shape.sdf, fill.paint, shape.soften);
+                EXPECT_TRUE(runs.premultiplied() == each.premultiplied());
+                EXPECT_TRUE(plain.premultiplied() == each.premultiplied());
+            }
+}
+
+// Text blends its glyphs' coverage a row at a time: the same pixels as one blend per pixel, at the
+// canvas's edges and under a clip too.
+TEST(Canvas, ARowOfCoverageBlendsAsItsPixelsWould) {
+    const std::vector<uint8_t> coverage = {0, 255, 255, 128, 1, 254, 255, 0, 64, 255, 255, 255};
+    const int n = static_cast<int>(coverage.size());
+    struct Case {
+        const char* name;
+        int x, y;
+        glm::vec4 colour;
+        bool clip;
+    };
+    const Case cases[] = {
+        {"opaque", 3, 4, {0.9f, 0.2f, 0.1f, 1.0f}, false},
+        {"translucent", 3, 4, {0.1f, 0.4f, 0.9f, 0.45f}, false},
+        {"more than opaque", 3, 4, {0.5f, 0.5f, 0.5f, 1.5f}, false},
+        {"past the left edge", -5, 2, {0.9f, 0.2f, 0.1f, 1.0f}, false},
+        {"past the right edge", 14, 2, {0.9f, 0.2f, 0.1f, 1.0f}, false},
+        {"above the canvas", 3, -1, {0.9f, 0.2f, 0.1f, 1.0f}, false},
+        {"below the canvas", 3, 12, {0.9f, 0.2f, 0.1f, 1.0f}, false},
+        {"clipped", 0, 1, {0.9f, 0.2f, 0.1f, 1.0f}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas rows(20, 12, 1.0f), each(20, 12, 1.0f);
+        for (Canvas* k : {&rows, &each}) {
+            k->rect(0, 0, 10, 12, glm::vec4(0.2f, 0.7f, 0.3f, 0.6f));  // something to blend over
+            if (c.clip) k->clipRoundRect(1, 0, 8, 4, 3);
+        }
+        rows.blendRow(c.x, c.y, coverage.data(), n, c.colour);
+        for (int i = 0; i < n; ++i)
+            if (coverage[static_cast<size_t>(i)] != 0)
+                each.blendPixel(c.x + i, c.y, c.colour,
+                                static_cast<float>(coverage[static_cast<size_t>(i)]) / 255.0f);
+        EXPECT_TRUE(rows.premultiplied() == each.premultiplied());
+    }
 }
 
 TEST(FontFace, MeasuresAndWrapsText) {

@@ -278,6 +278,209 @@ TEST_F(PrefsStoreFileTest, ProcessKilledRightAfterAWriteLosesNothing) {
     EXPECT_THAT(log_, IsEmpty());
 }
 
+// Another connection holding the store's write lock, so that saves cannot go through meanwhile.
+class WriteLockHeld {
+public:
+    explicit WriteLockHeld(const std::string& path) {
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~WriteLockHeld() {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+    WriteLockHeld(const WriteLockHeld&) = delete;
+    WriteLockHeld& operator=(const WriteLockHeld&) = delete;
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// The file's commit counter as another connection sees it: it moves whenever the store commits.
+class CommitCounter {
+public:
+    explicit CommitCounter(const std::string& path) {
+        EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    }
+    ~CommitCounter() { sqlite3_close(db_); }
+    CommitCounter(const CommitCounter&) = delete;
+    CommitCounter& operator=(const CommitCounter&) = delete;
+    long long now() const {
+        long long v = -1;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            v = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+        return v;
+    }
+    // What a fresh reader of the file finds for `key` (empty when there is no row).
+    std::string fileValue(const std::string& key) const {
+        std::string v;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT coalesce(ival, 'text:' || sval) FROM prefs WHERE key = ?1", -1,
+                               &stmt, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(stmt) == SQLITE_ROW)
+                v = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        }
+        sqlite3_finalize(stmt);
+        return v;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// A value written again as it already is costs no commit, yet is reported like any other write; any
+// change of value or type is committed.
+TEST_F(PrefsStoreFileTest, RewritingAnUnchangedValueTouchesNoFile) {
+    struct Case {
+        const char* name;
+        PrefValue before, after;
+        bool commits;
+    };
+    const Case cases[] = {
+        {"same integer", int32_t{1000}, int32_t{1000}, false},
+        {"same text", "true"s, "true"s, false},
+        {"same empty text", ""s, ""s, false},
+        {"other integer", int32_t{1000}, int32_t{1001}, true},
+        {"integer to text of its digits", int32_t{5}, "5"s, true},
+        {"text to integer", "0"s, int32_t{0}, true},
+        {"empty text to zero", ""s, int32_t{0}, true},
+    };
+    const auto put = [](PrefsStore& store, const PrefValue& v) {
+        if (const int32_t* i = std::get_if<int32_t>(&v))
+            store.setInt("k", *i);
+        else
+            store.setString("k", std::get<std::string>(v));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        PrefsStore store(file_, logInto());
+        std::vector<PrefValue> seen;
+        store.onWrite = [&](const std::string&, const PrefValue& v) { seen.push_back(v); };
+        put(store, c.before);
+        CommitCounter file(file_);
+        const long long before = file.now();
+        put(store, c.after);
+        EXPECT_EQ(file.now() != before, c.commits);
+        EXPECT_THAT(seen, ElementsAre(c.before, c.after));
+        PrefsStore reopened(file_);
+        EXPECT_THAT(reopened.all(), ElementsAre(Pair("k", c.after)));
+    }
+    EXPECT_THAT(log_, IsEmpty());
+}
+
+// A write that failed to save is saved by a later write of the same value: it is not in the file yet.
+TEST_F(PrefsStoreFileTest, RewritingAValueThatFailedToSaveSavesIt) {
+    PrefsStore store(file_, logInto());
+    store.setInt("Score", 1);
+    {
+        WriteLockHeld other(file_);
+        store.setInt("Score", 1000);
+    }
+    ASSERT_THAT(log_, SizeIs(1));
+    store.setInt("Score", 1000);
+    EXPECT_EQ(CommitCounter(file_).fileValue("Score"), "1000");
+    EXPECT_THAT(log_, SizeIs(1));
+}
+
+// A batch: every write is seen at once by reads and onWrite, and the file gets all of them together
+// at the commit, in one transaction.
+TEST_F(PrefsStoreFileTest, BatchedWritesReachTheFileTogetherAtTheCommit) {
+    PrefsStore store(file_, logInto());
+    store.setInt("Score", 1);
+    store.setInt("best_1", 100);
+    std::vector<std::string> seen;
+    store.onWrite = [&](const std::string& k, const PrefValue&) { seen.push_back(k); };
+    CommitCounter file(file_);
+    const long long start = file.now();
+
+    store.beginBatch();
+    store.setInt("Score", 2);
+    store.setString("Sound", "Off");
+    store.setInt("best_1", 100);  // unchanged
+    store.setInt("Score", 3);
+    EXPECT_EQ(store.getInt("Score"), 3);
+    EXPECT_EQ(store.getString("Sound"), "Off");
+    EXPECT_THAT(seen, ElementsAre("Score", "Sound", "best_1", "Score"));
+    EXPECT_EQ(file.now(), start) << "nothing is committed before the batch ends";
+    EXPECT_EQ(file.fileValue("Score"), "1");
+
+    store.commitBatch();
+    EXPECT_NE(file.now(), start);
+    EXPECT_EQ(file.fileValue("Score"), "3");
+    EXPECT_EQ(file.fileValue("Sound"), "text:Off");
+
+    // An empty batch commits nothing; after a batch, writes commit one by one again.
+    const long long afterBatch = file.now();
+    store.beginBatch();
+    store.setInt("Score", 3);
+    store.commitBatch();
+    EXPECT_EQ(file.now(), afterBatch);
+    store.setInt("Score", 4);
+    EXPECT_EQ(file.fileValue("Score"), "4");
+    EXPECT_THAT(log_, IsEmpty());
+}
+
+TEST_F(PrefsStoreFileTest, BatchStillOpenAtCloseIsCommitted) {
+    {
+        PrefsStore store(file_, logInto());
+        store.beginBatch();
+        store.setInt("Score", 1000);
+        store.setString("truck2_83", "true");
+    }
+    PrefsStore reopened(file_, logInto());
+    EXPECT_EQ(reopened.getInt("Score"), 1000);
+    EXPECT_EQ(reopened.getString("truck2_83"), "true");
+    EXPECT_THAT(log_, IsEmpty());
+}
+
+// A batch that cannot be committed leaves none of its values in the file, says so for each key, keeps
+// them for the run, and saves them with the next write.
+TEST_F(PrefsStoreFileTest, BatchThatCannotBeCommittedIsKeptAndRetried) {
+    struct Case {
+        const char* name;
+        bool nextInBatch;
+    };
+    for (const Case c : {Case{"retried by a plain write", false}, Case{"retried by the next batch", true}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        log_.clear();
+        PrefsStore store(file_, logInto());
+        store.setInt("Score", 1);
+        store.beginBatch();
+        store.setInt("Score", 1000);
+        store.setString("Sound", "Off");
+        {
+            WriteLockHeld other(file_);
+            store.commitBatch();
+        }
+
+        ASSERT_THAT(log_, SizeIs(2));
+        EXPECT_THAT(log_[0], StartsWith("progress store " + file_ + " could not save \"Score\" ("));
+        EXPECT_THAT(log_[1], StartsWith("progress store " + file_ + " could not save \"Sound\" ("));
+        EXPECT_EQ(store.getInt("Score"), 1000);
+        {
+            CommitCounter file(file_);
+            EXPECT_EQ(file.fileValue("Score"), "1");
+            EXPECT_EQ(file.fileValue("Sound"), "");
+        }
+        if (c.nextInBatch) store.beginBatch();
+        store.setInt("Level", 3);
+        if (c.nextInBatch) store.commitBatch();
+        CommitCounter file(file_);
+        EXPECT_EQ(file.fileValue("Score"), "1000");
+        EXPECT_EQ(file.fileValue("Sound"), "text:Off");
+        EXPECT_EQ(file.fileValue("Level"), "3");
+        EXPECT_THAT(log_, SizeIs(2));
+    }
+}
+
 struct DamageCase {
     const char* name;
     std::function<void(const std::string& path)> damage;

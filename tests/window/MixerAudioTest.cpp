@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -54,6 +55,38 @@ TEST(Sound, MixerPlaysStopsAndFollowsPitchAndListenerVolume) {
     // Unknown clips are ignored (with a log line).
     mixer->play(&clickVoice, "no_such_clip", false, 1, 1);
     EXPECT_FALSE(mixer->isPlaying(&clickVoice));
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+// A level's long loop is made when first played: its voice starts at once and sounds as soon as the
+// clip is ready, without the game waiting for it.
+TEST(Sound, ALoopPlayedBeforeItsClipIsMadeSoundsOnceItIs) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string why;
+    auto mixer = MixerAudio::open(why);
+    if (!mixer) GTEST_SKIP() << why;
+    static std::atomic<long long> loudness{0};
+    loudness = 0;
+    Mix_SetPostMix(
+        [](void*, Uint8* stream, int len) {
+            const auto* s = reinterpret_cast<const int16_t*>(stream);
+            long long sum = 0;
+            for (int i = 0; i < len / 2; ++i) sum += std::abs(s[i]);
+            loudness += sum;
+        },
+        nullptr);
+    int voice = 0;
+    mixer->play(&voice, "ambience_sea", true, 1.0f, 1.0f);  // not made ahead of time
+    EXPECT_TRUE(mixer->isPlaying(&voice));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (loudness.load() == 0 && std::chrono::steady_clock::now() < until) {
+        mixer->update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    Mix_SetPostMix(nullptr, nullptr);
+    EXPECT_GT(loudness.load(), 0) << "the loop stayed silent";
+    EXPECT_TRUE(mixer->isPlaying(&voice));
+    mixer->stop(&voice);
     unsetenv("SDL_AUDIODRIVER");
 }
 

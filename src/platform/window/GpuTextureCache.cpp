@@ -1,5 +1,7 @@
 #include "platform/window/GpuTextureCache.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/content/picture/Canvas.h"
@@ -7,6 +9,69 @@
 #include "platform/content/picture/TexturePainter.h"
 
 namespace br {
+
+namespace {
+
+// A screen picture this large (the launch picture is 4 MB) is dropped after this long unseen.
+constexpr size_t kLargePicture = 1 << 20;
+constexpr auto kUnseenFor = std::chrono::seconds(2);
+
+const std::array<float, 256>& srgbToLinear() {
+    static const std::array<float, 256> table = [] {
+        std::array<float, 256> t{};
+        for (int i = 0; i < 256; ++i) {
+            const float c = static_cast<float>(i) / 255.0f;
+            t[static_cast<size_t>(i)] = c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Linear light in 4096 steps to sRGB bytes: finer than one byte step everywhere but the very darkest.
+const std::array<uint8_t, 4097>& linearToSrgb() {
+    static const std::array<uint8_t, 4097> table = [] {
+        std::array<uint8_t, 4097> t{};
+        for (int i = 0; i <= 4096; ++i) {
+            const float l = static_cast<float>(i) / 4096.0f;
+            const float c = l <= 0.0031308f ? l * 12.92f : 1.055f * std::pow(l, 1.0f / 2.4f) - 0.055f;
+            t[static_cast<size_t>(i)] = static_cast<uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f));
+        }
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+std::vector<uint8_t> GpuTextureCache::halveSrgb(const std::vector<uint8_t>& px, int w, int h, int& nw,
+                                                int& nh) {
+    nw = std::max(1, w / 2);
+    nh = std::max(1, h / 2);
+    const auto& toLinear = srgbToLinear();
+    const auto& toSrgb = linearToSrgb();
+    std::vector<uint8_t> out(static_cast<size_t>(nw) * static_cast<size_t>(nh) * 4);
+    for (int y = 0; y < nh; ++y)
+        for (int x = 0; x < nw; ++x) {
+            const int xs[2] = {std::min(2 * x, w - 1), std::min(2 * x + 1, w - 1)};
+            const int ys[2] = {std::min(2 * y, h - 1), std::min(2 * y + 1, h - 1)};
+            float sum[3] = {0, 0, 0};
+            int alpha = 0;
+            for (int sy : ys)
+                for (int sx : xs) {
+                    const uint8_t* p =
+                        &px[(static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)) * 4];
+                    for (int k = 0; k < 3; ++k) sum[k] += toLinear[p[k]];
+                    alpha += p[3];
+                }
+            uint8_t* d =
+                &out[(static_cast<size_t>(y) * static_cast<size_t>(nw) + static_cast<size_t>(x)) * 4];
+            for (int k = 0; k < 3; ++k)
+                d[k] = toSrgb[static_cast<size_t>(std::lround(sum[k] * 0.25f * 4096.0f))];
+            d[3] = static_cast<uint8_t>((alpha + 2) / 4);
+        }
+    return out;
+}
 
 GpuTextureCache::GpuTextureCache() {
     glGenTextures(1, &white_);
@@ -37,10 +102,20 @@ GLuint GpuTextureCache::upload(const Canvas& c, bool scene) {
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (scene) {
-        const auto px = c.straight();
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, c.pixelWidth(), c.pixelHeight(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, px.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // The levels are made here: the driver makes them with a draw, and on a software renderer
+        // the first such draw compiles its shader, stalling the first level frame for a good part
+        // of a second.
+        std::vector<uint8_t> px = c.straight();
+        int w = c.pixelWidth(), h = c.pixelHeight();
+        for (GLint level = 0;; ++level) {
+            glTexImage2D(GL_TEXTURE_2D, level, GL_SRGB8_ALPHA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         px.data());
+            if (w == 1 && h == 1) break;
+            int nw = 0, nh = 0;
+            px = halveSrgb(px, w, h, nw, nh);
+            w = nw;
+            h = nh;
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -55,11 +130,26 @@ GLuint GpuTextureCache::upload(const Canvas& c, bool scene) {
     return id;
 }
 
+void GpuTextureCache::dropUnusedLarge(Clock::time_point now) {
+    lastSweep_ = now;
+    for (auto it = screen_.begin(); it != screen_.end();) {
+        if (it->second.bytes >= kLargePicture && now - it->second.used > kUnseenFor) {
+            glDeleteTextures(1, &it->second.id);
+            it = screen_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 GLuint GpuTextureCache::screenTexture(const TextureHandle& t, float scale) {
     if (!t) return white_;
+    const auto now = Clock::now();
+    if (now - lastSweep_ > std::chrono::seconds(1)) dropUnusedLarge(now);
     const float step = scaleStep(scale);
     auto it = screen_.find(t.get());
     if (it != screen_.end()) {
+        it->second.used = now;
         if (it->second.owner.lock().get() == t.get() && it->second.scale >= step) return it->second.id;
         glDeleteTextures(1, &it->second.id);
         screen_.erase(it);
@@ -71,7 +161,7 @@ GLuint GpuTextureCache::screenTexture(const TextureHandle& t, float scale) {
         s *= 0.5f;
     const Canvas c = paintTexture(*t, s);
     const GLuint id = upload(c, false);
-    screen_[t.get()] = {t, id, step};
+    screen_[t.get()] = {t, id, step, c.premultiplied().size(), now};
     return id;
 }
 
@@ -87,7 +177,7 @@ GLuint GpuTextureCache::sceneTexture(const TextureHandle& t) {
     const float s =
         static_cast<float>(t->width) * static_cast<float>(t->height) > 1024.0f * 1024.0f ? 1.0f : 2.0f;
     const GLuint id = upload(paintTexture(*t, s), true);
-    scene_[t.get()] = {t, id, s};
+    scene_[t.get()] = {t, id, s, 0, {}};
     return id;
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 // Pictures painted on the CPU and uploaded once. Screen pictures are premultiplied RGBA, painted at
-// the scale they are shown at (repainted only when shown larger than before); scene textures are
-// sRGB with mipmaps and repeat.
+// the scale they are shown at (repainted only when shown larger than before); a large one (the launch
+// picture) that has not been drawn for a while is let go and painted again if it is shown again.
+// Scene textures are sRGB with mipmaps (made here) and repeat.
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
@@ -34,13 +38,22 @@ public:
     // Nearest paint scale step at or above `wanted` (0.5 .. 4).
     static float scaleStep(float wanted);
 
+    // The next mipmap level of straight-alpha sRGB pixels: each pixel the mean of a 2 x 2 block
+    // (colour in linear light, alpha as it is), sides halved and at least 1.
+    static std::vector<uint8_t> halveSrgb(const std::vector<uint8_t>& px, int w, int h, int& nw, int& nh);
+
 private:
+    using Clock = std::chrono::steady_clock;
     struct Entry {
         std::weak_ptr<const Texture> owner;
         GLuint id = 0;
         float scale = 0;
+        size_t bytes = 0;
+        Clock::time_point used{};
     };
     static GLuint upload(const Canvas& c, bool scene);
+    void dropUnusedLarge(Clock::time_point now);
+    Clock::time_point lastSweep_{};
     std::unordered_map<const Texture*, Entry> screen_, scene_;
     std::unordered_map<std::string, GLuint> icons_;
     GLuint white_ = 0;

@@ -15,25 +15,22 @@ namespace br {
 
 namespace {
 
-std::vector<int16_t> toStereoPcm(const std::vector<float>& mono) {
+std::vector<int16_t> toStereo(const std::vector<int16_t>& mono) {
     std::vector<int16_t> pcm(mono.size() * 2);
-    for (size_t i = 0; i < mono.size(); ++i) {
-        const auto v = static_cast<int16_t>(std::lround(std::clamp(mono[i], -1.0f, 1.0f) * 32767.0f));
-        pcm[i * 2] = pcm[i * 2 + 1] = v;
-    }
+    for (size_t i = 0; i < mono.size(); ++i) pcm[i * 2] = pcm[i * 2 + 1] = mono[i];
     return pcm;
 }
 
-std::vector<float> resample(const std::vector<float>& in, float pitch) {
-    if (in.empty() || pitch <= 0) return in;
+std::vector<int16_t> resampleStereo(const std::vector<int16_t>& in, float pitch) {
+    if (in.empty() || pitch <= 0) return toStereo(in);
     const size_t n = static_cast<size_t>(static_cast<double>(in.size()) / pitch);
-    std::vector<float> out(n);
+    std::vector<int16_t> out(n * 2);
     for (size_t i = 0; i < n; ++i) {
         const double p = static_cast<double>(i) * pitch;
         const auto k = static_cast<size_t>(p);
         const float f = static_cast<float>(p - static_cast<double>(k));
         const float a = in[std::min(k, in.size() - 1)], b = in[std::min(k + 1, in.size() - 1)];
-        out[i] = a + (b - a) * f;
+        out[i * 2] = out[i * 2 + 1] = static_cast<int16_t>(std::lround(a + (b - a) * f));
     }
     return out;
 }
@@ -42,22 +39,31 @@ std::vector<float> resample(const std::vector<float>& in, float pitch) {
 void streamEffect(int, void* stream, int len, void* udata) {
     auto* s = static_cast<MixerAudio::Stream*>(udata);
     auto* out = static_cast<int16_t*>(stream);
-    const std::vector<float>& src = *s->samples;
+    const std::vector<int16_t>* samples = s->samples.load(std::memory_order_acquire);
+    if (samples == nullptr || samples->empty()) return;
+    const std::vector<int16_t>& src = *samples;
     const size_t n = src.size();
     const int frames = len / 4;
-    if (n == 0) return;
     const double step = s->rate.load(std::memory_order_relaxed);
     double p = s->phase;
     for (int i = 0; i < frames; ++i) {
         const auto k = static_cast<size_t>(p);
         const float f = static_cast<float>(p - static_cast<double>(k));
         const float a = src[k % n], b = src[(k + 1) % n];
-        const auto v = static_cast<int16_t>(std::lround(std::clamp(a + (b - a) * f, -1.0f, 1.0f) * 32767.0f));
+        const auto v = static_cast<int16_t>(std::lround(a + (b - a) * f));
         out[i * 2] = out[i * 2 + 1] = v;
         p += step;
         if (p >= static_cast<double>(n)) p -= static_cast<double>(n);
     }
     s->phase = p;
+}
+
+// What the menu plays first, then the short clips and the engine's loops that any level needs: made
+// by the worker while the launch picture shows. The long loops of the levels wait to be played.
+const std::vector<std::string>& prefetched() {
+    static const std::vector<std::string> names = {"music_menu", "click", "engine_idle",   "engine_accel",
+                                                   "crash",      "doors", "station_chime", "level_fail"};
+    return names;
 }
 
 }  // namespace
@@ -89,7 +95,8 @@ std::unique_ptr<MixerAudio> MixerAudio::open(std::string& error) {
     a->silence_.assign(2048 * 2, 0);
     a->silenceChunk_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(a->silence_.data()),
                                          static_cast<Uint32>(a->silence_.size() * sizeof(int16_t)));
-    for (const std::string& name : soundClipNames()) a->clip(name);
+    a->bank_ = std::make_unique<SoundBank>(a->rate_);
+    a->bank_->prefetch(prefetched());
     return a;
 }
 
@@ -106,15 +113,16 @@ MixerAudio::~MixerAudio() {
 const MixerAudio::Clip* MixerAudio::clip(const std::string& name) {
     auto it = clips_.find(name);
     if (it != clips_.end()) return it->second.get();
-    SoundClip s = synthesizeClip(name, rate_);
-    if (s.samples.empty()) {
+    const PcmClip* s = bank_->get(name);
+    if (s == nullptr || s->samples.empty()) {
         if (!warned_[name]) log("no sound clip named \"" + name + "\"");
         warned_[name] = true;
         return nullptr;
     }
+    // Only one-shots come here: loops are streamed from the bank's own samples, without a chunk.
     auto c = std::make_unique<Clip>();
-    c->sound = std::move(s);
-    c->pcm = toStereoPcm(c->sound.samples);
+    c->source = s;
+    c->pcm = toStereo(s->samples);
     c->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c->pcm.data()),
                                  static_cast<Uint32>(c->pcm.size() * sizeof(int16_t)));
     return (clips_[name] = std::move(c)).get();
@@ -129,7 +137,7 @@ Mix_Chunk* MixerAudio::pitched(const std::string& name, float pitch) {
     auto it = pitchedClips_.find(key);
     if (it != pitchedClips_.end()) return it->second->chunk;
     auto c = std::make_unique<Clip>();
-    c->pcm = toStereoPcm(resample(base->sound.samples, step));
+    c->pcm = resampleStereo(base->source->samples, step);
     c->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c->pcm.data()),
                                  static_cast<Uint32>(c->pcm.size() * sizeof(int16_t)));
     return (pitchedClips_[key] = std::move(c))->chunk;
@@ -174,8 +182,15 @@ void MixerAudio::play(const void* voice, const std::string& name, bool loop, flo
         release(it->second);
         voices_.erase(it);
     }
-    const Clip* c = clip(name);
-    if (!c) return;
+    if (!SoundBank::known(name)) {
+        if (!warned_[name]) log("no sound clip named \"" + name + "\"");
+        warned_[name] = true;
+        return;
+    }
+    // A loop starts now even while its clip is still being made: silent until update() hands it over.
+    const PcmClip* ready = loop ? bank_->ifReady(name) : nullptr;
+    const Clip* c = loop ? nullptr : clip(name);
+    if (!loop && !c) return;
     const int ch = freeChannel();
     if (ch < 0) return;  // every channel busy: this sound is dropped
     Voice v;
@@ -188,7 +203,7 @@ void MixerAudio::play(const void* voice, const std::string& name, bool loop, flo
     applyVolume(v);
     if (loop) {
         v.stream = std::make_unique<Stream>();
-        v.stream->samples = &c->sound.samples;
+        v.stream->samples.store(ready != nullptr ? &ready->samples : nullptr, std::memory_order_release);
         v.stream->rate = v.pitch;
         Mix_RegisterEffect(ch, streamEffect, nullptr, v.stream.get());
         Mix_PlayChannel(ch, silenceChunk_, -1);
@@ -227,9 +242,13 @@ void MixerAudio::setListenerVolume(float volume) {
 }
 
 void MixerAudio::update() {
-    // Forget one-shots that have finished, so their channels are plainly free.
+    // Forget one-shots that have finished, so their channels are plainly free; give waiting loops
+    // their clip once it is made.
     for (auto it = voices_.begin(); it != voices_.end();) {
         Voice& v = it->second;
+        if (v.stream && v.stream->samples.load(std::memory_order_relaxed) == nullptr)
+            if (const PcmClip* c = bank_->ifReady(v.clip))
+                v.stream->samples.store(&c->samples, std::memory_order_release);
         if (!v.loop && v.channel >= 0 && !Mix_Playing(v.channel)) {
             owner_[static_cast<size_t>(v.channel)] = nullptr;
             it = voices_.erase(it);

@@ -2,6 +2,9 @@
 // The engine's sound on SDL2_mixer: each audio source gets a mixer channel while it plays.
 // Looping voices are streamed through a channel effect that resamples their clip, so their pitch
 // can follow the bus's speed smoothly; one-shots at another pitch are resampled once when played.
+// Clips come from a SoundBank: the menu's music and the short clips are synthesized on its worker
+// from the moment the device opens, the long loops of a level when first played; a loop that is not
+// ready yet plays silence until it is (a fraction of a second), a one-shot is made on the spot.
 #include <atomic>
 #include <map>
 #include <memory>
@@ -9,7 +12,7 @@
 #include <vector>
 
 #include "platform/Audio.h"
-#include "platform/content/sound/SoundClips.h"
+#include "platform/content/sound/SoundBank.h"
 
 struct Mix_Chunk;
 
@@ -17,8 +20,8 @@ namespace br {
 
 class MixerAudio : public AudioBackend {
 public:
-    // Opens the audio device and synthesizes the clips; nullptr (with `error`) when there is no
-    // device to play on.
+    // Opens the audio device and starts synthesizing the clips; nullptr (with `error`) when there is
+    // no device to play on.
     static std::unique_ptr<MixerAudio> open(std::string& error);
     ~MixerAudio() override;
 
@@ -32,17 +35,18 @@ public:
     int rate() const { return rate_; }
     int channelsInUse() const;
 
-    // A streamed voice, read by the mixer's thread.
+    // A streamed voice, read by the mixer's thread; silent until its clip is set.
     struct Stream {
-        const std::vector<float>* samples = nullptr;
+        std::atomic<const std::vector<int16_t>*> samples{nullptr};
         std::atomic<float> rate{1.0f};  // source samples per output frame
         double phase = 0;
     };
 
 private:
     MixerAudio() = default;
+    // A one-shot as the mixer plays it.
     struct Clip {
-        SoundClip sound;
+        const PcmClip* source = nullptr;
         std::vector<int16_t> pcm;  // stereo at the device rate
         Mix_Chunk* chunk = nullptr;
     };
@@ -60,6 +64,7 @@ private:
     void applyVolume(const Voice& v) const;
 
     int rate_ = 44100;
+    std::unique_ptr<SoundBank> bank_;
     int channels_ = 32;
     float listener_ = 1.0f;
     std::map<std::string, std::unique_ptr<Clip>> clips_;

@@ -40,6 +40,10 @@ glm::vec4 Paint::at(glm::vec2 p) const {
     return glm::mix(c0, c1, std::clamp(t, 0.0f, 1.0f));
 }
 
+bool Paint::constantAlongRows() const {
+    return kind == Kind::Solid || (kind == Kind::Linear && p1.x == p0.x);
+}
+
 namespace {
 // Sizes and scales come from data: NaN, infinity and zero included.
 float saneUnits(float v) {
@@ -101,7 +105,27 @@ void Canvas::blendPixel(int x, int y, glm::vec4 c, float coverage) {
             clipCoverage({(static_cast<float>(x) + 0.5f) / scale_, (static_cast<float>(y) + 0.5f) / scale_});
     const float a = std::clamp(c.a * coverage, 0.0f, 1.0f);
     if (a <= 0.0f) return;
-    uint8_t* d = &px_[(static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(x)) * 4];
+    blendOver(&px_[(static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(x)) * 4], c, a);
+}
+
+void Canvas::blendRow(int x, int y, const uint8_t* coverage, int n, glm::vec4 c) {
+    if (y < 0 || y >= h_) return;
+    uint8_t solid[4] = {0, 0, 0, 0};
+    const bool opaque = !clip_ && std::clamp(c.a, 0.0f, 1.0f) >= 1.0f;
+    if (opaque) blendOver(solid, c, 1.0f);
+    const int from = std::max(0, -x), to = std::min(n, w_ - x);
+    uint8_t* row = &px_[static_cast<size_t>(y) * static_cast<size_t>(w_) * 4];
+    for (int i = from; i < to; ++i) {
+        const uint8_t cov = coverage[i];
+        if (cov == 0) continue;
+        if (opaque && cov == 255)
+            std::copy(solid, solid + 4, row + (x + i) * 4);
+        else
+            blendPixel(x + i, y, c, static_cast<float>(cov) / 255.0f);
+    }
+}
+
+void Canvas::blendOver(uint8_t* d, glm::vec4 c, float a) {
     // Source-over with premultiplied storage.
     const float keep = 1.0f - a;
     const float src[4] = {c.r * a, c.g * a, c.b * a, a};
@@ -160,7 +184,7 @@ void Canvas::rect(float x, float y, float w, float h, const Paint& p) {
 
 void Canvas::roundRect(float x, float y, float w, float h, float r, const Paint& p, float soften) {
     const glm::vec2 c{x + w * 0.5f, y + h * 0.5f}, half{w * 0.5f, h * 0.5f};
-    fill(
+    fillDistance(
         {x - soften, y - soften, x + w + soften, y + h + soften},
         [&](glm::vec2 q) { return sdf::roundRect(q, c, half, r); }, p, soften);
 }
@@ -168,20 +192,20 @@ void Canvas::roundRect(float x, float y, float w, float h, float r, const Paint&
 void Canvas::roundRectStroke(float x, float y, float w, float h, float r, float width, const Paint& p) {
     const glm::vec2 c{x + w * 0.5f, y + h * 0.5f}, half{w * 0.5f, h * 0.5f};
     const float hw = width * 0.5f;
-    fill(
+    fillDistance(
         {x - hw, y - hw, x + w + hw, y + h + hw},
         [&](glm::vec2 q) { return std::abs(sdf::roundRect(q, c, half, r)) - hw; }, p);
 }
 
 void Canvas::circle(glm::vec2 c, float r, const Paint& p, float soften) {
-    fill(
+    fillDistance(
         {c.x - r - soften, c.y - r - soften, c.x + r + soften, c.y + r + soften},
         [&](glm::vec2 q) { return glm::length(q - c) - r; }, p, soften);
 }
 
 void Canvas::ring(glm::vec2 c, float r, float width, const Paint& p) {
     const float hw = width * 0.5f;
-    fill(
+    fillDistance(
         {c.x - r - hw, c.y - r - hw, c.x + r + hw, c.y + r + hw},
         [&](glm::vec2 q) { return std::abs(glm::length(q - c) - r) - hw; }, p);
 }
@@ -192,7 +216,7 @@ void Canvas::arc(glm::vec2 c, float r, float width, float a0, float a1, const Pa
     const float mid = (a0 + a1) * 0.5f, span = (a1 - a0) * 0.5f;
     const glm::vec2 e0 = c + r * glm::vec2(std::cos(a0), std::sin(a0));
     const glm::vec2 e1 = c + r * glm::vec2(std::cos(a1), std::sin(a1));
-    fill(
+    fillDistance(
         {c.x - r - hw, c.y - r - hw, c.x + r + hw, c.y + r + hw},
         [&](glm::vec2 q) {
             const glm::vec2 d = q - c;
@@ -206,7 +230,7 @@ void Canvas::arc(glm::vec2 c, float r, float width, float a0, float a1, const Pa
 }
 
 void Canvas::ellipse(glm::vec2 c, glm::vec2 radii, const Paint& p, float soften) {
-    fill(
+    fillDistance(
         {c.x - radii.x - soften, c.y - radii.y - soften, c.x + radii.x + soften, c.y + radii.y + soften},
         [&](glm::vec2 q) {
             // A good-enough distance for gently squashed ellipses: scale by the smaller radius.
@@ -219,7 +243,7 @@ void Canvas::ellipse(glm::vec2 c, glm::vec2 radii, const Paint& p, float soften)
 
 void Canvas::line(glm::vec2 a, glm::vec2 b, float width, const Paint& p) {
     const float hw = width * 0.5f;
-    fill(
+    fillDistance(
         {std::min(a.x, b.x) - hw, std::min(a.y, b.y) - hw, std::max(a.x, b.x) + hw, std::max(a.y, b.y) + hw},
         [&](glm::vec2 q) { return sdf::segment(q, a, b) - hw; }, p);
 }
@@ -231,7 +255,7 @@ void Canvas::polyline(const std::vector<glm::vec2>& pts, float width, const Pain
         b = {std::min(b.x0, v.x), std::min(b.y0, v.y), std::max(b.x1, v.x), std::max(b.y1, v.y)};
     const float hw = width * 0.5f;
     b = {b.x0 - hw, b.y0 - hw, b.x1 + hw, b.y1 + hw};
-    fill(
+    fillDistance(
         b,
         [&](glm::vec2 q) {
             float d = 1e9f;
@@ -246,7 +270,7 @@ void Canvas::polygon(const std::vector<glm::vec2>& pts, const Paint& p, float so
     Box b{1e9f, 1e9f, -1e9f, -1e9f};
     for (auto& v : pts)
         b = {std::min(b.x0, v.x), std::min(b.y0, v.y), std::max(b.x1, v.x), std::max(b.y1, v.y)};
-    fill(
+    fillDistance(
         {b.x0 - soften, b.y0 - soften, b.x1 + soften, b.y1 + soften},
         [&](glm::vec2 q) { return sdf::polygon(q, pts); }, p, soften);
 }
@@ -266,7 +290,7 @@ void Canvas::roundPolygon(const std::vector<glm::vec2>& pts, float radius, const
     Box b{1e9f, 1e9f, -1e9f, -1e9f};
     for (auto& v : pts)
         b = {std::min(b.x0, v.x), std::min(b.y0, v.y), std::max(b.x1, v.x), std::max(b.y1, v.y)};
-    fill(
+    fillDistance(
         b, [&](glm::vec2 q) { return sdf::polygon(q, inner) - radius * 0.75f; }, p);
 }
 

@@ -27,7 +27,15 @@ void drawGlyphs(Canvas& c, const FontFace& f, const std::vector<uint32_t>& cps, 
         const GlyphBitmap g = f.glyph(cp, pxSize, pen - fl);
         const int ox = static_cast<int>(fl) + g.xoff;
         const int oy = static_cast<int>(std::lround(base)) + g.yoff;
-        for (int y = 0; y < g.height; ++y)
+        const bool rows = fill.constantAlongRows();
+        for (int y = 0; y < g.height; ++y) {
+            const uint8_t* line = g.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(g.width);
+            if (rows) {
+                const glm::vec4 colour = fill.at(
+                    {(static_cast<float>(ox) + 0.5f) / scale, (static_cast<float>(oy + y) + 0.5f) / scale});
+                c.blendRow(ox, oy + y, line, g.width, colour);
+                continue;
+            }
             for (int x = 0; x < g.width; ++x) {
                 const uint8_t cov = g.coverage[static_cast<size_t>(y) * static_cast<size_t>(g.width) +
                                                static_cast<size_t>(x)];
@@ -36,6 +44,7 @@ void drawGlyphs(Canvas& c, const FontFace& f, const std::vector<uint32_t>& cps, 
                                   (static_cast<float>(oy + y) + 0.5f) / scale};
                 c.blendPixel(ox + x, oy + y, fill.at(p), static_cast<float>(cov) / 255.0f);
             }
+        }
         pen += f.advance(cp, pxSize);
         prev = cp;
     }

@@ -185,12 +185,12 @@ void loadingPicture(Canvas& c, const nlohmann::json& d) {
              {std::tuple{-1.3f, 0.3f, 0.8f}, {0.0f, 0.0f, 1.1f}, {1.3f, 0.25f, 0.85f}, {0.6f, 0.45f, 0.8f}})
             c.circle(p + glm::vec2(ox, oy) * r, r * k, withAlpha(palette::kWhite, 0.92f));
     }
-    // Hills: far, near.
-    c.fill(
+    // Hills: far, near (each height changes far slower than the step along a row).
+    c.fillDistance(
         {0, H * 0.35f, W, H},
         [&](glm::vec2 p) { return (H * 0.56f + std::sin(p.x / W * 7.0f + 1.0f) * H * 0.05f) - p.y; },
         palette::rgb(0x9CCB7A));
-    c.fill(
+    c.fillDistance(
         {0, H * 0.4f, W, H},
         [&](glm::vec2 p) { return (H * 0.63f + std::sin(p.x / W * 4.0f + 2.5f) * H * 0.04f) - p.y; },
         palette::kGrass);

@@ -151,7 +151,7 @@ void heart(Canvas& k, glm::vec2 c, float s, glm::vec4 col) {
     const glm::vec2 l = c + glm::vec2(-0.17f, -0.1f) * s, r = c + glm::vec2(0.17f, -0.1f) * s;
     const glm::vec2 tip = c + glm::vec2(0, 0.36f) * s;
     const float rad = 0.19f * s;
-    k.fill(
+    k.fillDistance(
         {c.x - 0.4f * s, c.y - 0.35f * s, c.x + 0.4f * s, c.y + 0.4f * s},
         [&](glm::vec2 p) {
             const float d1 = glm::length(p - l) - rad, d2 = glm::length(p - r) - rad;

@@ -1,5 +1,5 @@
 #pragma once
-// The game's sounds, synthesized at start-up (no files). Names:
+// The game's sounds, synthesized by code (no files; SoundBank.h makes them when first wanted). Names:
 //   engine_idle, engine_accel (loops; their pitch follows the voice's pitch), crash, doors, click,
 //   station_chime, level_fail, ambience_town, ambience_sea, ambience_hills, ambience_night (loops),
 //   music_menu, music_level (loops of a few chords).
