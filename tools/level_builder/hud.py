@@ -43,6 +43,30 @@ def panel(name, pos, size, anchor=(0.5, 0.5), color=PANEL, radius=24, texture=No
                            texture=texture)])
 
 
+# The layer of the pages that stop play (help, pause, fail): they draw over, and take the presses
+# of, the whole HUD, whatever the order of the scene.
+MODAL = 1
+UI_TYPES = ("UIImage", "UIText", "UIButton")
+
+
+def modal(o):
+    """Lifts every UI element under `o` to the modal layer; returns `o`."""
+    for c in o.get("components", []):
+        if c["type"] in UI_TYPES:
+            c["layer"] = MODAL
+    for ch in o.get("children", []):
+        modal(ch)
+    return o
+
+
+def shade(name):
+    """The dark shade behind a page: it covers the whole screen at any aspect ratio and keeps
+    presses from the controls under it."""
+    return obj(name, pos=(640, 400, 0),
+               comps=[comp("UIImage", size=[1280, 800], color="#0B1220A6", cornerRadius=0, coversScreen=True,
+                           catchesPresses=True)])
+
+
 def screen_texture(name, fx, fy, texture, z=0, extra=None):
     return obj(name, pos=(fx, fy, z), scale=(0, 0, 1), comps=[comp("ScreenTexture", texture=texture,
                                                                    color=[0.4, 0.4, 0.4, 0.4])] + (extra or []))
@@ -123,23 +147,32 @@ def menu_buttons(prefix, names, y0, icons, tex):
 
 def resume_panel(tex):
     icons = {"Resume": "play", "Retry": "retry", "Home": "home", "More": "more"}
-    return obj("PausePanel", active=False, children=[
-        panel("PauseBackdrop", (640, 400), (1280, 800), color="#0B1220A6", radius=0),
+    # The sound switch of the main menu, on the board's top corner: the same component and the
+    # same progress key, so either screen shows and sets what the other did.
+    sound = obj("Sound", pos=(852, 652, 0),
+                comps=[comp("UIButton", size=[96, 96], texture="MenuSoundOn", color="#FFFFFF",
+                            onClick={"target": "/PausePanel", "handler": "SoundOnOffCanvas.Musicon"})])
+    return modal(obj("PausePanel", active=False,
+                     comps=[comp("SoundOnOffCanvas", Soundon="/PausePanel/Sound", onTexture="MenuSoundOn",
+                                 OffTexture="MenuSoundOff")],
+                     children=[
+        shade("PauseBackdrop"),
         panel("PauseBoard", (640, 400), (560, 640)),
-        text("PauseTitle", (640, 660), "PAUSED", (500, 80), 64),
+        text("PauseTitle", (600, 660), "PAUSED", (360, 80), 64),
+        sound,
         *menu_buttons("Pause", ["Resume", "Retry", "Home", "More"], 540, icons, tex),
-    ])
+    ]))
 
 
 def fail_page(tex):
     icons = {"Retry": "retry", "Home": "home"}
-    return obj("levelfailpage", children=[
-        panel("FailBackdrop", (640, 400), (1280, 800), color="#0B1220A6", radius=0),
+    return modal(obj("levelfailpage", children=[
+        shade("FailBackdrop"),
         panel("FailBoard", (640, 400), (600, 460)),
         text("FailTitle", (640, 560), "LEVEL FAILED", (560, 90), 64, color="#D94F4F"),
         text("FailHint", (640, 480), "Mind the traffic and your fuel", (560, 50), 30, bold=False),
         *menu_buttons("Fail", ["Retry", "Home"], 390, icons, tex),
-    ])
+    ]))
 
 
 def help_page(controller):
@@ -147,14 +180,14 @@ def help_page(controller):
              "Park with both ends of the bus inside the",
              "yellow box at each bus stop.",
              "Three crashes end the level."]
-    kids = [panel("HelpBackdrop", (640, 400), (1280, 800), color="#0B1220A6", radius=0),
+    kids = [shade("HelpBackdrop"),
             panel("HelpBoard", (640, 420), (820, 520)),
             text("HelpTitle", (640, 620), "HOW TO DRIVE", (760, 80), 60, color="#F2B33D")]
     for i, l in enumerate(lines):
         kids.append(text("HelpLine%d" % (i + 1), (640, 530 - i * 52), l, (780, 50), 32, bold=False))
     kids.append(button("HelpPlay", (640, 250), (320, 100), "helpnew.Helpbtn", label="PLAY", icon="play",
                        target=controller))
-    return obj("Help", children=kids)
+    return modal(obj("Help", children=kids))
 
 
 def fuel_reminder(path):
