@@ -98,9 +98,11 @@ def controls(tex):
         screen_texture("Gbrake", rev_x / W, y / H, tex["ReverseUp"], extra=[comp("VehiclePedal", role="reverse")]),
         obj("SteeringWheel", pos=(184.22, 187.19, 0),
             comps=[comp("UIImage", texture=tex["SteeringWheel"], size=[284, 284], anchor=[0, 0])]),
-        button("Handbrake", (W - margin - gw / 2, y + gh + 30 + hh / 2), (max(hw, 110), max(hh, 110)),
-               "Handbrakebtn.Brakedown", texture=tex["Handbrake"], anchor=(1, 0), color="#FFFFFF",
-               target="/Controller Buttons"),
+        # Anchored on the gas pedal's top centre: the pedal's picture stretches with the screen's
+        # height, the button keeps its shape, and the gap between them stays on every screen shape.
+        button("Handbrake", (gas_x + gw / 2, y + gh + 30 + max(hh, 110) / 2), (max(hw, 110), max(hh, 110)),
+               "Handbrakebtn.Brakedown", texture=tex["Handbrake"], anchor=((gas_x + gw / 2) / W, (y + gh) / H),
+               color="#FFFFFF", target="/Controller Buttons"),
     ])
     comps = [
         comp("ControlsActivate", busControls="/Controller Buttons/busControls"),
