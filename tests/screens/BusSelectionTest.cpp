@@ -182,3 +182,36 @@ TEST(BusFiguresTest, ReadFromThePrefabAsTheControllerDrives) {
     EXPECT_FALSE(BusFigures::fromPrefab(nlohmann::json::object()).has_value());
     EXPECT_FALSE(BusFigures::fromPrefab(prefab({{"type", "VehicleController"}}, {})).has_value()) << "no wheels";
 }
+
+TEST(MenuTurntableTest, ShowsTheBusThePlayerChoseAndTheScenesBusUntilThen) {
+    // The body colour tells the buses apart: truck4 is green, truck1 yellow, truck5 white.
+    const auto bodyColour = [](br::Engine& e) -> glm::vec4 {
+        br::GameObject* turntable = e.find("Turntable");
+        br::GameObject* bus = turntable ? turntable->findChild("MenuBus") : nullptr;
+        if (!bus || !bus->activeInHierarchy()) return glm::vec4(-1);
+        auto* mesh = bus->getComponent<br::MeshRenderer>();
+        return mesh ? mesh->material.color : glm::vec4(-1);
+    };
+    const glm::vec4 green{0x4C / 255.0f, 0xAF / 255.0f, 0x7A / 255.0f, 1}, yellow{0xF2 / 255.0f, 0xB3 / 255.0f, 0x3D / 255.0f, 1};
+    struct Case {
+        const char* scene;
+        std::optional<std::string> chosen;
+        glm::vec4 want;
+    } cases[] = {{"Menu", std::nullopt, yellow},        {"Menu", "truck4", green},
+                 {"LevelSelection", std::nullopt, yellow}, {"LevelSelection", "truck4", green},
+                 {"levelcomplete", "truck4", green},    {"Menu", "no_such_bus", yellow}};
+    for (const Case& c : cases) {
+        auto e = gameEngine();
+        if (!e->resources().prefabExists("truck4_model")) GTEST_SKIP() << "no bus prefabs yet";
+        JControlledCar::selectedbike = c.chosen;
+        open(*e, c.scene);
+        e->frame(1.0 / 60.0);
+        const glm::vec4 got = bodyColour(*e);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(got[i], c.want[i], 0.01f) << c.scene << " with " << c.chosen.value_or("none");
+        int shown = 0;
+        for (auto& child : e->find("Turntable")->children()) shown += child->activeInHierarchy() && !child->isDestroyed();
+        EXPECT_EQ(shown, 1) << c.scene << ": one bus on the turntable";
+    }
+    JControlledCar::selectedbike.reset();
+}

@@ -151,7 +151,7 @@ def resume_panel(tex):
     icons = {"Resume": "play", "Retry": "retry", "Home": "home", "More": "more"}
     # The sound switch of the main menu, on the board's top corner: the same component and the
     # same progress key, so either screen shows and sets what the other did.
-    sound = obj("Sound", pos=(852, 652, 0),
+    sound = obj("Sound", pos=(852, 644, 0),
                 comps=[comp("UIButton", size=[96, 96], texture="MenuSoundOn", color="#FFFFFF",
                             onClick={"target": "/PausePanel", "handler": "SoundOnOffCanvas.Musicon"})])
     return modal(obj("PausePanel", active=False,
@@ -159,8 +159,8 @@ def resume_panel(tex):
                                  OffTexture="MenuSoundOff")],
                      children=[
         shade("PauseBackdrop"),
-        panel("PauseBoard", (640, 400), (560, 640)),
-        text("PauseTitle", (600, 660), "PAUSED", (360, 80), 64),
+        panel("PauseBoard", (640, 395), (560, 610)),
+        text("PauseTitle", (600, 644), "PAUSED", (360, 80), 64),
         sound,
         *menu_buttons("Pause", ["Resume", "Retry", "Home", "More"], 540, icons, tex),
     ]))
