@@ -28,7 +28,8 @@ std::string format(const char* f, double v) {
 }  // namespace
 
 std::optional<BusFigures> BusFigures::fromPrefab(const nlohmann::json& prefab) {
-    if (!prefab.is_object() || !prefab.contains("object") || !prefab["object"].is_object()) return std::nullopt;
+    if (!prefab.is_object() || !prefab.contains("object") || !prefab["object"].is_object())
+        return std::nullopt;
     const nlohmann::json& bus = prefab["object"];
     const nlohmann::json* vehicle = component(bus, "VehicleController");
     const nlohmann::json* body = component(bus, "Rigidbody");

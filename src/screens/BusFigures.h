@@ -8,9 +8,9 @@
 
 struct BusFigures {
     float topSpeedKmh = 0;
-    float pullAway = 0;       // m/s² at full throttle from standstill
-    float zeroTo40 = 0;       // seconds from standstill to 40 km/h
-    float lengthMetres = 0;   // the body's solid box
+    float pullAway = 0;      // m/s² at full throttle from standstill
+    float zeroTo40 = 0;      // seconds from standstill to 40 km/h
+    float lengthMetres = 0;  // the body's solid box
     int seats = 0;
 
     // Read from a driveable bus prefab ({"object": ..., "figures": {"seats": N}}); none when the

@@ -12,7 +12,8 @@ void Levelbtns::startLevel(int k) {
     if (k < 1 || k > 20) return;
     if (k >= 2 && br::engine().prefs().getInt("TotalLevelsUnlocked") < k) {
         if (auto* locks = br::engine().findComponent<levellocksnew>())
-            if (br::GameObject* lock = locks->lock(k); lock && lock->parent()) lockedtile::refuse(*lock->parent());
+            if (br::GameObject* lock = locks->lock(k); lock && lock->parent())
+                lockedtile::refuse(*lock->parent());
         return;
     }
     if (k != 11) GameConfigs::requestAd("levelselection");  // level 11 never had one

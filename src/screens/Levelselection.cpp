@@ -28,8 +28,7 @@ void Levelselection::start() {
         const int count = prefs.getInt(gameEnum::themeKey(t));
         for (int i = 0; i < 5; ++i) {
             br::GameObject* button = (*themes[t - 1])[i].get();
-            if (br::GameObject* lockOverlay = lockOverlayOf(button))
-                lockOverlay->setActive(i + 1 > count);
+            if (br::GameObject* lockOverlay = lockOverlayOf(button)) lockOverlay->setActive(i + 1 > count);
         }
     }
 }
@@ -57,7 +56,8 @@ void Levelselection::chooseLevel(int theme, int level) {
     if (br::engine().prefs().getInt(gameEnum::themeKey(theme)) < level) {
         const std::array<const std::array<br::Ref<br::GameObject>, 5>*, 4> themes = {
             &levelLocks_Th1, &levelLocks_Th2, &levelLocks_Th3, &levelLocks_Th4};
-        if (br::GameObject* tile = (*themes[static_cast<size_t>(theme - 1)])[static_cast<size_t>(level - 1)].get())
+        if (br::GameObject* tile =
+                (*themes[static_cast<size_t>(theme - 1)])[static_cast<size_t>(level - 1)].get())
             lockedtile::refuse(*tile);
         return;
     }

@@ -9,8 +9,8 @@ void Turntable::awake() {
     const std::string model = *JControlledCar::selectedbike + "_model";
     br::GameObject* shown = gameObject().findChild("MenuBus");
     if (!shown || !e.resources().prefabExists(model)) return;
-    br::GameObject* bus = e.instantiate(model, shown->transform().position(), shown->transform().rotation(),
-                                        &gameObject());
+    br::GameObject* bus =
+        e.instantiate(model, shown->transform().position(), shown->transform().rotation(), &gameObject());
     if (!bus) return;
     shown->setActive(false);
     e.destroy(shown);
@@ -23,5 +23,6 @@ void Turntable::update() {
 }
 
 BR_COMPONENT(Turntable) {
-    c.field("degreesPerSecond", &Turntable::degreesPerSecond).field("showsChosenBus", &Turntable::showsChosenBus);
+    c.field("degreesPerSecond", &Turntable::degreesPerSecond)
+        .field("showsChosenBus", &Turntable::showsChosenBus);
 }

@@ -151,9 +151,9 @@ TEST_F(ScreensRoadTest, ATapOnALockedTileShakesItAndKnocks) {
             return "{\"at\": " + std::to_string(at) + ", \"dump\": \"" + dir.dir() + "/" + file +
                    "\", \"objects\": [\"" + tile + "\"]}\n";
         };
-        const auto r = play("{\"at\": 0.5, \"prefs\": {\"TotalLevelsUnlocked\": 2}}\n" + c.reach + dump(5.9, "rest.json") +
-                                "{\"at\": 6.0, \"press\": \"" + tile + "\"}\n" + dump(6.1, "shaking.json") +
-                                dump(7.0, "after.json"),
+        const auto r = play("{\"at\": 0.5, \"prefs\": {\"TotalLevelsUnlocked\": 2}}\n" + c.reach +
+                                dump(5.9, "rest.json") + "{\"at\": 6.0, \"press\": \"" + tile + "\"}\n" +
+                                dump(6.1, "shaking.json") + dump(7.0, "after.json"),
                             7.5);
         ASSERT_EQ(r.status, 0) << r.err;
         const auto x = [&](const char* file) {
@@ -163,7 +163,8 @@ TEST_F(ScreensRoadTest, ATapOnALockedTileShakesItAndKnocks) {
         EXPECT_NEAR(x("after.json"), x("rest.json"), 1e-3) << "the tile did not come back to its place";
         bool knocked = false;
         for (auto& line : r.trace())
-            knocked = knocked || (line["event"] == "sound" && line["object"] == tile && line["action"] == "play");
+            knocked =
+                knocked || (line["event"] == "sound" && line["object"] == tile && line["action"] == "play");
         EXPECT_TRUE(knocked);
         const auto end = readJson(dir.dir() + "/end.json");
         EXPECT_EQ(end["scene"], "LevelSelection");
@@ -181,11 +182,11 @@ TEST_F(ScreensRoadTest, ThePausePageSwitchesTheSoundAsTheMenuDoes) {
         return at(t, "\"dump\": \"" + dir.dir() + "/" + file + "\", \"objects\": [\"SoundButton\"]");
     };
     std::string script = at(0, "\"prefs\": {\"CurrentLevel\": 2}") + at(1.5, "\"load\": \"MainLevel\"") +
-                         at(4.0, "\"press\": \"Pause\"") + at(4.5, "\"press\": \"SoundOnOffCanvas.Musicon\"") +
-                         dump(4.6, "off.json") + at(5.0, "\"press\": \"pausemenu.OnButtonClick:Resume\"") +
+                         at(4.0, "\"press\": \"Pause\"") +
+                         at(4.5, "\"press\": \"SoundOnOffCanvas.Musicon\"") + dump(4.6, "off.json") +
+                         at(5.0, "\"press\": \"pausemenu.OnButtonClick:Resume\"") +
                          dump(5.5, "playing.json") + at(5.8, "\"press\": \"Pause\"") +
-                         at(6.3, "\"press\": \"pausemenu.OnButtonClick:Home\"") +
-                         dump(9.0, "menu.json");
+                         at(6.3, "\"press\": \"pausemenu.OnButtonClick:Home\"") + dump(9.0, "menu.json");
     const auto r = play(script, 9.5);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto off = readJson(dir.dir() + "/off.json");
@@ -199,11 +200,12 @@ TEST_F(ScreensRoadTest, ThePausePageSwitchesTheSoundAsTheMenuDoes) {
     EXPECT_EQ(menu["objects"]["SoundButton"]["texture"], "MenuSoundOff");
 
     // And back on from the pause page.
-    const auto r2 = play(at(0, "\"prefs\": {\"CurrentLevel\": 2, \"Sound\": \"Off\", \"OneTimeSoundCheck\": 1}") +
-                             at(1.5, "\"load\": \"MainLevel\"") + at(4.0, "\"press\": \"Pause\"") +
-                             at(4.5, "\"press\": \"SoundOnOffCanvas.Musicon\"") +
-                             at(4.6, "\"dump\": \"" + dir.dir() + "/on.json\""),
-                         5.0);
+    const auto r2 =
+        play(at(0, "\"prefs\": {\"CurrentLevel\": 2, \"Sound\": \"Off\", \"OneTimeSoundCheck\": 1}") +
+                 at(1.5, "\"load\": \"MainLevel\"") + at(4.0, "\"press\": \"Pause\"") +
+                 at(4.5, "\"press\": \"SoundOnOffCanvas.Musicon\"") +
+                 at(4.6, "\"dump\": \"" + dir.dir() + "/on.json\""),
+             5.0);
     ASSERT_EQ(r2.status, 0) << r2.err;
     const auto on = readJson(dir.dir() + "/on.json");
     EXPECT_EQ(on["prefs"]["Sound"], "On");

@@ -122,7 +122,9 @@ TEST(BusSelectionTest, EachBusShowsItsOwnFiguresFromItsPrefab) {
     auto e = gameEngine();
     if (!e->resources().prefabExists("truck1")) GTEST_SKIP() << "no bus prefabs yet";
     open(*e, "BusSelection");
-    const auto text = [&](const char* n) { return e->findIncludingInactive(n)->getComponent<br::UIText>()->text; };
+    const auto text = [&](const char* n) {
+        return e->findIncludingInactive(n)->getComponent<br::UIText>()->text;
+    };
     std::set<std::string> speeds, lengths, seats;
     for (int n = 1; n <= 5; ++n) {
         if (n > 1) screen(*e).BtnNextTs();
@@ -151,7 +153,8 @@ TEST(BusFiguresTest, ReadFromThePrefabAsTheControllerDrives) {
             children.push_back({{"name", "W" + std::to_string(i)},
                                 {"position", {0, 0.6, wheelZ[i]}},
                                 {"components", {{{"type", "WheelCollider"}, {"radius", 0.5}}}}});
-        children.push_back({{"name", "mainBus"}, {"components", {{{"type", "BoxCollider"}, {"size", {2.5, 3, 12}}}}}});
+        children.push_back(
+            {{"name", "mainBus"}, {"components", {{{"type", "BoxCollider"}, {"size", {2.5, 3, 12}}}}}});
         return nlohmann::json{{"object",
                                {{"name", "bus"},
                                 {"components", {{{"type", "Rigidbody"}, {"mass", 10000}}, vehicle}},
@@ -166,9 +169,14 @@ TEST(BusFiguresTest, ReadFromThePrefabAsTheControllerDrives) {
     } cases[] = {
         // Two rear wheels of 2000 N m at 0.5 m: 8000 N on 10 t.
         {"rear drive", {{"type", "VehicleController"}, {"motorTorque", 2000}}, {3, 3, -3, -3}, 0.8f},
-        {"two rear axles", {{"type", "VehicleController"}, {"motorTorque", 2000}}, {3, 3, -3, -3, -4, -4}, 1.25f},
-        {"listed wheels", {{"type", "VehicleController"}, {"motorTorque", 2000}, {"driveWheels", {"/bus/W0"}}},
-         {3, 3, -3, -3}, 0.4f},
+        {"two rear axles",
+         {{"type", "VehicleController"}, {"motorTorque", 2000}},
+         {3, 3, -3, -3, -4, -4},
+         1.25f},
+        {"listed wheels",
+         {{"type", "VehicleController"}, {"motorTorque", 2000}, {"driveWheels", {"/bus/W0"}}},
+         {3, 3, -3, -3},
+         0.4f},
         {"no rear wheel: all drive", {{"type", "VehicleController"}, {"motorTorque", 500}}, {3, 3}, 0.2f},
     };
     for (const Case& c : cases) {
@@ -180,7 +188,8 @@ TEST(BusFiguresTest, ReadFromThePrefabAsTheControllerDrives) {
         EXPECT_EQ(f->seats, 30);
     }
     EXPECT_FALSE(BusFigures::fromPrefab(nlohmann::json::object()).has_value());
-    EXPECT_FALSE(BusFigures::fromPrefab(prefab({{"type", "VehicleController"}}, {})).has_value()) << "no wheels";
+    EXPECT_FALSE(BusFigures::fromPrefab(prefab({{"type", "VehicleController"}}, {})).has_value())
+        << "no wheels";
 }
 
 TEST(MenuTurntableTest, ShowsTheBusThePlayerChoseAndTheScenesBusUntilThen) {
@@ -192,14 +201,15 @@ TEST(MenuTurntableTest, ShowsTheBusThePlayerChoseAndTheScenesBusUntilThen) {
         auto* mesh = bus->getComponent<br::MeshRenderer>();
         return mesh ? mesh->material.color : glm::vec4(-1);
     };
-    const glm::vec4 green{0x4C / 255.0f, 0xAF / 255.0f, 0x7A / 255.0f, 1}, yellow{0xF2 / 255.0f, 0xB3 / 255.0f, 0x3D / 255.0f, 1};
+    const glm::vec4 green{0x4C / 255.0f, 0xAF / 255.0f, 0x7A / 255.0f, 1},
+        yellow{0xF2 / 255.0f, 0xB3 / 255.0f, 0x3D / 255.0f, 1};
     struct Case {
         const char* scene;
         std::optional<std::string> chosen;
         glm::vec4 want;
-    } cases[] = {{"Menu", std::nullopt, yellow},        {"Menu", "truck4", green},
+    } cases[] = {{"Menu", std::nullopt, yellow},           {"Menu", "truck4", green},
                  {"LevelSelection", std::nullopt, yellow}, {"LevelSelection", "truck4", green},
-                 {"levelcomplete", "truck4", green},    {"Menu", "no_such_bus", yellow}};
+                 {"levelcomplete", "truck4", green},       {"Menu", "no_such_bus", yellow}};
     for (const Case& c : cases) {
         auto e = gameEngine();
         if (!e->resources().prefabExists("truck4_model")) GTEST_SKIP() << "no bus prefabs yet";
@@ -210,7 +220,8 @@ TEST(MenuTurntableTest, ShowsTheBusThePlayerChoseAndTheScenesBusUntilThen) {
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(got[i], c.want[i], 0.01f) << c.scene << " with " << c.chosen.value_or("none");
         int shown = 0;
-        for (auto& child : e->find("Turntable")->children()) shown += child->activeInHierarchy() && !child->isDestroyed();
+        for (auto& child : e->find("Turntable")->children())
+            shown += child->activeInHierarchy() && !child->isDestroyed();
         EXPECT_EQ(shown, 1) << c.scene << ": one bus on the turntable";
     }
     JControlledCar::selectedbike.reset();

@@ -54,12 +54,14 @@ std::vector<Pressable> pressables(br::Engine& e) {
     };
     for (br::UIElement* el : drawn) {
         if (el->drawLayer() != top) continue;
-        if (auto* b = dynamic_cast<br::UIButton*>(el); b && b->interactable) add(b->gameObject(), b->screenRect());
+        if (auto* b = dynamic_cast<br::UIButton*>(el); b && b->interactable)
+            add(b->gameObject(), b->screenRect());
         if (top == 0 && el->gameObject().name == "SteeringWheel") add(el->gameObject(), el->screenRect());
     }
     if (top == 0)
         for (br::ScreenTexture* t : e.findAllComponents<br::ScreenTexture>())
-            if (t->enabled && t->texture && t->gameObject().activeInHierarchy()) add(t->gameObject(), t->screenRect());
+            if (t->enabled && t->texture && t->gameObject().activeInHierarchy())
+                add(t->gameObject(), t->screenRect());
     return out;
 }
 
@@ -72,20 +74,22 @@ bool onAnotherPage(br::Engine& e, const Pressable& p, float W) {
 
 void expectLaidOut(br::Engine& e, const std::string& screen) {
     const float W = static_cast<float>(e.screenWidth()), H = static_cast<float>(e.screenHeight());
-    const std::string where = screen + " at " + std::to_string(e.screenWidth()) + "x" + std::to_string(e.screenHeight());
+    const std::string where =
+        screen + " at " + std::to_string(e.screenWidth()) + "x" + std::to_string(e.screenHeight());
     std::vector<Pressable> shown;
     for (const Pressable& p : pressables(e)) {
         if (onAnotherPage(e, p, W)) continue;
         const br::Rect& r = p.rect;
         EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= W + 0.5f && r.y + r.height <= H + 0.5f)
-            << where << ": " << p.name << " is cut by the screen's edge (" << r.x << ", " << r.y << ", " << r.width
-            << " x " << r.height << ")";
+            << where << ": " << p.name << " is cut by the screen's edge (" << r.x << ", " << r.y << ", "
+            << r.width << " x " << r.height << ")";
         shown.push_back(p);
     }
     EXPECT_FALSE(shown.empty()) << where << ": nothing to press";
     for (size_t i = 0; i < shown.size(); ++i)
         for (size_t j = i + 1; j < shown.size(); ++j) {
-            if (inside(shown[i].object, shown[j].object) || inside(shown[j].object, shown[i].object)) continue;
+            if (inside(shown[i].object, shown[j].object) || inside(shown[j].object, shown[i].object))
+                continue;
             EXPECT_LE(overlapArea(shown[i].rect, shown[j].rect), 1.0f)
                 << where << ": " << shown[i].name << " overlaps " << shown[j].name;
         }
@@ -93,7 +97,8 @@ void expectLaidOut(br::Engine& e, const std::string& screen) {
 
 // The page's shade covers the screen, and everything drawn over it belongs to the page.
 void expectShadeCovers(br::Engine& e, const std::string& page, const std::string& shade) {
-    const std::string where = page + " at " + std::to_string(e.screenWidth()) + "x" + std::to_string(e.screenHeight());
+    const std::string where =
+        page + " at " + std::to_string(e.screenWidth()) + "x" + std::to_string(e.screenHeight());
     br::GameObject* root = e.find(page);
     ASSERT_NE(root, nullptr) << where << ": the page is not shown";
     const auto drawn = br::uiElementsInDrawOrder(e);

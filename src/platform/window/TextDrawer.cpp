@@ -20,8 +20,9 @@ void TextDrawer::line(SpriteBatch& batch, GlyphAtlas& atlas, const std::string& 
         prev = cp;
         if (!g) continue;
         if (g->width > 0) {
-            Rect r{std::round(pen) + static_cast<float>(g->xoff), std::round(baseline) + static_cast<float>(g->yoff),
-                   static_cast<float>(g->width), static_cast<float>(g->height)};
+            Rect r{std::round(pen) + static_cast<float>(g->xoff),
+                   std::round(baseline) + static_cast<float>(g->yoff), static_cast<float>(g->width),
+                   static_cast<float>(g->height)};
             if (scale != glm::vec2(1.0f))
                 r = {centre.x + (r.x - centre.x) * scale.x, centre.y + (r.y - centre.y) * scale.y,
                      r.width * scale.x, r.height * scale.y};
@@ -33,7 +34,8 @@ void TextDrawer::line(SpriteBatch& batch, GlyphAtlas& atlas, const std::string& 
 
 void TextDrawer::draw(SpriteBatch& batch, const std::string& text, const Rect& box,
                       const ScreenTextStyle& s) {
-    if (text.empty() || s.size < 1.0f || std::abs(s.scale.x) * s.size < 0.5f || std::abs(s.scale.y) * s.size < 0.5f)
+    if (text.empty() || s.size < 1.0f || std::abs(s.scale.x) * s.size < 0.5f ||
+        std::abs(s.scale.y) * s.size < 0.5f)
         return;
     const FontFace& f = font(s.bold);
     if (!f.valid()) return;

@@ -232,9 +232,9 @@ SoundClip ambienceNight(int rate) {
 
 const std::vector<std::string>& soundClipNames() {
     static const std::vector<std::string> names = {
-        "engine_idle",    "engine_accel", "crash",         "doors",        "click",       "locked",
-        "station_chime",  "level_fail",   "ambience_town", "ambience_sea", "ambience_hills",
-        "ambience_night", "music_menu",   "music_level"};
+        "engine_idle",    "engine_accel",   "crash",      "doors",         "click",
+        "locked",         "station_chime",  "level_fail", "ambience_town", "ambience_sea",
+        "ambience_hills", "ambience_night", "music_menu", "music_level"};
     return names;
 }
 
