@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "level/JControlledCar.h"
+#include "platform/Gui.h"
 #include "platform/Ui.h"
 #include "screens/LevelPanel.h"
 #include "screens/ScreenTestSupport.h"
@@ -58,6 +59,11 @@ std::vector<Pressable> pressables(br::Engine& e) {
             add(b->gameObject(), b->screenRect());
         if (top == 0 && el->gameObject().name == "SteeringWheel") add(el->gameObject(), el->screenRect());
     }
+    // The immediate-mode buttons of the last frame (the camera button) lie over everything.
+    const float H = static_cast<float>(e.screenHeight());
+    for (const br::GuiCommand& c : e.gui().commands())
+        if (c.kind == br::GuiCommand::Kind::Button)
+            out.push_back({"GUI button", {c.rect.x, H - c.rect.y - c.rect.height, c.rect.width, c.rect.height}, nullptr});
     if (top == 0)
         for (br::ScreenTexture* t : e.findAllComponents<br::ScreenTexture>())
             if (t->enabled && t->texture && t->gameObject().activeInHierarchy())

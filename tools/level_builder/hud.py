@@ -118,8 +118,11 @@ def controls(tex):
 
 def health(tex):
     w, h = tex.size("HealthBar0")
+    # Anchored on the right edge of the camera button, which the game sizes as a share of the
+    # screen's width (W / 160 + W / 15), so the two never run into each other on a wide screen.
+    camera_right = 1 / 160 + 1 / 15
     bars = [obj("Bar%d" % i, pos=(120 + w / 2, 800 - 14 - h / 2, 0), active=(i == 0),
-                comps=[comp("UIImage", texture=tex["HealthBar%d" % i], size=[w, h], anchor=[0, 1])])
+                comps=[comp("UIImage", texture=tex["HealthBar%d" % i], size=[w, h], anchor=[camera_right, 1])])
             for i in range(3)]
     return obj("GUI_Health", comps=[comp("HealthBar", Bars=["/GUI_Health/Bar%d" % i for i in range(3)])],
                children=bars)
