@@ -63,7 +63,9 @@ std::vector<Pressable> pressables(br::Engine& e) {
     const float H = static_cast<float>(e.screenHeight());
     for (const br::GuiCommand& c : e.gui().commands())
         if (c.kind == br::GuiCommand::Kind::Button)
-            out.push_back({"GUI button", {c.rect.x, H - c.rect.y - c.rect.height, c.rect.width, c.rect.height}, nullptr});
+            out.push_back({"GUI button",
+                           {c.rect.x, H - c.rect.y - c.rect.height, c.rect.width, c.rect.height},
+                           nullptr});
     if (top == 0)
         for (br::ScreenTexture* t : e.findAllComponents<br::ScreenTexture>())
             if (t->enabled && t->texture && t->gameObject().activeInHierarchy())
@@ -196,5 +198,37 @@ TEST(ScreenShapesTest, TheDrivingScreenAndItsPagesAtEveryShape) {
             expectShadeCovers(*e, "Help", "HelpBackdrop");
             expectLaidOut(*e, "help page");
         }
+    }
+}
+
+TEST(ScreenShapesTest, TextsKeepTheirLayoutBoxWhileTheirPanelGrows) {
+    // The level-complete board springs up from nothing: its labels are laid out in the same box on
+    // every frame of the intro (and drawn scaled), so "YOUR TIME" never wraps onto two lines.
+    for (const Shape& s : kShapes) {
+        auto e = sized(s);
+        open(*e, "levelcomplete");
+        br::GameObject* board = e->find("board");
+        ASSERT_NE(board, nullptr);
+        std::vector<br::UIText*> texts;
+        board->getComponentsInChildren<br::UIText>(texts);
+        ASSERT_FALSE(texts.empty());
+        std::vector<std::vector<br::Rect>> frames;
+        bool grew = false;
+        for (int i = 0; i < 90; ++i) {
+            e->frame(1.0 / 60.0);
+            grew =
+                grew || (board->transform().localScale.x > 0.05f && board->transform().localScale.x < 0.95f);
+            std::vector<br::Rect> boxes;
+            for (br::UIText* t : texts) boxes.push_back(t->layoutRect());
+            frames.push_back(boxes);
+        }
+        ASSERT_TRUE(grew) << "the board's intro was not seen";
+        const std::vector<br::Rect>& last = frames.back();
+        for (const auto& boxes : frames)
+            for (size_t k = 0; k < texts.size(); ++k) {
+                if (texts[k]->drawScale().x < 0.05f) continue;  // too small to be drawn at all
+                EXPECT_NEAR(boxes[k].width, last[k].width, 0.5f) << texts[k]->gameObject().name;
+                EXPECT_NEAR(boxes[k].height, last[k].height, 0.5f) << texts[k]->gameObject().name;
+            }
     }
 }
