@@ -343,18 +343,13 @@ void Engine::handleUiClicks() {
         // Topmost element under the pointer, the last one in drawing (scene) order: a button, or an
         // image that catches presses, which keeps them from the buttons drawn under it.
         UIButton* hit = nullptr;
-        forEachObject(
-            [&](GameObject& o) {
-                for (const auto& comp : o.components()) {
-                    if (!comp->enabled || comp->isDestroyed()) continue;
-                    if (auto* b = dynamic_cast<UIButton*>(comp.get())) {
-                        if (b->interactable && b->hitTest(input_.mousePosition)) hit = b;
-                    } else if (auto* img = dynamic_cast<UIImage*>(comp.get())) {
-                        if (img->catchesPresses && img->hitTest(input_.mousePosition)) hit = nullptr;
-                    }
-                }
-            },
-            false);
+        for (UIElement* e : uiElementsInDrawOrder(*this)) {
+            if (auto* b = dynamic_cast<UIButton*>(e)) {
+                if (b->interactable && b->hitTest(input_.mousePosition)) hit = b;
+            } else if (auto* img = dynamic_cast<UIImage*>(e)) {
+                if (img->catchesPresses && img->hitTest(input_.mousePosition)) hit = nullptr;
+            }
+        }
         if (UIButton* old = pressedButton_.get()) old->pressed = false;
         pressedButton_ = hit;
         if (hit) hit->pressed = true;

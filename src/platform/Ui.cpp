@@ -28,6 +28,7 @@ float ScreenTexture::depth() const {
 Rect UIElement::screenRect() const {
     const float W = static_cast<float>(engine().screenWidth());
     const float H = static_cast<float>(engine().screenHeight());
+    if (coversScreen) return {0.0f, 0.0f, W, H};
     const float s = std::min(W / kPageWidth, H / kPageHeight);
     const Transform& t = transform();
     const glm::vec3 p = t.position();
@@ -38,12 +39,58 @@ Rect UIElement::screenRect() const {
     return {centre.x - sz.x * 0.5f, centre.y - sz.y * 0.5f, sz.x, sz.y};
 }
 
+int UIElement::drawLayer() const {
+    int l = layer;
+    for (const GameObject* o = gameObject().parent(); o; o = o->parent())
+        for (const auto& c : o->components())
+            if (const auto* e = dynamic_cast<const UIElement*>(c.get())) l = std::max(l, e->layer);
+    return l;
+}
+
+std::vector<UIElement*> uiElementsInDrawOrder(const Engine& engine) {
+    std::vector<std::pair<int, UIElement*>> found;
+    bool layered = false;
+    engine.forEachObject(
+        [&](GameObject& o) {
+            for (const auto& comp : o.components()) {
+                if (!comp->enabled || comp->isDestroyed()) continue;
+                if (auto* e = dynamic_cast<UIElement*>(comp.get())) {
+                    const int l = e->drawLayer();
+                    layered = layered || l != 0;
+                    found.emplace_back(l, e);
+                }
+            }
+        },
+        false);
+    if (layered)
+        std::stable_sort(found.begin(), found.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<UIElement*> out;
+    out.reserve(found.size());
+    for (auto& f : found) out.push_back(f.second);
+    return out;
+}
+
 float UIText::screenFontSize() const {
     // Page pixels scale with the page, unless a layout component already sized it for this screen.
     if (fontSizeInScreenPixels) return static_cast<float>(fontSize);
     const float W = static_cast<float>(engine().screenWidth());
     const float H = static_cast<float>(engine().screenHeight());
     return static_cast<float>(fontSize) * std::min(W / kPageWidth, H / kPageHeight);
+}
+
+Rect UIText::layoutRect() const {
+    const Rect r = screenRect();
+    const glm::vec2 k = drawScale();
+    const glm::vec2 full{k.x > 0.0f ? r.width / k.x : 0.0f, k.y > 0.0f ? r.height / k.y : 0.0f};
+    const glm::vec2 c = r.center();
+    return {c.x - full.x * 0.5f, c.y - full.y * 0.5f, full.x, full.y};
+}
+
+glm::vec2 UIText::drawScale() const {
+    if (coversScreen) return glm::vec2(1.0f);
+    const glm::vec3 s = transform().lossyScale();
+    return {std::abs(s.x), std::abs(s.y)};
 }
 
 void FieldCodec<ButtonBinding>::read(const nlohmann::json& j, LoadContext& ctx, ButtonBinding& v) {
@@ -114,7 +161,11 @@ BR_COMPONENT(ScreenTexture) {
 }
 
 void describeBase(ClassBuilder<UIElement>& c) {
-    c.field("size", &UIElement::size).field("anchor", &UIElement::anchor).field("color", &UIElement::color);
+    c.field("size", &UIElement::size)
+        .field("anchor", &UIElement::anchor)
+        .field("color", &UIElement::color)
+        .field("layer", &UIElement::layer)
+        .field("coversScreen", &UIElement::coversScreen);
 }
 
 BR_COMPONENT(UIImage) {

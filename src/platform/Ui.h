@@ -10,7 +10,12 @@
 // world position x, y is the element's centre in page pixels and `size` its size; the page is
 // fitted to the screen by one uniform factor around the element's `anchor` (a screen fraction), so
 // corner elements stay in their corners on any aspect ratio.
+//
+// Elements draw in scene order, and a higher `layer` (taken over by everything under the object)
+// draws over, and takes presses before, lower layers: a dialog's shade dims the whole HUD whatever
+// the order the scene lists them in.
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -42,7 +47,12 @@ public:
     glm::vec2 size{100.0f, 100.0f};
     glm::vec2 anchor{0.5f, 0.5f};
     glm::vec4 color{1.0f};
+    int layer = 0;
+    // Covers the whole screen at any aspect ratio, whatever its size and position (a shade).
+    bool coversScreen = false;
     Rect screenRect() const;
+    // The highest layer of this element and the UI elements above it in the tree.
+    int drawLayer() const;
     bool hitTest(glm::vec2 screenPoint) const { return screenRect().contains(screenPoint); }
 };
 
@@ -71,6 +81,11 @@ public:
     float outline = 2.0f;  // page pixels; 0 for none
     // The size the text is drawn at on this screen, in screen pixels.
     float screenFontSize() const;
+    // The box the text is laid out in: its rectangle at full scale, about the same centre. The
+    // text is laid out there and then drawn scaled by `drawScale`, so that a text growing with its
+    // panel (an intro tween) keeps its lines and never re-flows.
+    Rect layoutRect() const;
+    glm::vec2 drawScale() const;
 };
 
 // A button's click: an operation of a component, with an optional text argument.
@@ -104,5 +119,9 @@ public:
     // Runs the bound operation; false when the binding names nothing that exists.
     bool click();
 };
+
+class Engine;
+// The active, enabled UI elements in drawing order (the last one lies on top).
+std::vector<UIElement*> uiElementsInDrawOrder(const Engine& engine);
 
 }  // namespace br

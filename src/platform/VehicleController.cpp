@@ -11,7 +11,6 @@ namespace br {
 
 namespace {
 constexpr float kStoppedMs = 0.6f;  // slower than this counts as standing (for reverse)
-constexpr float kPullAway = 1.25f;  // m/s² of a bus pulling away at full throttle
 constexpr float kMinBrake = 1.5f;   // m/s² the brakes give at least
 // The engine makes up for the rolling drag up to this much of it, so that the usual drags of
 // driving (0.05 and 0.5) feel alike while 5 and 10 still hold the bus.

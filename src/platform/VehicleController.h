@@ -35,6 +35,8 @@ public:
     // always allowed.
     static inline std::function<bool()> drivingInputAllowed;
     static bool inputAllowed() { return !drivingInputAllowed || drivingInputAllowed(); }
+    // m/s² of a bus pulling away at full throttle, when its wheels' torque allows that much.
+    static constexpr float kPullAway = 1.25f;
     // Wheel degrees that give full lock.
     static constexpr float kWheelDegreesAtFullLock = 360.0f;
 

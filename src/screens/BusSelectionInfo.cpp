@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/Engine.h"
+#include "screens/BusFigures.h"
 #include "screens/MenuGUI_FT.h"
 
 const char* BusSelectionInfo::busName(int bus) {
@@ -11,9 +12,26 @@ const char* BusSelectionInfo::busName(int bus) {
     return bus >= 1 && bus <= 5 ? kNames[bus - 1] : "";
 }
 
+void BusSelectionInfo::showFigures(int bus) {
+    shownFigures_ = bus;
+    std::optional<BusFigures> f;
+    const std::string prefab = "truck" + std::to_string(bus);
+    if (br::engine().resources().prefabExists(prefab))
+        f = BusFigures::fromPrefab(br::engine().resources().prefabJson(prefab));
+    const auto put = [&](br::Ref<br::UIText>& r, std::string (BusFigures::*text)() const) {
+        if (auto* t = r.get()) t->text = f ? ((*f).*text)() : std::string();
+    };
+    put(topSpeed, &BusFigures::topSpeedText);
+    put(acceleration, &BusFigures::accelerationText);
+    put(length, &BusFigures::lengthText);
+    put(seats, &BusFigures::seatsText);
+}
+
 void BusSelectionInfo::update() {
-    if (auto* screen = br::engine().findComponent<MenuGUI_FT>())
+    if (auto* screen = br::engine().findComponent<MenuGUI_FT>()) {
         if (auto* t = caption.get()) t->text = busName(screen->TruckCount);
+        if (screen->TruckCount != shownFigures_) showFigures(screen->TruckCount);
+    }
     const bool free = MenuGUI_FT::freeModeActivated;
     if (auto* m = careerMark.get(); m && m->activeSelf() == free) m->setActive(!free);
     if (auto* m = freeMark.get(); m && m->activeSelf() != free) m->setActive(free);
@@ -22,5 +40,9 @@ void BusSelectionInfo::update() {
 BR_COMPONENT(BusSelectionInfo) {
     c.field("caption", &BusSelectionInfo::caption)
         .field("careerMark", &BusSelectionInfo::careerMark)
-        .field("freeMark", &BusSelectionInfo::freeMark);
+        .field("freeMark", &BusSelectionInfo::freeMark)
+        .field("topSpeed", &BusSelectionInfo::topSpeed)
+        .field("acceleration", &BusSelectionInfo::acceleration)
+        .field("length", &BusSelectionInfo::length)
+        .field("seats", &BusSelectionInfo::seats);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the bus selection screen tells the player besides the carousel: the name of the bus shown
-// and which mode (career or free ride) is chosen.
+// with its figures (top speed, pull-away, length, seats, from the bus's own prefab), and which
+// mode (career or free ride) is chosen.
 #include "platform/Component.h"
 
 namespace br {
@@ -11,7 +12,12 @@ class BusSelectionInfo : public br::Component {
 public:
     br::Ref<br::UIText> caption;
     br::Ref<br::GameObject> careerMark, freeMark;
+    br::Ref<br::UIText> topSpeed, acceleration, length, seats;
 
     static const char* busName(int bus);
     void update() override;
+
+private:
+    int shownFigures_ = 0;  // the bus whose figures the texts hold
+    void showFigures(int bus);
 };

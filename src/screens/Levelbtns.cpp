@@ -4,11 +4,18 @@
 #include "level/JControlledCar.h"
 #include "platform/Engine.h"
 #include "screens/LevelPanel.h"
+#include "screens/LockedTile.h"
+#include "screens/levellocksnew.h"
 #include "state/SceneNames.h"
 
 void Levelbtns::startLevel(int k) {
     if (k < 1 || k > 20) return;
-    if (k >= 2 && br::engine().prefs().getInt("TotalLevelsUnlocked") < k) return;
+    if (k >= 2 && br::engine().prefs().getInt("TotalLevelsUnlocked") < k) {
+        if (auto* locks = br::engine().findComponent<levellocksnew>())
+            if (br::GameObject* lock = locks->lock(k); lock && lock->parent())
+                lockedtile::refuse(*lock->parent());
+        return;
+    }
     if (k != 11) GameConfigs::requestAd("levelselection");  // level 11 never had one
     br::engine().prefs().setInt("CurrentLevel", k);
     JControlledCar::crashPointsNum = 0;  // a new attempt

@@ -4,9 +4,20 @@
 
 #include "level/JControlledCar.h"
 #include "platform/Engine.h"
+#include "screens/LockedTile.h"
 #include "state/Progress.h"
 #include "state/SceneNames.h"
 #include "state/gameEnum.h"
+
+namespace {
+// A theme tile's lock overlay: its child named for the lock, drawn over the tile's own number.
+br::GameObject* lockOverlayOf(br::GameObject* tile) {
+    if (!tile) return nullptr;
+    for (auto& c : tile->children())
+        if (c->name.find("Lock") != std::string::npos) return c.get();
+    return tile->child(0);
+}
+}  // namespace
 
 void Levelselection::start() {
     auto& prefs = br::engine().prefs();
@@ -17,8 +28,7 @@ void Levelselection::start() {
         const int count = prefs.getInt(gameEnum::themeKey(t));
         for (int i = 0; i < 5; ++i) {
             br::GameObject* button = (*themes[t - 1])[i].get();
-            if (br::GameObject* lockOverlay = button ? button->child(0) : nullptr)
-                lockOverlay->setActive(i + 1 > count);
+            if (br::GameObject* lockOverlay = lockOverlayOf(button)) lockOverlay->setActive(i + 1 > count);
         }
     }
 }
@@ -43,7 +53,14 @@ void Levelselection::CheckThemesToBeVisible() {
 
 void Levelselection::chooseLevel(int theme, int level) {
     if (theme < 1 || theme > 4 || level < 1 || level > 5) return;
-    if (br::engine().prefs().getInt(gameEnum::themeKey(theme)) < level) return;
+    if (br::engine().prefs().getInt(gameEnum::themeKey(theme)) < level) {
+        const std::array<const std::array<br::Ref<br::GameObject>, 5>*, 4> themes = {
+            &levelLocks_Th1, &levelLocks_Th2, &levelLocks_Th3, &levelLocks_Th4};
+        if (br::GameObject* tile =
+                (*themes[static_cast<size_t>(theme - 1)])[static_cast<size_t>(level - 1)].get())
+            lockedtile::refuse(*tile);
+        return;
+    }
     JControlledCar::myLevelname = "LEVEL" + std::to_string(theme) + "_" + std::to_string(level);
     JControlledCar::CurrentTheme = theme;
     JControlledCar::CurrentThemeLevel = level;

@@ -5,6 +5,10 @@
 class Turntable : public br::Component {
 public:
     float degreesPerSecond = 20.0f;
+    // Shows the bus chosen on the bus selection screen in place of its child "MenuBus", so the
+    // menus show the bus the player drives (the scene's bus until one is chosen).
+    bool showsChosenBus = false;
 
+    void awake() override;
     void update() override;
 };

@@ -9,6 +9,7 @@
 
 #include "physics/BusFixture.h"
 #include "platform/physics/BulletPhysics.h"
+#include "screens/BusFigures.h"
 
 using phystest::BusOnTrack;
 
@@ -176,5 +177,10 @@ TEST(BusFeelTest, EveryBusOfTheGameStandsLevelAndReachesItsTopSpeed) {
         std::printf("[ figure ] %s: 0-40 km/h %.1f s, top %.1f km/h (set %.0f)\n", name.c_str(), to40,
                     v->speedKmh(), v->topSpeedKmh);
         EXPECT_NEAR(v->speedKmh(), v->topSpeedKmh, 4.0f) << name;
+        // What the bus selection screen tells the player about this bus is what it does here.
+        const auto shown = BusFigures::fromPrefab(e.resources().prefabJson(name));
+        ASSERT_TRUE(shown.has_value()) << name;
+        EXPECT_NEAR(shown->zeroTo40, to40, 1.0f) << name << ": the shown 0-40 km/h time";
+        EXPECT_NEAR(shown->topSpeedKmh, v->speedKmh(), 4.0f) << name << ": the shown top speed";
     }
 }

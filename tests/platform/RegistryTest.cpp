@@ -126,7 +126,8 @@ TEST(RegistryBuilder, BaseFieldsFamiliesAndLambdasRegisterOneNameEach) {
     const br::ClassInfo* info = br::Registry::instance().find("RegistryProbe");
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(names(br::Registry::instance().describe()["classes"]["RegistryProbe"]["fields"]),
-              (std::vector<std::string>{"size", "anchor", "color", "Slot1", "Slot2", "Slot3"}));
+              (std::vector<std::string>{"size", "anchor", "color", "layer", "coversScreen", "Slot1", "Slot2",
+                                        "Slot3"}));
     std::vector<std::string> ops;
     for (auto& o : info->operations) ops.push_back(o.name);
     EXPECT_EQ(ops, (std::vector<std::string>{"Pick2", "Pick3", "Pick4", "Rewind", "PickTen"}));

@@ -129,3 +129,85 @@ TEST_F(ScreensRoadTest, DestructionYardBusKnocksCratesOverAndThePausePageLeadsHo
     EXPECT_EQ(score.find("KNOCKED OVER  0 "), std::string::npos) << score;  // the bus hit something
     EXPECT_EQ(readJson(dir.dir() + "/end.json")["timescale"], 1.0);
 }
+
+TEST_F(ScreensRoadTest, ATapOnALockedTileShakesItAndKnocks) {
+    // Grid level 3 and theme level 3 are locked: a tap shakes the tile from its place and back,
+    // plays the knock from it, and starts nothing.
+    struct Case {
+        const char* what;
+        std::string reach;  // script lines up to the grid or theme page
+        const char* tile;
+    } cases[] = {
+        {"grid", "{\"at\": 2.5, \"press\": \"menubtns.Carrermode\"}\n", "Level3"},
+        {"themes",
+         "{\"at\": 2.5, \"press\": \"menubtns.Carrermode\"}\n"
+         "{\"at\": 4.5, \"press\": \"MenuPages.Show:ThemePage\"}\n",
+         "Theme1Level3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string tile = c.tile;
+        const auto dump = [&](double at, const char* file) {
+            return "{\"at\": " + std::to_string(at) + ", \"dump\": \"" + dir.dir() + "/" + file +
+                   "\", \"objects\": [\"" + tile + "\"]}\n";
+        };
+        const auto r = play("{\"at\": 0.5, \"prefs\": {\"TotalLevelsUnlocked\": 2}}\n" + c.reach +
+                                dump(5.9, "rest.json") + "{\"at\": 6.0, \"press\": \"" + tile + "\"}\n" +
+                                dump(6.1, "shaking.json") + dump(7.0, "after.json"),
+                            7.5);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto x = [&](const char* file) {
+            return readJson(dir.dir() + "/" + file)["objects"][tile]["localPosition"][0].get<double>();
+        };
+        EXPECT_GT(std::abs(x("shaking.json") - x("rest.json")), 1.0) << "the tile did not shake";
+        EXPECT_NEAR(x("after.json"), x("rest.json"), 1e-3) << "the tile did not come back to its place";
+        bool knocked = false;
+        for (auto& line : r.trace())
+            knocked =
+                knocked || (line["event"] == "sound" && line["object"] == tile && line["action"] == "play");
+        EXPECT_TRUE(knocked);
+        const auto end = readJson(dir.dir() + "/end.json");
+        EXPECT_EQ(end["scene"], "LevelSelection");
+        EXPECT_FALSE(end["prefs"].contains("CurrentLevel"));
+    }
+}
+
+TEST_F(ScreensRoadTest, ThePausePageSwitchesTheSoundAsTheMenuDoes) {
+    if (!std::filesystem::exists(std::string(BUSRIDE_ASSETS_DIR) + "/scenes/MainLevel.json"))
+        GTEST_SKIP() << "no level scene";
+    const auto at = [&](double t, const std::string& action) {
+        return "{\"at\": " + std::to_string(t) + ", " + action + "}\n";
+    };
+    const auto dump = [&](double t, const char* file) {
+        return at(t, "\"dump\": \"" + dir.dir() + "/" + file + "\", \"objects\": [\"SoundButton\"]");
+    };
+    std::string script = at(0, "\"prefs\": {\"CurrentLevel\": 2}") + at(1.5, "\"load\": \"MainLevel\"") +
+                         at(4.0, "\"press\": \"Pause\"") +
+                         at(4.5, "\"press\": \"SoundOnOffCanvas.Musicon\"") + dump(4.6, "off.json") +
+                         at(5.0, "\"press\": \"pausemenu.OnButtonClick:Resume\"") +
+                         dump(5.5, "playing.json") + at(5.8, "\"press\": \"Pause\"") +
+                         at(6.3, "\"press\": \"pausemenu.OnButtonClick:Home\"") + dump(9.0, "menu.json");
+    const auto r = play(script, 9.5);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto off = readJson(dir.dir() + "/off.json");
+    EXPECT_EQ(off["prefs"]["Sound"], "Off");
+    EXPECT_EQ(off["volume"], 0.0);
+    // Resuming keeps it off, and the main menu's switch shows what the pause page chose.
+    EXPECT_EQ(readJson(dir.dir() + "/playing.json")["volume"], 0.0);
+    const auto menu = readJson(dir.dir() + "/menu.json");
+    EXPECT_EQ(menu["scene"], "Menu");
+    EXPECT_EQ(menu["prefs"]["Sound"], "Off");
+    EXPECT_EQ(menu["objects"]["SoundButton"]["texture"], "MenuSoundOff");
+
+    // And back on from the pause page.
+    const auto r2 =
+        play(at(0, "\"prefs\": {\"CurrentLevel\": 2, \"Sound\": \"Off\", \"OneTimeSoundCheck\": 1}") +
+                 at(1.5, "\"load\": \"MainLevel\"") + at(4.0, "\"press\": \"Pause\"") +
+                 at(4.5, "\"press\": \"SoundOnOffCanvas.Musicon\"") +
+                 at(4.6, "\"dump\": \"" + dir.dir() + "/on.json\""),
+             5.0);
+    ASSERT_EQ(r2.status, 0) << r2.err;
+    const auto on = readJson(dir.dir() + "/on.json");
+    EXPECT_EQ(on["prefs"]["Sound"], "On");
+    EXPECT_EQ(on["volume"], 1.0);
+}

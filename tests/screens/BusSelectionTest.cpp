@@ -1,6 +1,9 @@
 // The bus selection screen: the carousel, buying a bus, playing with an owned bus, free mode.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "screens/BusFigures.h"
 #include "screens/ScreenTestSupport.h"
 
 using namespace screentest;
@@ -113,4 +116,113 @@ TEST(BusSelectionTest, FreeModePicksOneOfFourFreeLevelsAndCareerClearsIt) {
         << *JControlledCar::myLevelname;
     click(*e, "CareerModeButton");
     EXPECT_FALSE(MenuGUI_FT::freeModeActivated);
+}
+
+TEST(BusSelectionTest, EachBusShowsItsOwnFiguresFromItsPrefab) {
+    auto e = gameEngine();
+    if (!e->resources().prefabExists("truck1")) GTEST_SKIP() << "no bus prefabs yet";
+    open(*e, "BusSelection");
+    const auto text = [&](const char* n) {
+        return e->findIncludingInactive(n)->getComponent<br::UIText>()->text;
+    };
+    std::set<std::string> speeds, lengths, seats;
+    for (int n = 1; n <= 5; ++n) {
+        if (n > 1) screen(*e).BtnNextTs();
+        e->frame(1.0 / 60.0);
+        const auto f = BusFigures::fromPrefab(e->resources().prefabJson("truck" + std::to_string(n)));
+        ASSERT_TRUE(f.has_value()) << n;
+        EXPECT_EQ(text("TopSpeedText"), f->topSpeedText()) << n;
+        EXPECT_EQ(text("AccelText"), f->accelerationText()) << n;
+        EXPECT_EQ(text("LengthText"), f->lengthText()) << n;
+        EXPECT_EQ(text("SeatsText"), f->seatsText()) << n;
+        EXPECT_GT(f->seats, 0) << n;
+        speeds.insert(text("TopSpeedText"));
+        lengths.insert(text("LengthText"));
+        seats.insert(text("SeatsText"));
+    }
+    // Every dearer bus is faster, and the five differ in length and seats, so a price buys a change.
+    EXPECT_EQ(speeds.size(), 5u);
+    EXPECT_EQ(lengths.size(), 5u);
+    EXPECT_EQ(seats.size(), 5u);
+}
+
+TEST(BusFiguresTest, ReadFromThePrefabAsTheControllerDrives) {
+    const auto prefab = [](const nlohmann::json& vehicle, std::vector<double> wheelZ) {
+        nlohmann::json children = nlohmann::json::array();
+        for (size_t i = 0; i < wheelZ.size(); ++i)
+            children.push_back({{"name", "W" + std::to_string(i)},
+                                {"position", {0, 0.6, wheelZ[i]}},
+                                {"components", {{{"type", "WheelCollider"}, {"radius", 0.5}}}}});
+        children.push_back(
+            {{"name", "mainBus"}, {"components", {{{"type", "BoxCollider"}, {"size", {2.5, 3, 12}}}}}});
+        return nlohmann::json{{"object",
+                               {{"name", "bus"},
+                                {"components", {{{"type", "Rigidbody"}, {"mass", 10000}}, vehicle}},
+                                {"children", children}}},
+                              {"figures", {{"seats", 30}}}};
+    };
+    struct Case {
+        const char* what;
+        nlohmann::json vehicle;
+        std::vector<double> wheelZ;
+        float pullAway;
+    } cases[] = {
+        // Two rear wheels of 2000 N m at 0.5 m: 8000 N on 10 t.
+        {"rear drive", {{"type", "VehicleController"}, {"motorTorque", 2000}}, {3, 3, -3, -3}, 0.8f},
+        {"two rear axles",
+         {{"type", "VehicleController"}, {"motorTorque", 2000}},
+         {3, 3, -3, -3, -4, -4},
+         1.25f},
+        {"listed wheels",
+         {{"type", "VehicleController"}, {"motorTorque", 2000}, {"driveWheels", {"/bus/W0"}}},
+         {3, 3, -3, -3},
+         0.4f},
+        {"no rear wheel: all drive", {{"type", "VehicleController"}, {"motorTorque", 500}}, {3, 3}, 0.2f},
+    };
+    for (const Case& c : cases) {
+        const auto f = BusFigures::fromPrefab(prefab(c.vehicle, c.wheelZ));
+        ASSERT_TRUE(f.has_value()) << c.what;
+        EXPECT_NEAR(f->pullAway, c.pullAway, 1e-4) << c.what;
+        EXPECT_NEAR(f->zeroTo40, 40 / 3.6 / c.pullAway, 1e-3) << c.what;
+        EXPECT_EQ(f->lengthMetres, 12.0f);
+        EXPECT_EQ(f->seats, 30);
+    }
+    EXPECT_FALSE(BusFigures::fromPrefab(nlohmann::json::object()).has_value());
+    EXPECT_FALSE(BusFigures::fromPrefab(prefab({{"type", "VehicleController"}}, {})).has_value())
+        << "no wheels";
+}
+
+TEST(MenuTurntableTest, ShowsTheBusThePlayerChoseAndTheScenesBusUntilThen) {
+    // The body colour tells the buses apart: truck4 is green, truck1 yellow, truck5 white.
+    const auto bodyColour = [](br::Engine& e) -> glm::vec4 {
+        br::GameObject* turntable = e.find("Turntable");
+        br::GameObject* bus = turntable ? turntable->findChild("MenuBus") : nullptr;
+        if (!bus || !bus->activeInHierarchy()) return glm::vec4(-1);
+        auto* mesh = bus->getComponent<br::MeshRenderer>();
+        return mesh ? mesh->material.color : glm::vec4(-1);
+    };
+    const glm::vec4 green{0x4C / 255.0f, 0xAF / 255.0f, 0x7A / 255.0f, 1},
+        yellow{0xF2 / 255.0f, 0xB3 / 255.0f, 0x3D / 255.0f, 1};
+    struct Case {
+        const char* scene;
+        std::optional<std::string> chosen;
+        glm::vec4 want;
+    } cases[] = {{"Menu", std::nullopt, yellow},           {"Menu", "truck4", green},
+                 {"LevelSelection", std::nullopt, yellow}, {"LevelSelection", "truck4", green},
+                 {"levelcomplete", "truck4", green},       {"Menu", "no_such_bus", yellow}};
+    for (const Case& c : cases) {
+        auto e = gameEngine();
+        if (!e->resources().prefabExists("truck4_model")) GTEST_SKIP() << "no bus prefabs yet";
+        JControlledCar::selectedbike = c.chosen;
+        open(*e, c.scene);
+        e->frame(1.0 / 60.0);
+        const glm::vec4 got = bodyColour(*e);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(got[i], c.want[i], 0.01f) << c.scene << " with " << c.chosen.value_or("none");
+        int shown = 0;
+        for (auto& child : e->find("Turntable")->children())
+            shown += child->activeInHierarchy() && !child->isDestroyed();
+        EXPECT_EQ(shown, 1) << c.scene << ": one bus on the turntable";
+    }
+    JControlledCar::selectedbike.reset();
 }

@@ -13,15 +13,15 @@ OPENING = "#1B232D"
 # 1.15 m/s² for truck1..4, the full 1.25 for truck5 (four driven wheels). The midi truck3 steers
 # tightest; the coach truck5 is the fastest and the longest to place at a stop.
 BUSES = [
-    dict(name="truck1", color="#F2B33D", stripe="#2B2B2B", length=10.5, height=3.05, axles=[3.25, -2.55],
+    dict(name="truck1", seats=28, color="#F2B33D", stripe="#2B2B2B", length=10.5, height=3.05, axles=[3.25, -2.55],
          top=48, torque=2350, mass=11000, front="single", sign="#FFB000"),
-    dict(name="truck2", color="#D94F4F", stripe="#F2F2F2", length=12.0, height=3.1, axles=[3.9, -2.4],
+    dict(name="truck2", seats=34, color="#D94F4F", stripe="#F2F2F2", length=12.0, height=3.1, axles=[3.9, -2.4],
          top=51, torque=2850, mass=12000, front="single180", sign="#FFB000"),
-    dict(name="truck3", color="#3F7FBF", stripe="#F2C94C", length=9.0, height=2.95, axles=[2.75, -2.25],
+    dict(name="truck3", seats=24, color="#3F7FBF", stripe="#F2C94C", length=9.0, height=2.95, axles=[2.75, -2.25],
          top=54, torque=2500, mass=9500, front="single", sign="#7CFC9A"),
-    dict(name="truck4", color="#4CAF7A", stripe="#F2F2F2", length=12.5, height=3.1, axles=[4.1, -2.5],
+    dict(name="truck4", seats=36, color="#4CAF7A", stripe="#F2F2F2", length=12.5, height=3.1, axles=[4.1, -2.5],
          top=57, torque=3600, mass=12500, front="double", sign="#FFB000"),
-    dict(name="truck5", color="#E8E8E8", stripe="#2F4F6F", length=13.5, height=3.45, axles=[4.5, -2.9, -4.3],
+    dict(name="truck5", seats=45, color="#E8E8E8", stripe="#2F4F6F", length=13.5, height=3.45, axles=[4.5, -2.9, -4.3],
          top=60, torque=2600, mass=14000, front="single", sign="#FFB000"),
 ]
 WIDTH = 2.55
@@ -160,7 +160,8 @@ def bus(b):
              centerOfMass=[0, 0.9, 0]),
         comp("AudioSource", clip="engine_idle", loop=True, volume=0.35, playOnAwake=True),
     ]
-    return {"object": obj(name, tag="Player", comps=comps, children=children)}
+    # Figures the game shows but does not drive with (the bus selection screen's seat count).
+    return {"object": obj(name, tag="Player", comps=comps, children=children), "figures": {"seats": b["seats"]}}
 
 
 def set_camsymbol(prefab, texture):

@@ -43,6 +43,30 @@ def panel(name, pos, size, anchor=(0.5, 0.5), color=PANEL, radius=24, texture=No
                            texture=texture)])
 
 
+# The layer of the pages that stop play (help, pause, fail): they draw over, and take the presses
+# of, the whole HUD, whatever the order of the scene.
+MODAL = 1
+UI_TYPES = ("UIImage", "UIText", "UIButton")
+
+
+def modal(o):
+    """Lifts every UI element under `o` to the modal layer; returns `o`."""
+    for c in o.get("components", []):
+        if c["type"] in UI_TYPES:
+            c["layer"] = MODAL
+    for ch in o.get("children", []):
+        modal(ch)
+    return o
+
+
+def shade(name):
+    """The dark shade behind a page: it covers the whole screen at any aspect ratio and keeps
+    presses from the controls under it."""
+    return obj(name, pos=(640, 400, 0),
+               comps=[comp("UIImage", size=[1280, 800], color="#0B1220A6", cornerRadius=0, coversScreen=True,
+                           catchesPresses=True)])
+
+
 def screen_texture(name, fx, fy, texture, z=0, extra=None):
     return obj(name, pos=(fx, fy, z), scale=(0, 0, 1), comps=[comp("ScreenTexture", texture=texture,
                                                                    color=[0.4, 0.4, 0.4, 0.4])] + (extra or []))
@@ -74,9 +98,11 @@ def controls(tex):
         screen_texture("Gbrake", rev_x / W, y / H, tex["ReverseUp"], extra=[comp("VehiclePedal", role="reverse")]),
         obj("SteeringWheel", pos=(184.22, 187.19, 0),
             comps=[comp("UIImage", texture=tex["SteeringWheel"], size=[284, 284], anchor=[0, 0])]),
-        button("Handbrake", (W - margin - gw / 2, y + gh + 30 + hh / 2), (max(hw, 110), max(hh, 110)),
-               "Handbrakebtn.Brakedown", texture=tex["Handbrake"], anchor=(1, 0), color="#FFFFFF",
-               target="/Controller Buttons"),
+        # Anchored on the gas pedal's top centre: the pedal's picture stretches with the screen's
+        # height, the button keeps its shape, and the gap between them stays on every screen shape.
+        button("Handbrake", (gas_x + gw / 2, y + gh + 30 + max(hh, 110) / 2), (max(hw, 110), max(hh, 110)),
+               "Handbrakebtn.Brakedown", texture=tex["Handbrake"], anchor=((gas_x + gw / 2) / W, (y + gh) / H),
+               color="#FFFFFF", target="/Controller Buttons"),
     ])
     comps = [
         comp("ControlsActivate", busControls="/Controller Buttons/busControls"),
@@ -92,8 +118,11 @@ def controls(tex):
 
 def health(tex):
     w, h = tex.size("HealthBar0")
+    # Anchored on the right edge of the camera button, which the game sizes as a share of the
+    # screen's width (W / 160 + W / 15), so the two never run into each other on a wide screen.
+    camera_right = 1 / 160 + 1 / 15
     bars = [obj("Bar%d" % i, pos=(120 + w / 2, 800 - 14 - h / 2, 0), active=(i == 0),
-                comps=[comp("UIImage", texture=tex["HealthBar%d" % i], size=[w, h], anchor=[0, 1])])
+                comps=[comp("UIImage", texture=tex["HealthBar%d" % i], size=[w, h], anchor=[camera_right, 1])])
             for i in range(3)]
     return obj("GUI_Health", comps=[comp("HealthBar", Bars=["/GUI_Health/Bar%d" % i for i in range(3)])],
                children=bars)
@@ -123,23 +152,32 @@ def menu_buttons(prefix, names, y0, icons, tex):
 
 def resume_panel(tex):
     icons = {"Resume": "play", "Retry": "retry", "Home": "home", "More": "more"}
-    return obj("PausePanel", active=False, children=[
-        panel("PauseBackdrop", (640, 400), (1280, 800), color="#0B1220A6", radius=0),
-        panel("PauseBoard", (640, 400), (560, 640)),
-        text("PauseTitle", (640, 660), "PAUSED", (500, 80), 64),
+    # The sound switch of the main menu, on the board's top corner: the same component and the
+    # same progress key, so either screen shows and sets what the other did.
+    sound = obj("Sound", pos=(852, 644, 0),
+                comps=[comp("UIButton", size=[96, 96], texture="MenuSoundOn", color="#FFFFFF",
+                            onClick={"target": "/PausePanel", "handler": "SoundOnOffCanvas.Musicon"})])
+    return modal(obj("PausePanel", active=False,
+                     comps=[comp("SoundOnOffCanvas", Soundon="/PausePanel/Sound", onTexture="MenuSoundOn",
+                                 OffTexture="MenuSoundOff")],
+                     children=[
+        shade("PauseBackdrop"),
+        panel("PauseBoard", (640, 395), (560, 610)),
+        text("PauseTitle", (600, 644), "PAUSED", (360, 80), 64),
+        sound,
         *menu_buttons("Pause", ["Resume", "Retry", "Home", "More"], 540, icons, tex),
-    ])
+    ]))
 
 
 def fail_page(tex):
     icons = {"Retry": "retry", "Home": "home"}
-    return obj("levelfailpage", children=[
-        panel("FailBackdrop", (640, 400), (1280, 800), color="#0B1220A6", radius=0),
+    return modal(obj("levelfailpage", children=[
+        shade("FailBackdrop"),
         panel("FailBoard", (640, 400), (600, 460)),
         text("FailTitle", (640, 560), "LEVEL FAILED", (560, 90), 64, color="#D94F4F"),
         text("FailHint", (640, 480), "Mind the traffic and your fuel", (560, 50), 30, bold=False),
         *menu_buttons("Fail", ["Retry", "Home"], 390, icons, tex),
-    ])
+    ]))
 
 
 def help_page(controller):
@@ -147,14 +185,14 @@ def help_page(controller):
              "Park with both ends of the bus inside the",
              "yellow box at each bus stop.",
              "Three crashes end the level."]
-    kids = [panel("HelpBackdrop", (640, 400), (1280, 800), color="#0B1220A6", radius=0),
+    kids = [shade("HelpBackdrop"),
             panel("HelpBoard", (640, 420), (820, 520)),
             text("HelpTitle", (640, 620), "HOW TO DRIVE", (760, 80), 60, color="#F2B33D")]
     for i, l in enumerate(lines):
         kids.append(text("HelpLine%d" % (i + 1), (640, 530 - i * 52), l, (780, 50), 32, bold=False))
     kids.append(button("HelpPlay", (640, 250), (320, 100), "helpnew.Helpbtn", label="PLAY", icon="play",
                        target=controller))
-    return obj("Help", children=kids)
+    return modal(obj("Help", children=kids))
 
 
 def fuel_reminder(path):

@@ -9,7 +9,7 @@
 namespace br {
 
 void TextDrawer::line(SpriteBatch& batch, GlyphAtlas& atlas, const std::string& text, float x, float baseline,
-                      glm::vec4 colour) {
+                      glm::vec4 colour, glm::vec2 centre, glm::vec2 scale) {
     const FontFace& f = atlas.face();
     const float px = static_cast<float>(atlas.pixelSize());
     float pen = x;
@@ -20,9 +20,12 @@ void TextDrawer::line(SpriteBatch& batch, GlyphAtlas& atlas, const std::string& 
         prev = cp;
         if (!g) continue;
         if (g->width > 0) {
-            const Rect r{std::round(pen) + static_cast<float>(g->xoff),
-                         std::round(baseline) + static_cast<float>(g->yoff), static_cast<float>(g->width),
-                         static_cast<float>(g->height)};
+            Rect r{std::round(pen) + static_cast<float>(g->xoff),
+                   std::round(baseline) + static_cast<float>(g->yoff), static_cast<float>(g->width),
+                   static_cast<float>(g->height)};
+            if (scale != glm::vec2(1.0f))
+                r = {centre.x + (r.x - centre.x) * scale.x, centre.y + (r.y - centre.y) * scale.y,
+                     r.width * scale.x, r.height * scale.y};
             batch.image(atlas.texture(), r, colour, {g->u0, g->v0, g->u1, g->v1});
         }
         pen += g->advance;
@@ -31,7 +34,9 @@ void TextDrawer::line(SpriteBatch& batch, GlyphAtlas& atlas, const std::string& 
 
 void TextDrawer::draw(SpriteBatch& batch, const std::string& text, const Rect& box,
                       const ScreenTextStyle& s) {
-    if (text.empty() || s.size < 1.0f) return;
+    if (text.empty() || s.size < 1.0f || std::abs(s.scale.x) * s.size < 0.5f ||
+        std::abs(s.scale.y) * s.size < 0.5f)
+        return;
     const FontFace& f = font(s.bold);
     if (!f.valid()) return;
     GlyphAtlas& atlas = atlases_.get(s.bold, static_cast<int>(std::lround(s.size)));
@@ -41,6 +46,7 @@ void TextDrawer::draw(SpriteBatch& batch, const std::string& text, const Rect& b
     const float lh = f.lineHeight(px);
     const float total = lh * static_cast<float>(lines.size());
     float baseline = box.y + (box.height - total) * 0.5f + f.ascent(px);
+    const glm::vec2 centre{box.x + box.width * 0.5f, box.y + box.height * 0.5f};
     for (const std::string& l : lines) {
         const float w = f.textWidth(l, px);
         float x = box.x;
@@ -57,11 +63,11 @@ void TextDrawer::draw(SpriteBatch& batch, const std::string& text, const Rect& b
                 for (int i = 0; i < n; ++i) {
                     const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
                     line(batch, atlas, l, x + std::cos(a) * radius, baseline + std::sin(a) * radius,
-                         s.outlineColour);
+                         s.outlineColour, centre, s.scale);
                 }
             }
         }
-        line(batch, atlas, l, x, baseline, s.colour);
+        line(batch, atlas, l, x, baseline, s.colour, centre, s.scale);
         baseline += lh;
     }
 }

@@ -21,6 +21,9 @@ struct ScreenTextStyle {
     float outline = 0;  // pixels
     glm::vec4 outlineColour{0.1f, 0.1f, 0.12f, 1.0f};
     bool wrap = true;
+    // Drawn shrunk or grown by this factor about the box's centre after the layout at full size,
+    // so a text that grows with its panel keeps its lines instead of wrapping anew each frame.
+    glm::vec2 scale{1.0f};
 };
 
 class TextDrawer {
@@ -30,7 +33,7 @@ public:
 
 private:
     void line(SpriteBatch& batch, GlyphAtlas& atlas, const std::string& text, float x, float baseline,
-              glm::vec4 colour);
+              glm::vec4 colour, glm::vec2 centre, glm::vec2 scale);
     GlyphAtlases atlases_;
 };
 

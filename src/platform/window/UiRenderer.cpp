@@ -92,33 +92,28 @@ void drawScreenTextures(const Engine& engine, SpriteBatch& batch, GpuTextureCach
 void drawUiElements(const Engine& engine, SpriteBatch& batch, GpuTextureCache& textures, TextDrawer& text) {
     const float W = static_cast<float>(engine.screenWidth()), H = static_cast<float>(engine.screenHeight());
     const float s = std::min(W / kPageWidth, H / kPageHeight);
-    engine.forEachObject(
-        [&](GameObject& o) {
-            if (!o.activeInHierarchy()) return;
-            for (const auto& comp : o.components()) {
-                if (!comp->enabled || comp->isDestroyed()) continue;
-                if (auto* img = dynamic_cast<UIImage*>(comp.get())) {
-                    const Rect r = flipToTopLeft(img->screenRect(), H);
-                    if (img->texture)
-                        drawPicture(batch, textures, img->texture, r, img->color);
-                    else
-                        batch.roundRect(r, img->cornerRadius * s, img->color);
-                } else if (auto* b = dynamic_cast<UIButton*>(comp.get())) {
-                    drawButton(*b, flipToTopLeft(b->screenRect(), H), s, batch, textures);
-                } else if (auto* t = dynamic_cast<UIText*>(comp.get())) {
-                    ScreenTextStyle st;
-                    st.size = t->screenFontSize();
-                    st.bold = t->bold;
-                    st.colour = t->color;
-                    st.align = parseTextAlign(t->align);
-                    st.outline = t->outline * s;
-                    st.outlineColour = t->outlineColor;
-                    st.outlineColour.a *= t->color.a;
-                    text.draw(batch, t->text, flipToTopLeft(t->screenRect(), H), st);
-                }
-            }
-        },
-        false);
+    for (UIElement* e : uiElementsInDrawOrder(engine)) {
+        if (auto* img = dynamic_cast<UIImage*>(e)) {
+            const Rect r = flipToTopLeft(img->screenRect(), H);
+            if (img->texture)
+                drawPicture(batch, textures, img->texture, r, img->color);
+            else
+                batch.roundRect(r, img->cornerRadius * s, img->color);
+        } else if (auto* b = dynamic_cast<UIButton*>(e)) {
+            drawButton(*b, flipToTopLeft(b->screenRect(), H), s, batch, textures);
+        } else if (auto* t = dynamic_cast<UIText*>(e)) {
+            ScreenTextStyle st;
+            st.size = t->screenFontSize();
+            st.bold = t->bold;
+            st.colour = t->color;
+            st.align = parseTextAlign(t->align);
+            st.outline = t->outline * s;
+            st.outlineColour = t->outlineColor;
+            st.outlineColour.a *= t->color.a;
+            st.scale = t->drawScale();
+            text.draw(batch, t->text, flipToTopLeft(t->layoutRect(), H), st);
+        }
+    }
 }
 
 }  // namespace br

@@ -85,6 +85,20 @@ SoundClip click(int rate) {
     return finish(b, 0.2f);
 }
 
+// A locked tile: two low, dull knocks falling in pitch, so it reads as "no" rather than a click.
+SoundClip locked(int rate) {
+    Buffer b(rate, 0.32f, false);
+    OnePole lp(1200, static_cast<float>(rate));
+    for (size_t i = 0; i < b.frames(); ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(rate);
+        float s = 0;
+        for (auto [at, hz] : {std::pair{0.0f, 330.0f}, std::pair{0.13f, 247.0f}})
+            if (t >= at) s += square(hz * (t - at), 0.5f) * decay(t - at, 0.045f);
+        b.samples[i] = lp.lowpass(s);
+    }
+    return finish(b, 0.2f);
+}
+
 // A soft bell: inharmonic partials with their own decays.
 void bell(Buffer& b, float start, float hz, float gain) {
     const float partials[][3] = {
@@ -218,9 +232,9 @@ SoundClip ambienceNight(int rate) {
 
 const std::vector<std::string>& soundClipNames() {
     static const std::vector<std::string> names = {
-        "engine_idle",    "engine_accel", "crash",         "doors",        "click",
-        "station_chime",  "level_fail",   "ambience_town", "ambience_sea", "ambience_hills",
-        "ambience_night", "music_menu",   "music_level"};
+        "engine_idle",    "engine_accel",   "crash",      "doors",         "click",
+        "locked",         "station_chime",  "level_fail", "ambience_town", "ambience_sea",
+        "ambience_hills", "ambience_night", "music_menu", "music_level"};
     return names;
 }
 
@@ -230,6 +244,7 @@ SoundClip synthesizeClip(const std::string& name, int rate) {
     if (name == "crash") return crash(rate);
     if (name == "doors") return doors(rate);
     if (name == "click") return click(rate);
+    if (name == "locked") return locked(rate);
     if (name == "station_chime") return chime(rate);
     if (name == "level_fail") return levelFail(rate);
     if (name == "ambience_town") return ambienceTown(rate);

@@ -1,0 +1,234 @@
+// Every screen at every screen shape the game meets (wide phone, desktop, 4:3, portrait tablet,
+// small landscape): no two things the player presses overlap, none is cut by the screen's edge,
+// and the shade of a page that stops play covers the whole screen over everything else.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "level/JControlledCar.h"
+#include "platform/Gui.h"
+#include "platform/Ui.h"
+#include "screens/LevelPanel.h"
+#include "screens/ScreenTestSupport.h"
+#include "screens/pausemenu.h"
+
+using namespace screentest;
+
+namespace {
+
+struct Shape {
+    int w, h;
+};
+constexpr Shape kShapes[] = {{2340, 1080}, {1280, 800}, {1024, 768}, {800, 1280}, {640, 360}};
+
+struct Pressable {
+    std::string name;
+    br::Rect rect;
+    const br::GameObject* object;
+};
+
+bool inside(const br::GameObject* o, const br::GameObject* root) {
+    for (; o; o = o->parent())
+        if (o == root) return true;
+    return false;
+}
+
+float overlapArea(const br::Rect& a, const br::Rect& b) {
+    const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return w > 0 && h > 0 ? w * h : 0.0f;
+}
+
+// What a press can reach now: the buttons of the topmost layer on screen, and, on the driving
+// screen's layer, the pedals and the steering wheel.
+std::vector<Pressable> pressables(br::Engine& e) {
+    const auto drawn = br::uiElementsInDrawOrder(e);
+    int top = 0;
+    for (const br::UIElement* el : drawn) top = std::max(top, el->drawLayer());
+    std::vector<Pressable> out;
+    const auto add = [&](const br::GameObject& o, const br::Rect& r) {
+        if (r.width > 0.5f && r.height > 0.5f) out.push_back({o.name, r, &o});
+    };
+    for (br::UIElement* el : drawn) {
+        if (el->drawLayer() != top) continue;
+        if (auto* b = dynamic_cast<br::UIButton*>(el); b && b->interactable)
+            add(b->gameObject(), b->screenRect());
+        if (top == 0 && el->gameObject().name == "SteeringWheel") add(el->gameObject(), el->screenRect());
+    }
+    // The immediate-mode buttons of the last frame (the camera button) lie over everything.
+    const float H = static_cast<float>(e.screenHeight());
+    for (const br::GuiCommand& c : e.gui().commands())
+        if (c.kind == br::GuiCommand::Kind::Button)
+            out.push_back({"GUI button",
+                           {c.rect.x, H - c.rect.y - c.rect.height, c.rect.width, c.rect.height},
+                           nullptr});
+    if (top == 0)
+        for (br::ScreenTexture* t : e.findAllComponents<br::ScreenTexture>())
+            if (t->enabled && t->texture && t->gameObject().activeInHierarchy())
+                add(t->gameObject(), t->screenRect());
+    return out;
+}
+
+// Elements on another page of the level grid's sliding panel are meant to be off screen.
+bool onAnotherPage(br::Engine& e, const Pressable& p, float W) {
+    const br::GameObject* panel = levelpanel::find();
+    (void)e;
+    return panel && inside(p.object, panel) && (p.rect.x >= W || p.rect.x + p.rect.width <= 0);
+}
+
+void expectLaidOut(br::Engine& e, const std::string& screen) {
+    const float W = static_cast<float>(e.screenWidth()), H = static_cast<float>(e.screenHeight());
+    const std::string where =
+        screen + " at " + std::to_string(e.screenWidth()) + "x" + std::to_string(e.screenHeight());
+    std::vector<Pressable> shown;
+    for (const Pressable& p : pressables(e)) {
+        if (onAnotherPage(e, p, W)) continue;
+        const br::Rect& r = p.rect;
+        EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= W + 0.5f && r.y + r.height <= H + 0.5f)
+            << where << ": " << p.name << " is cut by the screen's edge (" << r.x << ", " << r.y << ", "
+            << r.width << " x " << r.height << ")";
+        shown.push_back(p);
+    }
+    EXPECT_FALSE(shown.empty()) << where << ": nothing to press";
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            if (inside(shown[i].object, shown[j].object) || inside(shown[j].object, shown[i].object))
+                continue;
+            EXPECT_LE(overlapArea(shown[i].rect, shown[j].rect), 1.0f)
+                << where << ": " << shown[i].name << " overlaps " << shown[j].name;
+        }
+}
+
+// The page's shade covers the screen, and everything drawn over it belongs to the page.
+void expectShadeCovers(br::Engine& e, const std::string& page, const std::string& shade) {
+    const std::string where =
+        page + " at " + std::to_string(e.screenWidth()) + "x" + std::to_string(e.screenHeight());
+    br::GameObject* root = e.find(page);
+    ASSERT_NE(root, nullptr) << where << ": the page is not shown";
+    const auto drawn = br::uiElementsInDrawOrder(e);
+    const auto at = std::find_if(drawn.begin(), drawn.end(),
+                                 [&](const br::UIElement* el) { return el->gameObject().name == shade; });
+    ASSERT_NE(at, drawn.end()) << where << ": no shade " << shade;
+    const br::Rect r = (*at)->screenRect();
+    EXPECT_LE(r.x, 0.0f) << where;
+    EXPECT_LE(r.y, 0.0f) << where;
+    EXPECT_GE(r.x + r.width, static_cast<float>(e.screenWidth())) << where;
+    EXPECT_GE(r.y + r.height, static_cast<float>(e.screenHeight())) << where;
+    for (auto it = at + 1; it != drawn.end(); ++it)
+        EXPECT_TRUE(inside(&(*it)->gameObject(), root))
+            << where << ": " << (*it)->gameObject().name << " stays bright over the shade";
+}
+
+std::unique_ptr<br::Engine> sized(Shape s) {
+    auto e = gameEngine();
+    e->setScreenSize(s.w, s.h);
+    e->prefs().setInt("TotalLevelsUnlocked", 3);
+    return e;
+}
+
+bool haveLevel() {
+    return std::filesystem::exists(std::string(BUSRIDE_ASSETS_DIR) + "/scenes/MainLevel.json");
+}
+
+}  // namespace
+
+TEST(ScreenShapesTest, MenusLeaveEveryButtonWholeAndApart) {
+    struct Screen {
+        const char* name;
+        const char* scene;
+        std::function<void(br::Engine&)> reach;  // from the scene's first frame to the screen
+    };
+    const Screen screens[] = {
+        {"menu", "Menu", nullptr},
+        {"level grid", "LevelSelection", nullptr},
+        {"themes", "LevelSelection", [](br::Engine& e) { click(e, "ThemesButton"); }},
+        {"bus selection", "BusSelection", nullptr},
+        {"level complete", "levelcomplete", nullptr},
+    };
+    for (const Shape& s : kShapes)
+        for (const Screen& sc : screens) {
+            auto e = sized(s);
+            open(*e, sc.scene);
+            if (sc.reach) sc.reach(*e);
+            run(*e, 3.0);  // the intros have played
+            expectLaidOut(*e, sc.name);
+        }
+}
+
+TEST(ScreenShapesTest, TheDrivingScreenAndItsPagesAtEveryShape) {
+    if (!haveLevel()) GTEST_SKIP() << "no level scene";
+    for (const Shape& s : kShapes) {
+        {
+            auto e = sized(s);
+            e->prefs().setInt("CurrentLevel", 2);
+            open(*e, "MainLevel");
+            run(*e, 1.0);
+            expectLaidOut(*e, "level HUD");
+
+            e->findComponent<pausemenu>()->OnButtonClick("Pause");
+            run(*e, 1.0);
+            expectShadeCovers(*e, "PausePanel", "PauseBackdrop");
+            expectLaidOut(*e, "pause page");
+
+            e->findComponent<pausemenu>()->OnButtonClick("Resume");
+            run(*e, 0.5);
+            auto* bus = e->findComponent<JControlledCar>();
+            ASSERT_NE(bus, nullptr);
+            bus->LevelFail();
+            run(*e, 1.0);
+            expectShadeCovers(*e, "levelfailpage", "FailBackdrop");
+            expectLaidOut(*e, "fail page");
+        }
+        {
+            auto e = sized(s);
+            e->prefs().setInt("CurrentLevel", 1);
+            open(*e, "MainLevel");
+            run(*e, 1.0);
+            br::GameObject* help = nullptr;
+            e->forEachObject(
+                [&](br::GameObject& o) {
+                    if (!help && o.name == "Help") help = &o;
+                },
+                false);
+            ASSERT_NE(help, nullptr) << "level 1 shows its help page";
+            expectShadeCovers(*e, "Help", "HelpBackdrop");
+            expectLaidOut(*e, "help page");
+        }
+    }
+}
+
+TEST(ScreenShapesTest, TextsKeepTheirLayoutBoxWhileTheirPanelGrows) {
+    // The level-complete board springs up from nothing: its labels are laid out in the same box on
+    // every frame of the intro (and drawn scaled), so "YOUR TIME" never wraps onto two lines.
+    for (const Shape& s : kShapes) {
+        auto e = sized(s);
+        open(*e, "levelcomplete");
+        br::GameObject* board = e->find("board");
+        ASSERT_NE(board, nullptr);
+        std::vector<br::UIText*> texts;
+        board->getComponentsInChildren<br::UIText>(texts);
+        ASSERT_FALSE(texts.empty());
+        std::vector<std::vector<br::Rect>> frames;
+        bool grew = false;
+        for (int i = 0; i < 90; ++i) {
+            e->frame(1.0 / 60.0);
+            grew =
+                grew || (board->transform().localScale.x > 0.05f && board->transform().localScale.x < 0.95f);
+            std::vector<br::Rect> boxes;
+            for (br::UIText* t : texts) boxes.push_back(t->layoutRect());
+            frames.push_back(boxes);
+        }
+        ASSERT_TRUE(grew) << "the board's intro was not seen";
+        const std::vector<br::Rect>& last = frames.back();
+        for (const auto& boxes : frames)
+            for (size_t k = 0; k < texts.size(); ++k) {
+                if (texts[k]->drawScale().x < 0.05f) continue;  // too small to be drawn at all
+                EXPECT_NEAR(boxes[k].width, last[k].width, 0.5f) << texts[k]->gameObject().name;
+                EXPECT_NEAR(boxes[k].height, last[k].height, 0.5f) << texts[k]->gameObject().name;
+            }
+    }
+}
