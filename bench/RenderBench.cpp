@@ -198,7 +198,8 @@ void BM_LevelFrame(benchmark::State& state) {
         engine.renderHook = [&] {
             const auto t0 = std::chrono::steady_clock::now();
             renderer.renderScene(engine, w, h);
-            hookMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            hookMs +=
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         };
         for (int i = 0; i < 5; ++i) engine.frame(1.0 / 60.0);  // the bus is spawned on the first frames
         std::string why;

@@ -121,9 +121,8 @@ TEST(WindowScreenshot, NightLampsAndHeadlightsLightTheGround) {
     const std::string assets = std::string(BUSRIDE_TEST_DATA) + "/window/night";
     for (const char* quality : {"low", "high"}) {
         SCOPED_TRACE(quality);
-        const Shot s =
-            windowedRun(std::string("night_") + quality,
-                        "--assets \"" + assets + "\" --quality " + quality, "1.5");
+        const Shot s = windowedRun(std::string("night_") + quality,
+                                   "--assets \"" + assets + "\" --quality " + quality, "1.5");
         ASSERT_EQ(s.width, 1280);
         ASSERT_EQ(s.height, 800);
         const double dark = s.lumaAround(640, 720), alsoDark = s.lumaAround(640, 80);
@@ -138,7 +137,8 @@ TEST(WindowScreenshot, NightLampsAndHeadlightsLightTheGround) {
 
 // The look is a choice of two; anything else is refused before a window opens.
 TEST(WindowScreenshot, AnUnknownQualityIsRefused) {
-    const std::string cmd = std::string("\"") + BUSRIDE_BIN + "\" --quality ultra --exit-after 1 > /dev/null 2>&1";
+    const std::string cmd =
+        std::string("\"") + BUSRIDE_BIN + "\" --quality ultra --exit-after 1 > /dev/null 2>&1";
     const int rc = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc));
     EXPECT_EQ(WEXITSTATUS(rc), 2);

@@ -241,7 +241,8 @@ void SceneRenderer::collect(const Engine& engine, const glm::mat4& viewProj, con
         false);
     // Nearest first, so that the depth test spares the shading of what is hidden; see-through
     // surfaces farthest first, so that they blend over one another.
-    std::sort(opaque_.begin(), opaque_.end(), [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
+    std::sort(opaque_.begin(), opaque_.end(),
+              [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
     std::sort(transparent_.begin(), transparent_.end(),
               [](const Group& a, const Group& b) { return a.nearest > b.nearest; });
     if (light.lights) addHeadlights(engine);
@@ -318,8 +319,8 @@ void SceneRenderer::drawLightMap(const glm::vec2& corner, RenderStats& stats) {
     auto vertex = [&](glm::vec2 p, glm::vec2 local, const GroundLight& l, glm::vec3 colour) {
         const glm::vec2 ndc = (p - corner) / kLightMapMetres * 2.0f - 1.0f;
         const float shape[4] = {l.cone ? 1.0f : 0.0f, l.reach, 0.5f, l.reach * 0.24f};
-        lightVertices_.insert(lightVertices_.end(), {ndc.x, ndc.y, local.x, local.y, shape[0], shape[1], shape[2],
-                                                     shape[3], colour.r, colour.g, colour.b});
+        lightVertices_.insert(lightVertices_.end(), {ndc.x, ndc.y, local.x, local.y, shape[0], shape[1],
+                                                     shape[2], shape[3], colour.r, colour.g, colour.b});
     };
     for (const GroundLight& l : groundLights_) {
         const glm::vec2 off = glm::abs(l.at - mid);
@@ -465,9 +466,7 @@ void SceneRenderer::render(const Engine& engine, int width, int height, RenderSt
     const glm::vec3 shadowCentre = eye + forward * (light.shadowDistance * 0.45f);
     const bool linearFog = light.fogEnd > light.fogStart;
     // Where the fog hides everything: linear fog at its end, squared-exponential fog at 99.6 %.
-    fogCull_ = linearFog              ? light.fogEnd
-               : light.fogDensity > 0 ? 2.35f / light.fogDensity
-                                      : 1e30f;
+    fogCull_ = linearFog ? light.fogEnd : light.fogDensity > 0 ? 2.35f / light.fogDensity : 1e30f;
     const float pixelsPerRadian =
         static_cast<float>(height) * 0.5f / std::tan(glm::radians(std::clamp(fov, 1.0f, 179.0f)) * 0.5f);
 
@@ -508,8 +507,9 @@ void SceneRenderer::render(const Engine& engine, int width, int height, RenderSt
         // on whole texels, so that the light does not shimmer as the camera moves.
         const glm::vec2 ahead{forward.x, forward.z};
         const float texel = kLightMapMetres / kLightMapSize;
-        lightCorner = glm::floor((glm::vec2(eye.x, eye.z) + ahead * (kLightMapMetres * 0.25f)) / texel) * texel -
-                      glm::vec2(kLightMapMetres * 0.5f);
+        lightCorner =
+            glm::floor((glm::vec2(eye.x, eye.z) + ahead * (kLightMapMetres * 0.25f)) / texel) * texel -
+            glm::vec2(kLightMapMetres * 0.5f);
         drawLightMap(lightCorner, stats);
     }
 

@@ -105,11 +105,12 @@ private:
     std::vector<GroundLight> groundLights_;
     std::vector<float> lightVertices_;
     static constexpr float kFarDetail = 60.0f;  // metres beyond which meshes with a far version use it
-    float fogCull_ = 1e30f;  // beyond this distance everything is fog
+    float fogCull_ = 1e30f;                     // beyond this distance everything is fog
     // What the scene shaders read this frame, set on each variant when it is first used in it.
     struct FrameUniforms {
         glm::mat4 viewProj{1.0f}, shadow{1.0f};
-        glm::vec3 sunDir{0.0f}, sunColour{0.0f}, ambient{0.0f}, groundAmbient{0.0f}, fogColour{0.0f}, eye{0.0f};
+        glm::vec3 sunDir{0.0f}, sunColour{0.0f}, ambient{0.0f}, groundAmbient{0.0f}, fogColour{0.0f},
+            eye{0.0f};
         glm::vec2 fog{0.0f};
         glm::vec4 lightRect{0.0f};
         unsigned frame = 0;

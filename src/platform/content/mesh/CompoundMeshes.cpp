@@ -220,8 +220,8 @@ MeshData house(const nlohmann::json& j) {
                         m.setGlow(palette::kWindowLit);
                     else
                         m.setFixed(palette::kWindow);
-                    const glm::vec3 out = alongX ? glm::vec3(0, 0, side == 0 ? 1 : -1)
-                                                 : glm::vec3(side == 2 ? 1 : -1, 0, 0);
+                    const glm::vec3 out =
+                        alongX ? glm::vec3(0, 0, side == 0 ? 1 : -1) : glm::vec3(side == 2 ? 1 : -1, 0, 0);
                     const glm::vec3 c = p + out * 0.03f, h = s * 0.5f;
                     const glm::vec3 across = alongX ? glm::vec3(h.x, 0, 0) : glm::vec3(0, 0, h.z);
                     const glm::vec3 up{0, h.y, 0};
