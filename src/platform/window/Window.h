@@ -13,6 +13,9 @@ struct WindowOptions {
     int height = 800;
     std::string screenshotPath;  // saved from the last rendered frame when the run ends
     std::string title = "Bus Ride";
+    // In the browser runWindow never returns: the page calls the frames, and this gets the status
+    // runWindow would have returned once the run is over.
+    std::function<void(int status)> ended;
 };
 
 // Opens the window, installs the window's audio backend and render hook on `engine`, then calls
