@@ -10,4 +10,5 @@ $SUDO apt-get install -y --no-install-recommends \
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libbullet-dev libglm-dev nlohmann-json3-dev \
   libsqlite3-dev libstb-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev \
   fonts-dejavu-core xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl1 libegl-mesa0 \
-  clang-14 libclang-rt-14-dev llvm-14 clang-format-14
+  clang-14 libclang-rt-14-dev llvm-14 clang-format-14 \
+  chromium chromium-driver python3-selenium
