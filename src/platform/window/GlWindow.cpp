@@ -1,11 +1,11 @@
 #include "platform/window/GlWindow.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <cstdlib>
 
 #include "platform/Ref.h"
+#include "platform/window/GlApi.h"
 
 namespace br {
 
@@ -72,11 +72,13 @@ bool GlWindow::open(const std::string& title, int width, int height, std::string
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
+#ifndef __EMSCRIPTEN__  // a browser gives WebGL 2 or no context at all
     if (epoxy_gl_version() < 33) {
         error = "OpenGL 3.3 is needed, the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
                 std::to_string(epoxy_gl_version() % 10);
         return false;
     }
+#endif
     // Adaptive vsync first (no stutter when a frame is late), then plain vsync.
     vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
     log(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +

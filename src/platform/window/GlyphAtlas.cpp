@@ -23,8 +23,10 @@ GlyphAtlas::GlyphAtlas(const FontFace& face, int px)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // Coverage reads as premultiplied white, like every other picture of the 2D pass.
+#ifndef __EMSCRIPTEN__  // WebGL 2 has no texture swizzle
     const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_RED};
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+#endif
 }
 
 GlyphAtlas::~GlyphAtlas() {
