@@ -1,11 +1,11 @@
 #include "platform/window/GlWindow.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <cstdlib>
 
 #include "platform/Ref.h"
+#include "platform/window/GlApi.h"
 
 namespace br {
 

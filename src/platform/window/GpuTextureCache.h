@@ -6,10 +6,10 @@
 #include <string>
 #include <unordered_map>
 
-#include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
 #include "platform/Render.h"
+#include "platform/window/GlApi.h"
 
 namespace br {
 
