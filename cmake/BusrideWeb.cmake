@@ -51,6 +51,9 @@ function(busride_web_executable target)
     -sFORCE_FILESYSTEM=1 -lidbfs.js -lnodefs.js
     # FS for the page (the store's IndexedDB folder), ccall for its look at the game.
     -sEXPORTED_RUNTIME_METHODS=FS,ccall
+    # SDL's audio calls these library helpers (emscripten's own SDL port adds them); the list is
+    # in a file since its names start with "$", which the shell would expand.
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl-library-funcs.json
     # main()'s status becomes node's exit status.
     -sEXIT_RUNTIME=1
     "SHELL:--extern-pre-js ${CMAKE_SOURCE_DIR}/web/node-pre.js"
@@ -63,5 +66,5 @@ function(busride_web_executable target)
     "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf")
   file(GLOB_RECURSE packaged CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
   set_target_properties(${target} PROPERTIES SUFFIX ".js"
-    LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/node-pre.js;${packaged}")
+    LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/node-pre.js;${CMAKE_SOURCE_DIR}/web/sdl-library-funcs.json;${packaged}")
 endfunction()

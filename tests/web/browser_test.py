@@ -156,7 +156,7 @@ class Page:
         return point
 
     def canvas_png(self):
-        return base64.b64decode(self.driver.find_element("id", "game").screenshot_as_base64)
+        return base64.b64decode(self.driver.find_element("id", "canvas").screenshot_as_base64)
 
 
 def distinct_colours(png):

@@ -36,8 +36,10 @@ void installMixer(Engine& engine) {
     for (AudioSource* s : playing) engine.audio().play(s, s->clip, s->loop, s->volume, s->pitch);
 }
 
+#ifndef __EMSCRIPTEN__
 // Frames faster than this are held back: without vsync (offscreen, Xvfb) the loop would spin.
 constexpr double kShortestFrame = 1.0 / 60.0;
+#endif
 constexpr double kLongestFrame = 1.0 / 3.0;
 
 // Everything a running window holds from one frame to the next: the native loop calls tick() in
