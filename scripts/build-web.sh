@@ -35,7 +35,8 @@ if [ "${EM_CACHE:-}" = "copy" ]; then
         mkdir -p "$WORK"
         cp -a /usr/share/emscripten/cache "$WORK/em-cache"
     fi
-    export EM_CACHE="$WORK/em-cache" EM_FROZEN_CACHE=0
+    # An empty EM_FROZEN_CACHE overrides the config's True ("0" would still count as true).
+    export EM_CACHE="$WORK/em-cache" EM_FROZEN_CACHE=
 fi
 
 started=$SECONDS
