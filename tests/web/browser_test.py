@@ -270,9 +270,12 @@ def main():
         colours = len(distinct_colours(menu))
         assert colours > 50, f"the menu frame has only {colours} colours: nothing drawn"
 
+        audio = "const c = Module.SDL2 && Module.SDL2.audioContext; return c ? c.state : 'none';"
         # A real touch (not a click) on the career button: the level grid.
         page.tap("CareerButton")
         page.wait_for_scene("LevelSelection", 30)
+        # Sound plays once the player has touched the page (headless Chromium may allow it earlier).
+        page.wait_for("the sound to start after the touch", lambda: page.js(audio) == "running", 10)
         time.sleep(1.0)
         keep("levels.png", page.canvas_png())
 
