@@ -79,7 +79,7 @@ function(busride_layer target layer)
     target_include_directories(${target} PUBLIC ${BUSRIDE_LAYERS_DIR}/backends)
     target_include_directories(${target} SYSTEM PRIVATE ${BULLET_INCLUDE_DIRS})
     target_link_libraries(${target} PUBLIC busride_engine
-                          PRIVATE SDL2::SDL2 SDL2_mixer::SDL2_mixer PkgConfig::EPOXY PkgConfig::STB
+                          PRIVATE SDL2::SDL2 SDL2_mixer::SDL2_mixer busride_gl PkgConfig::STB
                                   ${BULLET_LIBRARIES})
   elseif(layer STREQUAL "game")
     target_include_directories(${target} PUBLIC ${BUSRIDE_LAYERS_DIR}/game)

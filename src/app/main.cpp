@@ -19,6 +19,12 @@
 #include "platform/ads/AdSettings.h"
 #include "platform/window/Window.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "platform/Snapshot.h"
+#endif
+
 namespace {
 
 std::string defaultPrefsPath() {
@@ -51,7 +57,52 @@ std::optional<std::string> checkSeconds(const std::optional<double>& v) {
 
 constexpr size_t kMaxArgumentBytes = 4096;
 
+#ifdef __EMSCRIPTEN__
+br::Engine* pageEngine = nullptr;
+
+// The page's part of the game: the store's file system is flushed to IndexedDB after every commit
+// (the page's busrideFlush), and the page may look at the game (never change it).
+void attachToPage(br::Engine& engine) {
+    pageEngine = &engine;
+    engine.prefs().onCommit = [] {
+        EM_ASM({
+            if (Module.busrideFlush) Module.busrideFlush();
+        });
+    };
+}
+#endif
+
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// For the page and its tests: a snapshot of the running game as JSON, with the objects named in
+// `objectsJson` (a JSON list of names, as for the runner's dump action). The text lives until the
+// next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* busride_snapshot(const char* objectsJson) {
+    static std::string text;
+    std::vector<std::string> objects;
+    const auto names = nlohmann::json::parse(objectsJson ? objectsJson : "[]", nullptr, false);
+    if (names.is_array())
+        for (const auto& n : names)
+            if (n.is_string()) objects.push_back(n.get<std::string>());
+    text = pageEngine ? br::makeSnapshot(*pageEngine, objects)
+                            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                      : "null";
+    return text.c_str();
+}
+
+// The screen pixel (origin bottom left) at the centre of a game element named as for the runner's
+// press action, as JSON [x, y], or the reason it is not on screen as a JSON text.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* busride_locate(const char* target) {
+    static std::string text;
+    std::string reason = "the game is not running";
+    std::optional<glm::vec2> at;
+    if (pageEngine && target) at = br::Runner::locateTarget(*pageEngine, target, reason);
+    text = at ? nlohmann::json::array({at->x, at->y}).dump()
+              : nlohmann::json(reason).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return text.c_str();
+}
+#endif
 
 int main(int argc, char** argv) {
     // Values are echoed in messages and some are kept for the whole run: refuse absurd lengths first.
@@ -181,6 +232,9 @@ int main(int argc, char** argv) {
     // With the trace on, diagnostics travel as "log" events; stderr stays for errors.
     cfg.logToStderr = !trace;
     br::Engine engine(cfg);
+#ifdef __EMSCRIPTEN__
+    attachToPage(engine);
+#endif
 
     br::RunOptions run;
     run.headless = headless;
@@ -203,6 +257,11 @@ int main(int argc, char** argv) {
     win.height = height;
     win.screenshotPath = screenshot;
     win.quality = quality;
+    win.ended = [&](int rc) {
+        // Only in the browser, where runWindow does not return.
+        const int status = runner.finish();
+        std::exit(status != 0 ? status : rc);
+    };
     const int rc = br::runWindow(engine, win, [&](double dt) { return runner.step(dt); });
     const int status = runner.finish();
     return status != 0 ? status : rc;

@@ -8,6 +8,10 @@ namespace br {
 namespace {
 
 std::string findAssetsDir() {
+#ifdef __EMSCRIPTEN__
+    // The browser build's data file puts them there.
+    return "/assets";
+#else
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
@@ -17,6 +21,7 @@ std::string findAssetsDir() {
         if (fs::is_directory(candidate / "scenes", ec)) return candidate.lexically_normal().string();
     // Nowhere: name the installed place, so that the first failing load says where it looked.
     return installed.lexically_normal().string();
+#endif
 }
 
 }  // namespace

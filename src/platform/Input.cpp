@@ -43,24 +43,27 @@ const Touch* Input::touch(int fingerId) const {
     return nullptr;
 }
 
-void InputQueue::touch(int fingerId, TouchPhase phase, glm::vec2 pos) {
+void InputQueue::touch(int fingerId, TouchPhase phase, glm::vec2 pos, Device from) {
     Event e{Event::Type::Touch};
+    e.from = from;
     e.id = fingerId;
     e.phase = phase;
     e.pos = pos;
     events_.push_back(e);
 }
 
-void InputQueue::pointerButton(int button, bool down, glm::vec2 pos) {
+void InputQueue::pointerButton(int button, bool down, glm::vec2 pos, Device from) {
     Event e{Event::Type::Button};
+    e.from = from;
     e.id = button;
     e.down = down;
     e.pos = pos;
     events_.push_back(e);
 }
 
-void InputQueue::pointerMove(glm::vec2 pos) {
+void InputQueue::pointerMove(glm::vec2 pos, Device from) {
     Event e{Event::Type::Move};
+    e.from = from;
     e.pos = pos;
     events_.push_back(e);
 }
@@ -132,7 +135,7 @@ void InputQueue::buildFrame(Input& io) {
                 const bool existed = io.touch(e.id) != nullptr;
                 applyTouch(io, e.id, e.phase, e.pos);
                 if (!existed && io.touch(e.id)) begunNow.push_back(e.id);
-                if (mapping_ == Mapping::Phone && e.id == 0) {
+                if (touchIsPointer(e) && e.id == 0) {
                     io.mousePosition = e.pos;
                     if (!existed && io.touch(0)) {
                         io.mouseDown[0] = true;
@@ -151,7 +154,7 @@ void InputQueue::buildFrame(Input& io) {
                 if (e.down && !io.mouseHeld[e.id]) io.mouseDown[e.id] = true;
                 if (!e.down && io.mouseHeld[e.id]) io.mouseUp[e.id] = true;
                 io.mouseHeld[e.id] = e.down;
-                if (mapping_ == Mapping::Desktop && e.id == 0) {
+                if (pointerIsTouch(e) && e.id == 0) {
                     if (e.down) {
                         const bool existed = io.touch(0) != nullptr;
                         applyTouch(io, 0, TouchPhase::Began, e.pos);
@@ -160,7 +163,8 @@ void InputQueue::buildFrame(Input& io) {
                     } else if (mouseFinger_) {
                         if (endsFreshTouch(0, TouchPhase::Ended)) {
                             // The click still happened this frame for the pointer; finger 0 ends next frame.
-                            later.push_back({Event::Type::Touch, 0, TouchPhase::Ended, e.pos});
+                            later.push_back(
+                                {Event::Type::Touch, 0, TouchPhase::Ended, e.pos, false, Key::Up, e.from});
                             mouseFinger_ = false;
                             break;
                         }
@@ -171,7 +175,7 @@ void InputQueue::buildFrame(Input& io) {
                 break;
             case Event::Type::Move:
                 io.mousePosition = e.pos;
-                if (mapping_ == Mapping::Desktop && mouseFinger_) applyTouch(io, 0, TouchPhase::Moved, e.pos);
+                if (pointerIsTouch(e) && mouseFinger_) applyTouch(io, 0, TouchPhase::Moved, e.pos);
                 break;
             case Event::Type::Key: {
                 const size_t k = static_cast<size_t>(e.key);

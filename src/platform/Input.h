@@ -97,9 +97,15 @@ public:
     enum class Mapping { Desktop, Phone };
     explicit InputQueue(Mapping m = Mapping::Desktop) : mapping_(m) {}
 
-    void touch(int fingerId, TouchPhase phase, glm::vec2 pos);
-    void pointerButton(int button, bool down, glm::vec2 pos);
-    void pointerMove(glm::vec2 pos);
+    // Where an event comes from. Mapped events (scripts, which send a tap as both a touch and a
+    // click) follow the mapping. A window knows its devices: a touch screen's finger 0 presses the
+    // pointer and a mouse's left button is finger 0 whatever the mapping, so a phone's browser and a
+    // desktop's mouse both work.
+    enum class Device { Mapped, TouchScreen, Mouse };
+
+    void touch(int fingerId, TouchPhase phase, glm::vec2 pos, Device from = Device::Mapped);
+    void pointerButton(int button, bool down, glm::vec2 pos, Device from = Device::Mapped);
+    void pointerMove(glm::vec2 pos, Device from = Device::Mapped);
     void key(Key k, bool down);
     void setGamepad(const Gamepad& g) { gamepad_ = g; }
 
@@ -116,7 +122,15 @@ private:
         glm::vec2 pos{0.0f};
         bool down = false;
         Key key = Key::Up;
+        Device from = Device::Mapped;
     };
+    // Finger 0 of this event drives the pointer; the pointer of this event drives finger 0.
+    bool touchIsPointer(const Event& e) const {
+        return e.from == Device::TouchScreen || (e.from == Device::Mapped && mapping_ == Mapping::Phone);
+    }
+    bool pointerIsTouch(const Event& e) const {
+        return e.from == Device::Mouse || (e.from == Device::Mapped && mapping_ == Mapping::Desktop);
+    }
     void applyTouch(Input& io, int id, TouchPhase phase, glm::vec2 pos);
     Mapping mapping_;
     std::vector<Event> events_;

@@ -477,6 +477,7 @@ void PrefsStore::write(const std::string& key, PrefValue value) {
         if (save(key, stored, error)) {
             unsaved_.erase(key);
             retryUnsaved();
+            if (onCommit) onCommit();
         } else {
             unsaved_.insert(key);
             emit("progress store " + path_ + " could not save \"" + key + "\" (" + error +

@@ -65,6 +65,10 @@ public:
     // runner). It fires also when saving to the file failed, so a trace depends on the game only.
     std::function<void(const std::string& key, const PrefValue& value)> onWrite;
 
+    // Called after a write is committed to the file (not for a memory store, nor when the save failed):
+    // where the file lives in a cache of the real storage (a browser's), that cache is flushed then.
+    std::function<void()> onCommit;
+
 private:
     // ReadOnly: the values are read and the file is closed; `reason` is then the line to log.
     enum class OpenResult { Ok, ReadOnly, Damaged, Unusable };

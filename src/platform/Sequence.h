@@ -11,9 +11,10 @@
 // sequence resumes). A sequence runs at once up to its first wait when started, and is resumed in
 // the engine's delayed-call pass once its wait is over. It stops when its component's object is
 // deactivated or destroyed.
-#include <coroutine>
 #include <exception>
 #include <utility>
+
+#include "platform/CoroutineStd.h"
 
 namespace br {
 
@@ -23,14 +24,14 @@ public:
         double waitSeconds = 0;  // what the last co_await asked for
         bool waiting = false;
         Sequence get_return_object() {
-            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Sequence(coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Sequence() = default;
     explicit Sequence(Handle h) : h_(h) {}

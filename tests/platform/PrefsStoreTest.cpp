@@ -695,6 +695,42 @@ TEST_F(PrefsStoreFileTest, FailedWriteIsLoggedKeptForTheRunAndRetried) {
     EXPECT_EQ(reopened.getString("Sound"), "On");
 }
 
+// The commit hook is where a browser flushes its file cache to real storage: it must come only once
+// the value is in the file (another connection reads it), and never for a save that did not happen.
+TEST_F(PrefsStoreFileTest, CommitHookFollowsOnlyWritesThatReachedTheFile) {
+    PrefsStore store(file_, logInto());
+    std::vector<int32_t> inFileAtHook;
+    store.onCommit = [&] {
+        sqlite3* reader = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(file_.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(reader, "SELECT * FROM prefs WHERE key = 'Score'", -1, &stmt, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(reader);
+        inFileAtHook.push_back(sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 1) : -1);
+        sqlite3_finalize(stmt);
+        sqlite3_close(reader);
+    };
+    store.setInt("Score", 1);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.setInt("Score", 1000);  // locked out: kept in memory, nothing to flush
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_THAT(inFileAtHook, ElementsAre(1));
+
+    store.setInt("Other", 5);  // saves the pending Score too, then flushes once
+    EXPECT_THAT(inFileAtHook, ElementsAre(1, 1000));
+
+    PrefsStore memory(":memory:");
+    bool called = false;
+    memory.onCommit = [&] { called = true; };
+    memory.setInt("Score", 1);
+    EXPECT_FALSE(called);
+}
+
 // The store's file can be read but not written: the run starts with the player's progress, keeps its
 // own writes in memory, says so once, and leaves the file as it was. The faults come from a file layer
 // under SQLite, so the cases hold as root too.

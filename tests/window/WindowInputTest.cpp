@@ -93,6 +93,58 @@ TEST(WindowInput, MouseIsThePointerButNotWhenSdlEchoesATouch) {
     EXPECT_EQ(io2.mousePosition, glm::vec2(200, 1400));
 }
 
+// A window's touch screen and mouse work whatever the platform says (it picks the ad networks):
+// a finger on a phone's browser presses buttons on the desktop mapping, and a desktop browser's mouse
+// drives the touch controls on the phone mapping.
+TEST(WindowInput, TouchScreenAndMouseWorkOnEitherMapping) {
+    for (const auto mapping : {InputQueue::Mapping::Desktop, InputQueue::Mapping::Phone}) {
+        SCOPED_TRACE(mapping == InputQueue::Mapping::Desktop ? "desktop mapping" : "phone mapping");
+        {
+            InputQueue q(mapping);
+            SdlInput in(q);
+            in.setScreen(1280, 800, 1.0f);
+            in.handle(finger(SDL_FINGERDOWN, 9001, 0.25f, 0.5f));
+            in.handle(finger(SDL_FINGERDOWN, 9002, 0.9f, 0.9f));  // a second finger on a pedal
+            Input io;
+            q.buildFrame(io);
+            EXPECT_EQ(io.touchCount(), 2);
+            EXPECT_TRUE(io.pointerDown(0));
+            EXPECT_EQ(io.mousePosition, glm::vec2(320, 400));
+            in.handle(finger(SDL_FINGERUP, 9001, 0.25f, 0.5f));
+            q.buildFrame(io);
+            EXPECT_TRUE(io.pointerUp(0));
+            EXPECT_FALSE(io.pointerHeld(0));
+            ASSERT_NE(io.touch(1), nullptr);  // the pedal finger stays down
+            EXPECT_EQ(io.touch(1)->phase, TouchPhase::Stationary);
+        }
+        {
+            InputQueue q(mapping);
+            SdlInput in(q);
+            in.setScreen(1280, 800, 1.0f);
+            in.handle(mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 100));
+            Input io;
+            q.buildFrame(io);
+            EXPECT_TRUE(io.pointerDown(0));
+            ASSERT_EQ(io.touchCount(), 1);
+            EXPECT_EQ(io.touches[0].position, glm::vec2(100, 700));
+            SDL_Event move{};
+            move.type = SDL_MOUSEMOTION;
+            move.motion.x = 140;
+            move.motion.y = 100;
+            in.handle(move);
+            q.buildFrame(io);
+            ASSERT_EQ(io.touchCount(), 1);
+            EXPECT_EQ(io.touches[0].phase, TouchPhase::Moved);
+            EXPECT_EQ(io.touches[0].position, glm::vec2(140, 700));
+            in.handle(mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 140, 100));
+            q.buildFrame(io);
+            EXPECT_TRUE(io.pointerUp(0));
+            ASSERT_EQ(io.touchCount(), 1);
+            EXPECT_EQ(io.touches[0].phase, TouchPhase::Ended);
+        }
+    }
+}
+
 TEST(WindowInput, KeysTheGameReads) {
     struct Case {
         SDL_Keycode sdl;

@@ -64,15 +64,17 @@ Shot inspect(const std::string& path) {
     return s;
 }
 
-// Runs the game windowed under Xvfb for `seconds` and returns its last frame; `extra` adds options.
-Shot windowedRun(const std::string& name, const std::string& extra, const std::string& seconds) {
+// Runs the game windowed under Xvfb for `seconds` and returns its last frame; `extra` adds options,
+// `env` variables ("NAME=value ...").
+Shot windowedRun(const std::string& name, const std::string& extra, const std::string& seconds,
+                 const std::string& env = "") {
     const fs::path out =
         fs::temp_directory_path() / ("busride_" + name + "_" + std::to_string(::getpid()) + ".png");
     fs::remove(out);
     // Under the sanitizers, one-time allocations of the system's D-Bus library are not ours.
     const std::string leaks = std::string(BUSRIDE_TEST_DATA) + "/window/lsan.supp";
-    const std::string cmd = "LSAN_OPTIONS=suppressions=\"" + leaks +
-                            "\" SDL_AUDIODRIVER=dummy xvfb-run -a -s \"-screen 0 1280x800x24\" \"" +
+    const std::string cmd = "LSAN_OPTIONS=suppressions=\"" + leaks + "\" " + env +
+                            " SDL_AUDIODRIVER=dummy xvfb-run -a -s \"-screen 0 1280x800x24\" \"" +
                             BUSRIDE_BIN + "\" " + extra + " --prefs :memory: --exit-after " + seconds +
                             " --screenshot \"" + out.string() + "\" > /dev/null 2>&1";
     const int rc = std::system(cmd.c_str());
@@ -93,6 +95,22 @@ TEST(WindowScreenshot, FixtureSceneRendersUnderXvfb) {
     EXPECT_GT(s.colours, 200u);
     EXPECT_GT(s.meanLuma, 40.0);
     EXPECT_LT(s.meanLuma, 240.0);
+}
+
+// The browser's OpenGL ES 3.0 (WebGL2's API) draws the fixture scene as desktop OpenGL does: every
+// shader compiles with its ES header, and the shadow map, the multisampled target and the glyph atlas
+// use formats ES accepts (a failure there is a blank or black frame, or no window at all).
+TEST(WindowScreenshot, OpenGlEsDrawsTheSamePictureAsDesktopOpenGl) {
+    if (!haveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string assets = "--assets \"" + std::string(BUSRIDE_TEST_DATA) + "/window/assets\"";
+    const Shot desktop = windowedRun("desktop_gl", assets, "2", "BUSRIDE_GLES=0");
+    const Shot es = windowedRun("es_gl", assets, "2", "BUSRIDE_GLES=1");
+    EXPECT_EQ(es.width, 1280);
+    EXPECT_EQ(es.height, 800);
+    EXPECT_GT(es.colours, 200u);
+    EXPECT_NEAR(es.meanLuma, desktop.meanLuma, 2.0);
+    EXPECT_NEAR(static_cast<double>(es.colours), static_cast<double>(desktop.colours),
+                0.1 * static_cast<double>(desktop.colours));
 }
 
 // The game itself: launched in a window it reaches the main menu (after the start scene's 1 s).

@@ -17,7 +17,9 @@ std::string infoLog(GLuint object, GetIv getIv, GetLog getLog) {
     return log.data();
 }
 
-GLuint compile(GLenum type, const char* src, std::string& error) {
+GLuint compile(GLenum type, const char* source, std::string& error) {
+    const std::string text = withShaderHeader(source, glContextIsEs());
+    const char* src = text.c_str();
     const GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
@@ -33,6 +35,28 @@ GLuint compile(GLenum type, const char* src, std::string& error) {
 }
 
 }  // namespace
+
+bool glContextIsEs() {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return version && std::string_view(version).starts_with("OpenGL ES");
+}
+
+std::string withShaderHeader(std::string_view source, bool es) {
+    // ES has no default precision for floats in fragment shaders, nor for shadow samplers anywhere.
+    constexpr std::string_view kDesktop = "#version 330 core\n";
+    constexpr std::string_view kEs =
+        "#version 300 es\n"
+        "precision highp float;\n"
+        "precision highp int;\n"
+        "precision highp sampler2DShadow;\n";
+    if (source.starts_with("#version")) {
+        const size_t end = source.find('\n');
+        source.remove_prefix(end == std::string_view::npos ? source.size() : end + 1);
+    }
+    std::string out(es ? kEs : kDesktop);
+    out += source;
+    return out;
+}
 
 GlShader::~GlShader() {
     if (program_) glDeleteProgram(program_);

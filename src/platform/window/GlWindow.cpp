@@ -1,11 +1,11 @@
 #include "platform/window/GlWindow.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <cstdlib>
 
 #include "platform/Ref.h"
+#include "platform/window/GlApi.h"
 
 namespace br {
 
@@ -27,11 +27,12 @@ bool initVideo(bool& offscreen) {
     return true;
 }
 
-void setAttributes(int samples) {
+void setAttributes(int samples, bool es) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -42,6 +43,16 @@ void setAttributes(int samples) {
 }
 
 }  // namespace
+
+bool wantsGlEs() {
+#ifdef __EMSCRIPTEN__
+    return true;  // WebGL2
+#else
+    // The browser's API on a desktop, to check the ES path without a browser.
+    const char* v = std::getenv("BUSRIDE_GLES");
+    return v && std::string(v) == "1";
+#endif
+}
 
 GlWindow::~GlWindow() {
     if (context_) SDL_GL_DeleteContext(context_);
@@ -58,7 +69,8 @@ bool GlWindow::open(const std::string& title, int width, int height, std::string
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // The scene is anti-aliased in its own multisampled framebuffer; the window needs none.
-    setAttributes(0);
+    es_ = wantsGlEs();
+    setAttributes(0, es_);
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     window_ =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
@@ -67,16 +79,22 @@ bool GlWindow::open(const std::string& title, int width, int height, std::string
         return false;
     }
     context_ = SDL_GL_CreateContext(window_);
+    const char* wanted = es_ ? "OpenGL ES 3.0" : "OpenGL 3.3";
     if (!context_) {
-        error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+        error =
+            std::string("cannot create an ") + wanted + (es_ ? "" : " core") + " context: " + SDL_GetError();
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
-    if (epoxy_gl_version() < 33) {
-        error = "OpenGL 3.3 is needed, the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
+#ifndef __EMSCRIPTEN__
+    const int needed = es_ ? 30 : 33;
+    if (epoxy_gl_version() < needed || epoxy_is_desktop_gl() == es_) {
+        error = std::string(wanted) + " is needed, the driver offers " +
+                (epoxy_is_desktop_gl() ? "" : "ES ") + std::to_string(epoxy_gl_version() / 10) + "." +
                 std::to_string(epoxy_gl_version() % 10);
         return false;
     }
+#endif
     // Adaptive vsync first (no stutter when a frame is late), then plain vsync.
     vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
     log(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +

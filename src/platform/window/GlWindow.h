@@ -1,11 +1,15 @@
 #pragma once
-// The SDL window with its OpenGL 3.3 core context. Without a display server it falls back to
-// SDL's offscreen driver (OpenGL through EGL), so screenshots work on machines with no X.
+// The SDL window with its OpenGL 3.3 core context, or an OpenGL ES 3.0 one in the browser (WebGL2)
+// and with BUSRIDE_GLES=1. Without a display server it falls back to SDL's offscreen driver
+// (OpenGL through EGL), so screenshots work on machines with no X.
 #include <string>
 
 struct SDL_Window;
 
 namespace br {
+
+// True where the window asks for OpenGL ES 3.0 instead of desktop OpenGL 3.3.
+bool wantsGlEs();
 
 class GlWindow {
 public:
@@ -23,6 +27,7 @@ public:
     float pixelScale() const;
     bool vsync() const { return vsync_; }
     bool offscreen() const { return offscreen_; }
+    bool es() const { return es_; }
     void swap();
 
 private:
@@ -30,6 +35,7 @@ private:
     void* context_ = nullptr;
     bool vsync_ = false;
     bool offscreen_ = false;
+    bool es_ = false;
     bool videoInit_ = false;
 };
 

@@ -6,6 +6,17 @@
 
 namespace br {
 
+namespace {
+
+std::vector<uint8_t> coverageAsRgba(const std::vector<uint8_t>& coverage) {
+    std::vector<uint8_t> rgba(coverage.size() * 4);
+    for (size_t i = 0; i < coverage.size(); ++i)
+        for (size_t c = 0; c < 4; ++c) rgba[i * 4 + c] = coverage[i];
+    return rgba;
+}
+
+}  // namespace
+
 GlyphAtlas::GlyphAtlas(const FontFace& face, int px)
     : face_(face),
       px_(px),
@@ -14,17 +25,16 @@ GlyphAtlas::GlyphAtlas(const FontFace& face, int px)
                       : 512) {
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size_, size_, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
-    std::vector<uint8_t> zero(static_cast<size_t>(size_) * static_cast<size_t>(size_), 0);
+    // Coverage reads as premultiplied white, like every other picture of the 2D pass: it is stored in
+    // all four channels, since WebGL has no texture swizzle.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size_, size_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    std::vector<uint8_t> zero(static_cast<size_t>(size_) * static_cast<size_t>(size_) * 4, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size_, size_, GL_RED, GL_UNSIGNED_BYTE, zero.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size_, size_, GL_RGBA, GL_UNSIGNED_BYTE, zero.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // Coverage reads as premultiplied white, like every other picture of the 2D pass.
-    const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_RED};
-    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
 }
 
 GlyphAtlas::~GlyphAtlas() {
@@ -46,9 +56,10 @@ const AtlasGlyph* GlyphAtlas::glyph(uint32_t cp) {
     }
     if (g.width > 0 && g.height > 0) {
         glBindTexture(GL_TEXTURE_2D, texture_);
+        const std::vector<uint8_t> rgba = coverageAsRgba(g.coverage);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, penX_, penY_, g.width, g.height, GL_RED, GL_UNSIGNED_BYTE,
-                        g.coverage.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, penX_, penY_, g.width, g.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                        rgba.data());
     }
     const float s = static_cast<float>(size_);
     AtlasGlyph a{static_cast<float>(penX_) / s,

@@ -5,7 +5,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include <epoxy/gl.h>
+#include "platform/window/GlApi.h"
 
 namespace br {
 

@@ -5,9 +5,10 @@
 #include <string>
 #include <unordered_map>
 
-#include <epoxy/gl.h>
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
+
+#include "platform/window/GlApi.h"
 
 namespace br {
 

@@ -10,10 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
 #include "platform/Render.h"
+#include "platform/window/GlApi.h"
 
 namespace br {
 

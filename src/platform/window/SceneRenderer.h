@@ -8,9 +8,9 @@
 #include <tuple>
 #include <vector>
 
-#include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
+#include "platform/window/GlApi.h"
 #include "platform/window/GlShader.h"
 #include "platform/window/GpuMeshCache.h"
 #include "platform/window/RenderStats.h"

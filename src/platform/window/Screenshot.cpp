@@ -1,10 +1,11 @@
 #include "platform/window/Screenshot.h"
 
-#include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cstring>
+
+#include "platform/window/GlApi.h"
 
 namespace br {
 

@@ -2,6 +2,12 @@
 
 namespace br {
 
+namespace {
+// The window knows which device an event comes from, whatever the game's platform.
+constexpr auto kScreen = InputQueue::Device::TouchScreen;
+constexpr auto kMouse = InputQueue::Device::Mouse;
+}  // namespace
+
 std::optional<Key> keyFromSdl(SDL_Keycode k) {
     switch (k) {
         case SDLK_UP:
@@ -65,19 +71,19 @@ bool SdlInput::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_FINGERDOWN: {
             const int id = allocateFinger(e.tfinger.touchId, e.tfinger.fingerId);
-            queue_.touch(id, TouchPhase::Began, fromTouch(e.tfinger.x, e.tfinger.y));
+            queue_.touch(id, TouchPhase::Began, fromTouch(e.tfinger.x, e.tfinger.y), kScreen);
             return true;
         }
         case SDL_FINGERMOTION: {
             const int id = fingerNumber(e.tfinger.touchId, e.tfinger.fingerId);
             if (id < 0) return false;
-            queue_.touch(id, TouchPhase::Moved, fromTouch(e.tfinger.x, e.tfinger.y));
+            queue_.touch(id, TouchPhase::Moved, fromTouch(e.tfinger.x, e.tfinger.y), kScreen);
             return true;
         }
         case SDL_FINGERUP: {
             const int id = fingerNumber(e.tfinger.touchId, e.tfinger.fingerId);
             if (id < 0) return false;
-            queue_.touch(id, TouchPhase::Ended, fromTouch(e.tfinger.x, e.tfinger.y));
+            queue_.touch(id, TouchPhase::Ended, fromTouch(e.tfinger.x, e.tfinger.y), kScreen);
             fingers_.erase({e.tfinger.touchId, e.tfinger.fingerId});
             return true;
         }
@@ -92,12 +98,13 @@ bool SdlInput::handle(const SDL_Event& e) {
             else if (e.button.button == SDL_BUTTON_MIDDLE)
                 button = 2;
             if (button < 0) return false;
-            queue_.pointerButton(button, e.type == SDL_MOUSEBUTTONDOWN, fromMouse(e.button.x, e.button.y));
+            queue_.pointerButton(button, e.type == SDL_MOUSEBUTTONDOWN, fromMouse(e.button.x, e.button.y),
+                                 kMouse);
             return true;
         }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
-            queue_.pointerMove(fromMouse(e.motion.x, e.motion.y));
+            queue_.pointerMove(fromMouse(e.motion.x, e.motion.y), kMouse);
             return true;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -110,7 +117,7 @@ bool SdlInput::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             // Losing focus mid-touch would leave fingers down forever: end them.
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                for (auto& [k, id] : fingers_) queue_.touch(id, TouchPhase::Canceled, {0, 0});
+                for (auto& [k, id] : fingers_) queue_.touch(id, TouchPhase::Canceled, {0, 0}, kScreen);
                 fingers_.clear();
             }
             return false;

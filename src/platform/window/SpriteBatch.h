@@ -3,10 +3,10 @@
 // glyphs) and anti-aliased rounded rectangles, flushed when the texture changes.
 #include <vector>
 
-#include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
 #include "platform/MathUtil.h"
+#include "platform/window/GlApi.h"
 #include "platform/window/GlShader.h"
 #include "platform/window/RenderStats.h"
 

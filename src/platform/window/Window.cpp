@@ -13,6 +13,10 @@
 #include "platform/window/Screenshot.h"
 #include "platform/window/SdlInput.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace br {
 
 namespace {
@@ -32,9 +36,130 @@ void installMixer(Engine& engine) {
     for (AudioSource* s : playing) engine.audio().play(s, s->clip, s->loop, s->volume, s->pitch);
 }
 
+#ifndef __EMSCRIPTEN__
 // Frames faster than this are held back: without vsync (offscreen, Xvfb) the loop would spin.
 constexpr double kShortestFrame = 1.0 / 60.0;
+#endif
 constexpr double kLongestFrame = 1.0 / 3.0;
+
+// Everything a running window holds from one frame to the next: the native loop calls tick() in
+// a loop, the browser once per animation frame.
+class WindowRun {
+public:
+    WindowRun(Engine& engine, const WindowOptions& options, std::function<bool(double)> frame)
+        : engine_(engine), options_(options), frame_(std::move(frame)) {}
+    ~WindowRun() {
+        engine_.renderHook = nullptr;
+        // The mixer goes before SDL does; sources still alive then talk to a silent backend.
+        if (mixerInstalled_) engine_.setAudioBackend(std::make_unique<RecordingAudio>());
+    }
+
+    bool open(std::string& error) {
+        if (!window_.open(options_.title, options_.width, options_.height, error)) return false;
+        RenderQuality quality;
+        parseRenderQuality(options_.quality, quality);
+        renderer_ =
+            std::make_unique<FrameRenderer>(msaaSamplesFromEnvironment(quality.samples), quality.softShadows);
+        if (!renderer_->ready(error)) return false;
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            engine_.logLine(std::string("no game controllers: ") + SDL_GetError());
+        installMixer(engine_);
+        mixerInstalled_ = true;
+        gamepads_.openAll();
+        resized();
+        engine_.renderHook = [this] {
+            renderer_->renderScene(engine_, w_, h_);
+            rendered_ = true;
+        };
+        last_ = SDL_GetPerformanceCounter();
+        return true;
+    }
+
+    // One frame: events, the game, the picture. False once the run is over.
+    bool tick() {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) return false;
+            if (e.type == SDL_WINDOWEVENT &&
+                (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
+                resized();
+            if (!input_.handle(e)) gamepads_.handle(e);
+        }
+        gamepads_.publish();
+
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double dt = std::min(static_cast<double>(now - last_) / freq_, kLongestFrame);
+        last_ = now;
+
+        renderer_->beginFrame();
+        rendered_ = false;
+        const bool more = frame_(dt);
+        if (rendered_) {
+            renderer_->renderGui(engine_.gui(), w_, h_);
+            if (!options_.screenshotPath.empty()) lastFrame_ = readFramebuffer(w_, h_);
+            window_.swap();
+        }
+        engine_.audio().update();
+        frameStart_ = now;
+        return more;
+    }
+
+    const WindowOptions& options() const { return options_; }
+
+    // Seconds the last tick took, for holding back frames that come too fast.
+    double lastTickSeconds() const {
+        return static_cast<double>(SDL_GetPerformanceCounter() - frameStart_) / freq_;
+    }
+
+    // 0, or 1 when the screenshot asked for could not be written.
+    int finish() {
+        if (options_.screenshotPath.empty()) return 0;
+        std::string error;
+        if (!lastFrame_) {
+            std::fprintf(stderr, "busride: no frame was rendered, no screenshot written\n");
+            return 1;
+        }
+        if (!savePng(*lastFrame_, options_.screenshotPath, error)) {
+            std::fprintf(stderr, "busride: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+
+private:
+    void resized() {
+        window_.drawableSize(w_, h_);
+        engine_.setScreenSize(w_, h_);
+        input_.setScreen(w_, h_, window_.pixelScale());
+    }
+
+    Engine& engine_;
+    const WindowOptions options_;
+    std::function<bool(double)> frame_;
+    GlWindow window_;
+    std::unique_ptr<FrameRenderer> renderer_;
+    SdlInput input_{engine_.inputQueue()};
+    GamepadInput gamepads_{engine_.inputQueue()};
+    bool mixerInstalled_ = false;
+    bool rendered_ = false;
+    int w_ = 0, h_ = 0;
+    std::optional<FramePixels> lastFrame_;
+    Uint64 last_ = 0, frameStart_ = 0;
+    const double freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
+};
+
+#ifdef __EMSCRIPTEN__
+void browserFrame(void* arg) {
+    auto* run = static_cast<WindowRun*>(arg);
+    if (run->tick()) return;
+    emscripten_cancel_main_loop();
+    const int status = run->finish();
+    const auto ended = run->options().ended;
+    delete run;
+    SDL_Quit();
+    if (ended) ended(status);
+}
+#endif
 
 }  // namespace
 
@@ -43,95 +168,29 @@ int runWindow(Engine& engine, const WindowOptions& options, const std::function<
         std::fprintf(stderr, "busride: cannot start SDL: %s\n", SDL_GetError());
         return 1;
     }
-    int status = 0;
-    std::optional<FramePixels> lastFrame;
-    {
-        GlWindow window;
-        std::string error;
-        if (!window.open(options.title, options.width, options.height, error)) {
-            std::fprintf(stderr, "busride: %s\n", error.c_str());
-            SDL_Quit();
-            return 1;
-        }
-        RenderQuality quality;
-        parseRenderQuality(options.quality, quality);
-        FrameRenderer renderer(msaaSamplesFromEnvironment(quality.samples), quality.softShadows);
-        if (!renderer.ready(error)) {
-            std::fprintf(stderr, "busride: %s\n", error.c_str());
-            SDL_Quit();
-            return 1;
-        }
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-            engine.logLine(std::string("no game controllers: ") + SDL_GetError());
-        installMixer(engine);
-
-        SdlInput input(engine.inputQueue());
-        GamepadInput gamepads(engine.inputQueue());
-        gamepads.openAll();
-        int w = 0, h = 0;
-        auto resized = [&] {
-            window.drawableSize(w, h);
-            engine.setScreenSize(w, h);
-            input.setScreen(w, h, window.pixelScale());
-        };
-        resized();
-
-        bool rendered = false;
-        engine.renderHook = [&] {
-            renderer.renderScene(engine, w, h);
-            rendered = true;
-        };
-
-        Uint64 last = SDL_GetPerformanceCounter();
-        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-        for (bool running = true; running;) {
-            SDL_Event e;
-            while (SDL_PollEvent(&e)) {
-                if (e.type == SDL_QUIT)
-                    running = false;
-                else if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                                                       e.window.event == SDL_WINDOWEVENT_RESIZED))
-                    resized();
-                if (!input.handle(e)) gamepads.handle(e);
-            }
-            if (!running) break;
-            gamepads.publish();
-
-            const Uint64 now = SDL_GetPerformanceCounter();
-            const double dt = std::min(static_cast<double>(now - last) / freq, kLongestFrame);
-            last = now;
-
-            renderer.beginFrame();
-            rendered = false;
-            const bool more = frame(dt);
-            if (rendered) {
-                renderer.renderGui(engine.gui(), w, h);
-                if (!options.screenshotPath.empty()) lastFrame = readFramebuffer(w, h);
-                window.swap();
-            }
-            engine.audio().update();
-            if (!more) break;
-
-            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-            if (spent < kShortestFrame - 0.001)
-                SDL_Delay(static_cast<Uint32>((kShortestFrame - spent) * 1000.0));
-        }
-
-        engine.renderHook = nullptr;
-        // The mixer goes before SDL does; sources still alive then talk to a silent backend.
-        engine.setAudioBackend(std::make_unique<RecordingAudio>());
-        if (!options.screenshotPath.empty()) {
-            if (!lastFrame) {
-                std::fprintf(stderr, "busride: no frame was rendered, no screenshot written\n");
-                status = 1;
-            } else if (!savePng(*lastFrame, options.screenshotPath, error)) {
-                std::fprintf(stderr, "busride: %s\n", error.c_str());
-                status = 1;
-            }
-        }
+    auto run = std::make_unique<WindowRun>(engine, options, frame);
+    std::string error;
+    if (!run->open(error)) {
+        std::fprintf(stderr, "busride: %s\n", error.c_str());
+        run.reset();
+        SDL_Quit();
+        return 1;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser draws when it is ready: one call per animation frame, and this call never returns
+    // (the stack of the caller, with its engine, stays as it is).
+    emscripten_set_main_loop_arg(browserFrame, run.release(), 0, 1);
+    return 0;
+#else
+    while (run->tick()) {
+        const double spent = run->lastTickSeconds();
+        if (spent < kShortestFrame - 0.001) SDL_Delay(static_cast<Uint32>((kShortestFrame - spent) * 1000.0));
+    }
+    const int status = run->finish();
+    run.reset();
     SDL_Quit();
     return status;
+#endif
 }
 
 }  // namespace br
