@@ -17,7 +17,7 @@ KERB = ROAD_W / 2  # 3.5
 ZONE = (3.8, 15.0)  # parking zone across x along
 STOP_EDGE = 0.35  # width of the parking box's painted edge, metres
 STOP_FILL = "#F2C94C59"  # the box's tinted inside
-STOP_MARKER_Y = 5.0  # the stop marker's middle above the road: its tip clears the tallest bus's roof
+STOP_MARKER_Y = 5.5  # the stop marker's middle above the road: its tip clears the tallest bus's roof
 # The fuel stretch is fenced on both sides from before the reminder to past the barrier: the
 # station and the barrier reach from fence to fence, so a bus can neither miss the pumps nor drive
 # round the barrier. Offsets from the road's centre line, metres (the forecourt lies on the right).
@@ -173,7 +173,8 @@ class Builder:
 
     def bus_stop_set(self, k):
         """'BusStop_k' with its parking zone and the stop pose 'Positionk'."""
-        if k <= len(self.d["stops"]) and k <= self.stop_count:
+        used = k <= len(self.d["stops"]) and k <= self.stop_count
+        if used:
             p, h = self.pose(self.d["stops"][k - 1]["s"], LANE, 0.0)
         else:
             # A set the level does not use: far below the map, where nothing reaches it.
@@ -193,7 +194,9 @@ class Builder:
         zone = obj("ParkingZone", rot=(0, h, 0), comps=[
             comp("BoxCollider", isTrigger=True, center=[0, 1.2, 0], size=[w, 2.4, l]),
             comp("ParkingTrigger"),
-            mesh(marking, color=YELLOW, shadows=False)], children=[fill, self.stop_marker(k), self.stop_post()])
+            mesh(marking, color=YELLOW, shadows=False)],
+            # An unused set is shown after the level's last stop: it carries nothing to look for.
+            children=[fill, self.stop_marker(k), self.stop_post()] if used else None)
         return obj("BusStop_%d" % k, pos=p, children=[zone, obj("Position%d" % k, rot=(0, h, 0))])
 
     def stop_post(self):
