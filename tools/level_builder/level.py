@@ -17,7 +17,9 @@ KERB = ROAD_W / 2  # 3.5
 ZONE = (3.8, 15.0)  # parking zone across x along
 STOP_EDGE = 0.35  # width of the parking box's painted edge, metres
 STOP_FILL = "#F2C94C59"  # the box's tinted inside
-STOP_MARKER_Y = 5.5  # the stop marker's middle above the road: its tip clears the tallest bus's roof
+# The stop marker's middle above the road and its bob: low enough to show below the top of the
+# follow camera's view, its tip clear of the tallest bus's roof (4.05 m) all through the bob.
+STOP_MARKER_Y, STOP_MARKER_BOB = 5.15, 0.25
 # The fuel stretch is fenced on both sides from before the reminder to past the barrier: the
 # station and the barrier reach from fence to fence, so a bus can neither miss the pumps nor drive
 # round the barrier. Offsets from the road's centre line, metres (the forecourt lies on the right).
@@ -216,13 +218,13 @@ class Builder:
     def stop_marker(self, k):
         """A big arrow over the middle of the box, pointing down at it: above the roof of any bus,
         so it stays in sight from the follow camera while the bus covers the box."""
-        look = group([part({"shape": "cone", "radius": 0.9, "height": 1.2, "segments": 16}, (0, 0, 0), rot=(180, 0, 0)),
-                      part({"shape": "cylinder", "radius": 0.34, "height": 1.3, "segments": 12}, (0, 1.2, 0)),
-                      part({"shape": "cylinder", "radius": 0.94, "height": 0.1, "segments": 16}, (0, 0.6, 0),
+        look = group([part({"shape": "cone", "radius": 0.85, "height": 1.0, "segments": 16}, (0, 0, 0), rot=(180, 0, 0)),
+                      part({"shape": "cylinder", "radius": 0.32, "height": 0.9, "segments": 12}, (0, 0.95, 0)),
+                      part({"shape": "cylinder", "radius": 0.89, "height": 0.1, "segments": 16}, (0, 0.5, 0),
                            color="#D98E1E")])
         return obj("StopMarker%d" % k, pos=(0, STOP_MARKER_Y, 0), comps=[
             mesh(look, shadows=False, material={"color": "#F2B33D", "emission": 0.6}),
-            comp("StopMarker")])
+            comp("StopMarker", bobHeight=STOP_MARKER_BOB)])
 
     def stop_scenery(self, k, s):
         """Shelter, sign, arrow and the people of stop k."""
