@@ -24,7 +24,8 @@ std::string NextStopIndicator::distanceText(float metres) {
     if (metres < 999.5f)
         std::snprintf(text, sizeof text, "%d m", static_cast<int>(std::lround(metres)));
     else
-        std::snprintf(text, sizeof text, "%.1f km", static_cast<double>(std::min(metres, 99999.0f) / 1000.0f));
+        std::snprintf(text, sizeof text, "%.1f km",
+                      static_cast<double>(std::min(metres, 99999.0f) / 1000.0f));
     return text;
 }
 
@@ -34,7 +35,8 @@ br::GameObject* NextStopIndicator::nextStopBox() {
     const int next = JControlledCar::StopsReached + 1;
     const int level = br::engine().prefs().getInt("CurrentLevel");
     const auto& counts = LevelCharController::NumberOfBusStops;
-    const int stops = level >= 1 && level <= static_cast<int>(counts.size()) ? counts[static_cast<size_t>(level - 1)] : 0;
+    const int stops =
+        level >= 1 && level <= static_cast<int>(counts.size()) ? counts[static_cast<size_t>(level - 1)] : 0;
     if (next > stops) return nullptr;
     br::GameObject* set = layout->triggerSet(next);
     if (!set || !set->activeInHierarchy()) return nullptr;
@@ -62,7 +64,8 @@ void NextStopIndicator::update() {
         const br::Transform& t = cam->transform();
         view = std::abs(t.forward().y) < 0.98f ? t.forward() : t.up();
     }
-    if (br::GameObject* p = pointer.get()) p->transform().setLocalEulerAngles({0.0f, 0.0f, pointerDegrees(view, to)});
+    if (br::GameObject* p = pointer.get())
+        p->transform().setLocalEulerAngles({0.0f, 0.0f, pointerDegrees(view, to)});
     if (br::UIText* name = stopName.get()) {
         std::string text = "STOP " + std::to_string(JControlledCar::StopsReached + 1);
         if (name->text != text) name->text = std::move(text);

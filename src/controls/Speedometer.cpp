@@ -26,7 +26,8 @@ void Speedometer::update() {
         std::string shown = readoutFor(kmh);
         if (text->text != shown) text->text = std::move(shown);
     }
-    if (br::GameObject* n = needle.get()) n->transform().setLocalEulerAngles({0.0f, 0.0f, needleDegrees(kmh)});
+    if (br::GameObject* n = needle.get())
+        n->transform().setLocalEulerAngles({0.0f, 0.0f, needleDegrees(kmh)});
 }
 
 BR_COMPONENT(Speedometer) {

@@ -9,10 +9,10 @@
 
 class Speedometer : public br::Component {
 public:
-    br::Ref<br::UIText> readout;   // the number
+    br::Ref<br::UIText> readout;     // the number
     br::Ref<br::GameObject> needle;  // drawn pointing up
-    float fullScaleKmh = 60.0f;     // the top of the dial
-    float sweepDegrees = 240.0f;    // from 0 km/h at the lower left round to full scale at the lower right
+    float fullScaleKmh = 60.0f;      // the top of the dial
+    float sweepDegrees = 240.0f;     // from 0 km/h at the lower left round to full scale at the lower right
 
     // The number shown for a signed speed: whole km/h, reversing counts as speed too.
     static std::string readoutFor(float kmh);

@@ -8,8 +8,8 @@
 
 class StopMarker : public br::Component {
 public:
-    float bobHeight = 0.35f;        // metres up and down
-    float bobSeconds = 1.6f;        // one bob
+    float bobHeight = 0.35f;  // metres up and down
+    float bobSeconds = 1.6f;  // one bob
     float turnDegreesPerSecond = 90.0f;
 
     void start() override;

@@ -55,11 +55,13 @@ TEST_F(DrivingHudTest, TheWheelPictureTurnsWithKeysAndTheController) {
     struct Case {
         const char* how;
         std::function<void(DrivingHudTest&, bool)> hold;  // true: steer, false: let go
-        float expected;                                    // degrees, counter-clockwise
+        float expected;                                   // degrees, counter-clockwise
     };
     const Case cases[] = {
-        {"Left key", [](DrivingHudTest& t, bool on) { t.key(br::Key::Left, on); }, WheelPicture::kDegreesAtFullLock},
-        {"D key", [](DrivingHudTest& t, bool on) { t.key(br::Key::D, on); }, -WheelPicture::kDegreesAtFullLock},
+        {"Left key", [](DrivingHudTest& t, bool on) { t.key(br::Key::Left, on); },
+         WheelPicture::kDegreesAtFullLock},
+        {"D key", [](DrivingHudTest& t, bool on) { t.key(br::Key::D, on); },
+         -WheelPicture::kDegreesAtFullLock},
         {"stick half right", [](DrivingHudTest& t, bool on) { t.pad(on ? 0.5f : 0.0f); },
          -0.5f * WheelPicture::kDegreesAtFullLock},
         {"stick full left", [](DrivingHudTest& t, bool on) { t.pad(on ? -1.0f : 0.0f); },
@@ -135,16 +137,21 @@ TEST(DrivingHudValues, EdgeCasesOfWhatTheHudShows) {
                           Read{1e7f, "999"}})
         EXPECT_EQ(Speedometer::readoutFor(r.kmh), r.text) << r.kmh;
     Speedometer dial;  // 60 km/h over 240 degrees
-    for (auto [kmh, turn] : {std::pair{0.0f, 120.0f}, {30.0f, 0.0f}, {60.0f, -120.0f}, {95.0f, -120.0f},
-                             {-30.0f, 0.0f}, {nan, 120.0f}})
+    for (auto [kmh, turn] : {std::pair{0.0f, 120.0f},
+                             {30.0f, 0.0f},
+                             {60.0f, -120.0f},
+                             {95.0f, -120.0f},
+                             {-30.0f, 0.0f},
+                             {nan, 120.0f}})
         EXPECT_NEAR(dial.needleDegrees(kmh), turn, 1e-3) << kmh;
 
     struct Metres {
         float m;
         const char* text;
     };
-    for (const Metres& d : {Metres{0, "0 m"}, Metres{85.4f, "85 m"}, Metres{999.4f, "999 m"}, Metres{1234, "1.2 km"},
-                            Metres{-3, "0 m"}, Metres{nan, "0 m"}, Metres{1e12f, "100.0 km"}})
+    for (const Metres& d :
+         {Metres{0, "0 m"}, Metres{85.4f, "85 m"}, Metres{999.4f, "999 m"}, Metres{1234, "1.2 km"},
+          Metres{-3, "0 m"}, Metres{nan, "0 m"}, Metres{1e12f, "100.0 km"}})
         EXPECT_EQ(NextStopIndicator::distanceText(d.m), d.text) << d.m;
 
     // Up on the arrow is where the viewer looks; counter-clockwise is to the left. +x lies to the
@@ -158,8 +165,8 @@ TEST(DrivingHudValues, EdgeCasesOfWhatTheHudShows) {
                            Point{{1, 0, 0}, {0, 0, 10}, 90}, Point{{0, -0.5f, 1}, {0, 0, 9}, 0},
                            Point{{0, 0, 1}, {0, 0, 0}, 0}, Point{{0, 1, 0}, {5, 0, 5}, 0}})
         EXPECT_NEAR(br::deltaAngle(0.0f, NextStopIndicator::pointerDegrees(p.view, p.to)), p.turn, 1e-3);
-    EXPECT_NEAR(std::abs(br::deltaAngle(0.0f, NextStopIndicator::pointerDegrees({0, 0, 1}, {0, 0, -4}))), 180.0f,
-                1e-3);
+    EXPECT_NEAR(std::abs(br::deltaAngle(0.0f, NextStopIndicator::pointerDegrees({0, 0, 1}, {0, 0, -4}))),
+                180.0f, 1e-3);
 }
 
 }  // namespace

@@ -42,10 +42,14 @@ protected:
         const std::string ads = dir.dir() + "/ads.json", script = dir.dir() + "/level1.jsonl";
         brtest::writeQuietAds(ads);
         std::ostringstream s;
-        s << R"({"at": 0, "prefs": {"CurrentLevel": 1, "Score": 500}})" << "\n"
-          << R"({"at": 1.5, "load": "MainLevel"})" << "\n"
-          << R"({"at": 2.5, "press": "HelpPlay"})" << "\n"
-          << R"({"at": 3, "autopilot": true})" << "\n";
+        s << R"({"at": 0, "prefs": {"CurrentLevel": 1, "Score": 500}})"
+          << "\n"
+          << R"({"at": 1.5, "load": "MainLevel"})"
+          << "\n"
+          << R"({"at": 2.5, "press": "HelpPlay"})"
+          << "\n"
+          << R"({"at": 3, "autopilot": true})"
+          << "\n";
         std::vector<double> times;
         for (double t = kFirstDump; t <= kLastDump + 1e-9; t += kEvery) {
             times.push_back(t);
@@ -107,9 +111,9 @@ TEST_F(StopGuidanceRunTest, TheIndicatorPointsToTheNextStopAndCountsItsMetresDow
             // clockwise (to the left) by the box's bearing left of the view.
             const auto& to = o["NextStopIndicator.target"]["position"];
             const auto& bus = o["truck5"]["position"];
-            const double bearing =
-                std::atan2(to[0].get<double>() - bus[0].get<double>(), to[2].get<double>() - bus[2].get<double>()) *
-                180.0 / 3.14159265358979;
+            const double bearing = std::atan2(to[0].get<double>() - bus[0].get<double>(),
+                                              to[2].get<double>() - bus[2].get<double>()) *
+                                   180.0 / 3.14159265358979;
             const double viewHeading = o["Main Camera"]["rotation"][1];
             const double arrow = o["NextStopArrow"]["rotation"][2];
             EXPECT_NEAR(angleDiff(arrow, viewHeading - bearing), 0.0, 1.0);

@@ -101,20 +101,26 @@ TEST(WindowScreenshot, KeysTurnTheWheelPictureAndMoveTheSpeedometer) {
     if (!haveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
     const std::string tag = std::to_string(::getpid());
     const fs::path dir = fs::temp_directory_path();
-    const fs::path script = dir / ("busride_drive_" + tag + ".jsonl"), ads = dir / ("busride_ads_" + tag + ".json");
+    const fs::path script = dir / ("busride_drive_" + tag + ".jsonl"),
+                   ads = dir / ("busride_ads_" + tag + ".json");
     const fs::path early = dir / ("busride_drive_early_" + tag + ".json"),
                    late = dir / ("busride_drive_late_" + tag + ".json");
     for (const fs::path& f : {early, late}) fs::remove(f);
     std::ofstream(ads) << R"({"networks": {"A": {"ready": false, "loadSeconds": -1}, "B": {"ready": false,
         "loadSeconds": -1}, "C": {"ready": false, "loadSeconds": -1}, "video": {"ready": false, "loadSeconds": -1}}})";
     const std::string objects = R"("objects": ["SteeringWheel", "SpeedText"]})";
-    std::ofstream(script) << R"({"at": 0, "prefs": {"CurrentLevel": 2}})" << "\n"
-                          << R"({"at": 1.5, "load": "MainLevel"})" << "\n"
-                          << R"({"at": 3, "key": "Up", "down": true})" << "\n"
+    std::ofstream(script) << R"({"at": 0, "prefs": {"CurrentLevel": 2}})"
+                          << "\n"
+                          << R"({"at": 1.5, "load": "MainLevel"})"
+                          << "\n"
+                          << R"({"at": 3, "key": "Up", "down": true})"
+                          << "\n"
                           << R"({"at": 4, "dump": ")" << early.string() << R"(", )" << objects << "\n"
-                          << R"({"at": 6.5, "key": "Left", "down": true})" << "\n"
+                          << R"({"at": 6.5, "key": "Left", "down": true})"
+                          << "\n"
                           << R"({"at": 8, "dump": ")" << late.string() << R"(", )" << objects << "\n";
-    const Shot s = windowedRun("drive", "--ads \"" + ads.string() + "\" --script \"" + script.string() + "\"", "8.5");
+    const Shot s =
+        windowedRun("drive", "--ads \"" + ads.string() + "\" --script \"" + script.string() + "\"", "8.5");
     EXPECT_GT(s.colours, 200u);
     auto read = [](const fs::path& f) {
         std::ifstream in(f);
@@ -126,7 +132,8 @@ TEST(WindowScreenshot, KeysTurnTheWheelPictureAndMoveTheSpeedometer) {
     fs::remove(script);
     fs::remove(ads);
     ASSERT_TRUE(a.contains("SpeedText") && b.contains("SpeedText")) << "no snapshots of the level";
-    const int before = std::stoi(a["SpeedText"].value("text", "-1")), after = std::stoi(b["SpeedText"].value("text", "-1"));
+    const int before = std::stoi(a["SpeedText"].value("text", "-1")),
+              after = std::stoi(b["SpeedText"].value("text", "-1"));
     EXPECT_GE(before, 0);
     EXPECT_GT(after, before) << "the speedometer stood still while the bus sped up";
     // Rotations are 0 to 360 degrees, counter-clockwise: a left turn reads a little above 0.

@@ -16,7 +16,7 @@ SIDEWALK = 2.0
 KERB = ROAD_W / 2  # 3.5
 ZONE = (3.8, 15.0)  # parking zone across x along
 STOP_EDGE = 0.35  # width of the parking box's painted edge, metres
-STOP_FILL = "#F2C94C59"  # the box's tinted inside
+STOP_FILL = "#F2C94C8C"  # the box's tinted inside
 # The stop marker's middle above the road and its bob: low enough to show below the top of the
 # follow camera's view, its tip clear of the tallest bus's roof (4.05 m) all through the bob.
 STOP_MARKER_Y, STOP_MARKER_BOB = 5.15, 0.25
@@ -192,7 +192,7 @@ class Builder:
                          part(box([w - 2 * t, 0.02, 0.3]), (0, 0.035, l / 2 - 0.9))])
         fill = obj("ParkingFill", pos=(0, 0.03, 0), comps=[
             mesh({"shape": "plane", "size": [w - 2 * t, l - 2 * t]}, shadows=False,
-                 material={"color": STOP_FILL, "emission": 0.3})])
+                 material={"color": STOP_FILL, "emission": 0.45})])
         zone = obj("ParkingZone", rot=(0, h, 0), comps=[
             comp("BoxCollider", isTrigger=True, center=[0, 1.2, 0], size=[w, 2.4, l]),
             comp("ParkingTrigger"),

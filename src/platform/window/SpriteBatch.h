@@ -24,7 +24,8 @@ public:
     // `colour` multiplies the picture's straight colour and alpha (values above 1 brighten).
     void image(GLuint texture, const Rect& r, glm::vec4 colour, glm::vec4 uv = {0, 0, 1, 1});
     // The same picture turned about the rectangle's centre, counter-clockwise on screen.
-    void image(GLuint texture, const Rect& r, float turnDegrees, glm::vec4 colour, glm::vec4 uv = {0, 0, 1, 1});
+    void image(GLuint texture, const Rect& r, float turnDegrees, glm::vec4 colour,
+               glm::vec4 uv = {0, 0, 1, 1});
     void roundRect(const Rect& r, float radius, glm::vec4 colour, float softness = 1.0f);
     void end();
     int width() const { return width_; }

@@ -102,7 +102,8 @@ void drawUiElements(const Engine& engine, SpriteBatch& batch, GpuTextureCache& t
                     const Rect r = flipToTopLeft(img->screenRect(), H);
                     // A picture turns with its object about the screen's normal (a steering wheel, a needle).
                     if (img->texture)
-                        drawPicture(batch, textures, img->texture, r, img->color, o.transform().eulerAngles().z);
+                        drawPicture(batch, textures, img->texture, r, img->color,
+                                    o.transform().eulerAngles().z);
                     else
                         batch.roundRect(r, img->cornerRadius * s, img->color);
                 } else if (auto* b = dynamic_cast<UIButton*>(comp.get())) {

@@ -127,8 +127,8 @@ void speedometer(Canvas& c, const nlohmann::json& d) {
         const float kmh = 5.0f * static_cast<float>(i);
         const bool major = i % 2 == 0;
         const float a = turnAt(kmh);
-        c.line(dialPoint(o, R * (major ? 0.7f : 0.76f), a), dialPoint(o, R * 0.88f, a), S * (major ? 0.022f : 0.012f),
-               withAlpha(palette::kWhite, major ? 0.95f : 0.6f));
+        c.line(dialPoint(o, R * (major ? 0.7f : 0.76f), a), dialPoint(o, R * 0.88f, a),
+               S * (major ? 0.022f : 0.012f), withAlpha(palette::kWhite, major ? 0.95f : 0.6f));
         if (i % 4 == 0) {
             TextStyle st;
             st.size = S * 0.1f;
@@ -147,9 +147,9 @@ void speedNeedle(Canvas& c, const nlohmann::json& d) {
     const glm::vec2 o{c.width() * 0.5f, c.height() * 0.5f};
     const glm::vec4 fill = recipeColour(d, "fill", palette::rgb(0xE8553E));
     const float L = S * 0.4f, w = S * 0.03f;
-    const std::vector<glm::vec2> needle{o + glm::vec2(-w, 0), o + glm::vec2(-w * 0.3f, -L), o + glm::vec2(w * 0.3f, -L),
-                                        o + glm::vec2(w, 0), o + glm::vec2(w * 0.6f, S * 0.08f),
-                                        o + glm::vec2(-w * 0.6f, S * 0.08f)};
+    const std::vector<glm::vec2> needle{
+        o + glm::vec2(-w, 0), o + glm::vec2(-w * 0.3f, -L),       o + glm::vec2(w * 0.3f, -L),
+        o + glm::vec2(w, 0),  o + glm::vec2(w * 0.6f, S * 0.08f), o + glm::vec2(-w * 0.6f, S * 0.08f)};
     std::vector<glm::vec2> shadow = needle;
     for (glm::vec2& p : shadow) p += glm::vec2(0, S * 0.012f);
     c.polygon(shadow, withAlpha(palette::kInk, 0.45f), S * 0.01f);
@@ -164,9 +164,10 @@ void stopPointer(Canvas& c, const nlohmann::json& d) {
     const glm::vec2 o{c.width() * 0.5f, c.height() * 0.5f};
     c.circle(o, S * 0.48f, palette::kInk);
     c.circle(o, S * 0.43f, recipeColour(d, "fill", palette::kButton));
-    c.roundPolygon({o + glm::vec2(0, -S * 0.33f), o + glm::vec2(S * 0.25f, S * 0.02f), o + glm::vec2(S * 0.09f, S * 0.02f),
-                    o + glm::vec2(S * 0.09f, S * 0.3f), o + glm::vec2(-S * 0.09f, S * 0.3f),
-                    o + glm::vec2(-S * 0.09f, S * 0.02f), o + glm::vec2(-S * 0.25f, S * 0.02f)},
+    c.roundPolygon({o + glm::vec2(0, -S * 0.33f), o + glm::vec2(S * 0.25f, S * 0.02f),
+                    o + glm::vec2(S * 0.09f, S * 0.02f), o + glm::vec2(S * 0.09f, S * 0.3f),
+                    o + glm::vec2(-S * 0.09f, S * 0.3f), o + glm::vec2(-S * 0.09f, S * 0.02f),
+                    o + glm::vec2(-S * 0.25f, S * 0.02f)},
                    S * 0.02f, palette::kInk);
 }
 
