@@ -11,6 +11,7 @@
 #include "controls/NextStopIndicator.h"
 #include "controls/Speedometer.h"
 #include "controls/WheelPicture.h"
+#include "controls/helpnew.h"
 #include "level/LevelTestSupport.h"
 #include "platform/MathUtil.h"
 #include "platform/VehicleController.h"
@@ -125,6 +126,25 @@ TEST_F(DrivingHudTest, TheSpeedometerReadsTheBusSpeed) {
     key(br::Key::Space, true);
     run(1.0);
     EXPECT_LT(std::stoi(speedText()), std::stoi(last));
+}
+
+// Level 1 opens on its help page: the speedometer and the next-stop indicator wait with the pedals
+// behind it instead of lying over its board, and show once the player starts.
+TEST(DrivingHudPages, TheHudWaitsBehindTheHelpPage) {
+    br::Registry::instance().resetShared();
+    br::EngineConfig cfg;
+    cfg.logToStderr = false;
+    br::Engine engine(cfg);
+    engine.prefs().setInt("CurrentLevel", 1);
+    ASSERT_TRUE(engine.loadSceneNow("MainLevel"));
+    brtest::frames(engine, 3);
+    ASSERT_TRUE(helpnew::pageShown());
+    for (const char* name : {"Speedometer", "NextStopBody", "SteeringWheel"})
+        EXPECT_FALSE(engine.findIncludingInactive(name)->activeInHierarchy()) << name;
+    ASSERT_TRUE(helpnew::closeShownPage());
+    brtest::frames(engine, 2);
+    for (const char* name : {"Speedometer", "NextStopBody", "SteeringWheel"})
+        EXPECT_TRUE(engine.findIncludingInactive(name)->activeInHierarchy()) << name;
 }
 
 TEST(DrivingHudValues, EdgeCasesOfWhatTheHudShows) {

@@ -75,7 +75,7 @@ TEST(StopTargetTest, OnlyTheNextStopIsMarkedAndTheIndicatorFollowsTheStopsInEver
             if (next > stops) {
                 EXPECT_TRUE(markers.empty()) << "a marker is left after the last stop";
                 EXPECT_TRUE(posts.empty());
-                EXPECT_EQ(indicator->target.get(), nullptr);
+                EXPECT_EQ(NextStopIndicator::nextStopBox(), nullptr);
                 EXPECT_FALSE(indicator->body.get()->activeInHierarchy());
                 break;
             }

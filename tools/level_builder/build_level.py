@@ -134,8 +134,6 @@ def main_scene(descs, tex, reg):
         hud.controls(tex),
         hud.health(tex),
         hud.clock(),
-        hud.next_stop(tex),
-        hud.speedometer(tex),
         hud.pause(tex),
         hud.resume_panel(tex),
         hud.fail_page(tex),

@@ -78,6 +78,8 @@ def controls(tex):
         button("Handbrake", (W - margin - gw / 2, y + gh + 30 + hh / 2), (max(hw, 110), max(hh, 110)),
                "Handbrakebtn.Brakedown", texture=tex["Handbrake"], anchor=(1, 0), color="#FFFFFF",
                target="/Controller Buttons"),
+        speedometer(tex),
+        next_stop(tex),
     ])
     comps = [
         comp("ControlsActivate", busControls="/Controller Buttons/busControls"),
@@ -100,6 +102,9 @@ def health(tex):
                children=bars)
 
 
+# The speedometer and the next-stop indicator belong to the driving controls: they show while the
+# bus can be driven and go with the pedals (under the help page, at a stop, on the fail page).
+DRIVE_HUD = "/Controller Buttons/busControls/"
 # The speedometer's dial: its scale is painted into the picture and read by the needle.
 SPEED_FULL_SCALE, SPEED_SWEEP = 60, 240
 SPEEDO = (420, 112, 168)  # centre x, y and size on the page, right of the steering wheel
@@ -109,7 +114,7 @@ def speedometer(tex):
     x, y, d = SPEEDO
     return obj("Speedometer", pos=(x, y, 0), comps=[
         comp("UIImage", texture=tex["Speedometer"], size=[d, d], anchor=[0, 0]),
-        comp("Speedometer", readout="/Speedometer/SpeedText", needle="/Speedometer/SpeedNeedle",
+        comp("Speedometer", readout=DRIVE_HUD + "Speedometer/SpeedText", needle=DRIVE_HUD + "Speedometer/SpeedNeedle",
              fullScaleKmh=SPEED_FULL_SCALE, sweepDegrees=SPEED_SWEEP)], children=[
         # Children sit relative to the dial's centre.
         obj("SpeedNeedle", comps=[comp("UIImage", texture=tex["SpeedNeedle"], size=[d, d], anchor=[0, 0])]),
@@ -123,9 +128,10 @@ def next_stop(tex):
     """Beside the clock, in the top row (below it the bus's roof and the stop marker show): which
     stop is next, an arrow pointing to it, and how far it is."""
     x, y = 640 + 110 + 30 + 125, 800 - 50 - 13
+    body = DRIVE_HUD + "NextStop/NextStopBody"
     return obj("NextStop", comps=[
-        comp("NextStopIndicator", body="/NextStop/NextStopBody", pointer="/NextStop/NextStopBody/NextStopArrow",
-             stopName="/NextStop/NextStopBody/NextStopName", distance="/NextStop/NextStopBody/NextStopDistance")],
+        comp("NextStopIndicator", body=body, pointer=body + "/NextStopArrow", stopName=body + "/NextStopName",
+             distance=body + "/NextStopDistance")],
                children=[obj("NextStopBody", children=[
                    panel("NextStopPanel", (x, y), (250, 58), anchor=(0.5, 1), radius=29),
                    obj("NextStopArrow", pos=(x - 96, y, 0),
