@@ -93,7 +93,8 @@ TEST(PicturePainting, EveryShippedTexturePaintsAPicture) {
         EXPECT_EQ(c.pixelWidth(), t->width);
         EXPECT_EQ(c.pixelHeight(), t->height);
         const PictureStats s = stats(c);
-        EXPECT_GT(s.coverage, 0.08) << "almost empty";
+        // A needle turns over its dial about the picture's centre, so it is a thin stroke on a clear square.
+        EXPECT_GT(s.coverage, kind == "speedNeedle" ? 0.01 : 0.08) << "almost empty";
         // Plain shapes (a dimming shade, a gradient) may be one colour; pictures may not.
         const bool plain = kind == "panel" || kind == "gradient" || kind == "button" || kind == "stripes";
         if (!plain) {
@@ -154,7 +155,9 @@ TEST(PicturePainting, BadRecipeValuesFallBackInsteadOfFailing) {
           nlohmann::json{{"kind", "icon"}, {"icon", "no-such-icon"}, {"fill", {1, "x", 0}}},
           nlohmann::json{{"kind", "label"}, {"text", 5}},
           nlohmann::json{{"kind", "healthBar"}, {"crashes", 99}, {"of", -3}},
-          nlohmann::json{{"kind", "stripes"}, {"colors", "red"}, {"width", 0}}}) {
+          nlohmann::json{{"kind", "stripes"}, {"colors", "red"}, {"width", 0}},
+          nlohmann::json{{"kind", "speedometer"}, {"top", 1e9}, {"sweep", "wide"}},
+          nlohmann::json{{"kind", "speedometer"}, {"top", -5}, {"sweep", 1e9}}}) {
         Texture t{"X", 64, 64, draw};
         const Canvas c = paintTexture(t);
         EXPECT_GT(stats(c).coverage, 0.05) << draw.dump();

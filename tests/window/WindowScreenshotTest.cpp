@@ -1,5 +1,6 @@
 // The game in a real window (under Xvfb): a small fixture scene renders a non-blank 1280 x 800
-// frame that is saved as a PNG at exit.
+// frame that is saved as a PNG at exit; the game opens on its menu; and a level driven with keys
+// turns the steering wheel picture and moves the speedometer.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <sys/wait.h>
@@ -160,6 +161,54 @@ TEST(WindowScreenshot, AnUnknownQualityIsRefused) {
     const int rc = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc));
     EXPECT_EQ(WEXITSTATUS(rc), 2);
+}
+
+// A level driven by keys in a real window: with the accelerator held the speedometer's number
+// climbs, and once the left key is held too the wheel picture turns counter-clockwise.
+TEST(WindowScreenshot, KeysTurnTheWheelPictureAndMoveTheSpeedometer) {
+    if (!haveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string tag = std::to_string(::getpid());
+    const fs::path dir = fs::temp_directory_path();
+    const fs::path script = dir / ("busride_drive_" + tag + ".jsonl"),
+                   ads = dir / ("busride_ads_" + tag + ".json");
+    const fs::path early = dir / ("busride_drive_early_" + tag + ".json"),
+                   late = dir / ("busride_drive_late_" + tag + ".json");
+    for (const fs::path& f : {early, late}) fs::remove(f);
+    std::ofstream(ads) << R"({"networks": {"A": {"ready": false, "loadSeconds": -1}, "B": {"ready": false,
+        "loadSeconds": -1}, "C": {"ready": false, "loadSeconds": -1}, "video": {"ready": false, "loadSeconds": -1}}})";
+    const std::string objects = R"("objects": ["SteeringWheel", "SpeedText"]})";
+    std::ofstream(script) << R"({"at": 0, "prefs": {"CurrentLevel": 2}})"
+                          << "\n"
+                          << R"({"at": 1.5, "load": "MainLevel"})"
+                          << "\n"
+                          << R"({"at": 3, "key": "Up", "down": true})"
+                          << "\n"
+                          << R"({"at": 4, "dump": ")" << early.string() << R"(", )" << objects << "\n"
+                          << R"({"at": 6.5, "key": "Left", "down": true})"
+                          << "\n"
+                          << R"({"at": 8, "dump": ")" << late.string() << R"(", )" << objects << "\n";
+    const Shot s =
+        windowedRun("drive", "--ads \"" + ads.string() + "\" --script \"" + script.string() + "\"", "8.5");
+    EXPECT_GT(s.colours, 200u);
+    auto read = [](const fs::path& f) {
+        std::ifstream in(f);
+        const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+        fs::remove(f);
+        return j.is_object() ? j.value("objects", nlohmann::json::object()) : nlohmann::json::object();
+    };
+    const nlohmann::json a = read(early), b = read(late);
+    fs::remove(script);
+    fs::remove(ads);
+    ASSERT_TRUE(a.contains("SpeedText") && b.contains("SpeedText")) << "no snapshots of the level";
+    const int before = std::stoi(a["SpeedText"].value("text", "-1")),
+              after = std::stoi(b["SpeedText"].value("text", "-1"));
+    EXPECT_GE(before, 0);
+    EXPECT_GT(after, before) << "the speedometer stood still while the bus sped up";
+    // Rotations are 0 to 360 degrees, counter-clockwise: a left turn reads a little above 0.
+    const double straight = a["SteeringWheel"]["rotation"][2], turned = b["SteeringWheel"]["rotation"][2];
+    EXPECT_TRUE(straight < 1.0 || straight > 359.0) << straight;
+    EXPECT_GT(turned, 30.0);
+    EXPECT_LT(turned, 180.0);
 }
 
 }  // namespace

@@ -49,6 +49,10 @@ PICTURES = {
     "HealthBar1": {"size": [260, 84], "draw": {"kind": "healthBar", "crashes": 1, "of": 3}},
     "HealthBar2": {"size": [260, 84], "draw": {"kind": "healthBar", "crashes": 2, "of": 3}},
     "RoadArrow": {"size": [128, 256], "draw": {"kind": "arrow", "fill": "#F2F2F2", "outline": "#3C4048"}},
+    "Speedometer": {"size": [168, 168], "draw": {"kind": "speedometer", "top": hud.SPEED_FULL_SCALE,
+                                                   "sweep": hud.SPEED_SWEEP}},
+    "SpeedNeedle": {"size": [168, 168], "draw": {"kind": "speedNeedle"}},
+    "StopPointer": {"size": [46, 46], "draw": {"kind": "stopPointer"}},
 }
 
 MATERIALS = {

@@ -97,12 +97,15 @@ def controls(tex):
         screen_texture("GReverse", brake_x / W, y / H, tex["BreakUp"], extra=[comp("VehiclePedal", role="brake")]),
         screen_texture("Gbrake", rev_x / W, y / H, tex["ReverseUp"], extra=[comp("VehiclePedal", role="reverse")]),
         obj("SteeringWheel", pos=(184.22, 187.19, 0),
-            comps=[comp("UIImage", texture=tex["SteeringWheel"], size=[284, 284], anchor=[0, 0])]),
+            comps=[comp("UIImage", texture=tex["SteeringWheel"], size=[284, 284], anchor=[0, 0]),
+               comp("WheelPicture", touchWheel="/Controller Buttons")]),
         # Anchored on the gas pedal's top centre: the pedal's picture stretches with the screen's
         # height, the button keeps its shape, and the gap between them stays on every screen shape.
         button("Handbrake", (gas_x + gw / 2, y + gh + 30 + max(hh, 110) / 2), (max(hw, 110), max(hh, 110)),
                "Handbrakebtn.Brakedown", texture=tex["Handbrake"], anchor=((gas_x + gw / 2) / W, (y + gh) / H),
                color="#FFFFFF", target="/Controller Buttons"),
+        speedometer(tex),
+        next_stop(tex),
     ])
     comps = [
         comp("ControlsActivate", busControls="/Controller Buttons/busControls"),
@@ -126,6 +129,45 @@ def health(tex):
             for i in range(3)]
     return obj("GUI_Health", comps=[comp("HealthBar", Bars=["/GUI_Health/Bar%d" % i for i in range(3)])],
                children=bars)
+
+
+# The speedometer and the next-stop indicator belong to the driving controls: they show while the
+# bus can be driven and go with the pedals (under the help page, at a stop, on the fail page).
+DRIVE_HUD = "/Controller Buttons/busControls/"
+# The speedometer's dial: its scale is painted into the picture and read by the needle.
+SPEED_FULL_SCALE, SPEED_SWEEP = 60, 240
+SPEEDO = (420, 112, 168)  # centre x, y and size on the page, right of the steering wheel
+
+
+def speedometer(tex):
+    x, y, d = SPEEDO
+    return obj("Speedometer", pos=(x, y, 0), comps=[
+        comp("UIImage", texture=tex["Speedometer"], size=[d, d], anchor=[0, 0]),
+        comp("Speedometer", readout=DRIVE_HUD + "Speedometer/SpeedText", needle=DRIVE_HUD + "Speedometer/SpeedNeedle",
+             fullScaleKmh=SPEED_FULL_SCALE, sweepDegrees=SPEED_SWEEP)], children=[
+        # Children sit relative to the dial's centre.
+        obj("SpeedNeedle", comps=[comp("UIImage", texture=tex["SpeedNeedle"], size=[d, d], anchor=[0, 0])]),
+        text("SpeedText", (0, -d * 0.24), "0", (d * 0.6, d * 0.26), 36, anchor=(0, 0)),
+        text("SpeedUnit", (0, -d * 0.39), "km/h", (d * 0.5, d * 0.14), 17, anchor=(0, 0), bold=False,
+             color="#C9D2DC"),
+    ])
+
+
+def next_stop(tex):
+    """Beside the clock, in the top row (below it the bus's roof and the stop marker show): which
+    stop is next, an arrow pointing to it, and how far it is."""
+    x, y = 640 + 110 + 30 + 125, 800 - 50 - 13
+    body = DRIVE_HUD + "NextStop/NextStopBody"
+    return obj("NextStop", comps=[
+        comp("NextStopIndicator", body=body, pointer=body + "/NextStopArrow", stopName=body + "/NextStopName",
+             distance=body + "/NextStopDistance")],
+               children=[obj("NextStopBody", children=[
+                   panel("NextStopPanel", (x, y), (250, 58), anchor=(0.5, 1), radius=29),
+                   obj("NextStopArrow", pos=(x - 96, y, 0),
+                       comps=[comp("UIImage", texture=tex["StopPointer"], size=[46, 46], anchor=[0.5, 1])]),
+                   text("NextStopName", (x - 30, y), "STOP 1", (84, 40), 22, anchor=(0.5, 1), color="#F2B33D"),
+                   text("NextStopDistance", (x + 66, y), "", (100, 46), 30, anchor=(0.5, 1), align="right"),
+               ])])
 
 
 def clock():

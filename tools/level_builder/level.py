@@ -15,6 +15,11 @@ ROAD_W = 7.0
 SIDEWALK = 2.0
 KERB = ROAD_W / 2  # 3.5
 ZONE = (3.8, 15.0)  # parking zone across x along
+STOP_EDGE = 0.35  # width of the parking box's painted edge, metres
+STOP_FILL = "#F2C94C8C"  # the box's tinted inside
+# The stop marker's middle above the road and its bob: low enough to show below the top of the
+# follow camera's view, its tip clear of the tallest bus's roof (4.05 m) all through the bob.
+STOP_MARKER_Y, STOP_MARKER_BOB = 5.15, 0.25
 # The fuel stretch is fenced on both sides from before the reminder to past the barrier: the
 # station and the barrier reach from fence to fence, so a bus can neither miss the pumps nor drive
 # round the barrier. Offsets from the road's centre line, metres (the forecourt lies on the right).
@@ -170,22 +175,56 @@ class Builder:
 
     def bus_stop_set(self, k):
         """'BusStop_k' with its parking zone and the stop pose 'Positionk'."""
-        if k <= len(self.d["stops"]) and k <= self.stop_count:
+        used = k <= len(self.d["stops"]) and k <= self.stop_count
+        if used:
             p, h = self.pose(self.d["stops"][k - 1]["s"], LANE, 0.0)
         else:
             # A set the level does not use: far below the map, where nothing reaches it.
             p, h = (-2000.0 - 60 * k, -200.0, -2000.0), 0.0
         w, l = ZONE
-        t = 0.12
-        marking = group([part(box([w, 0.02, t]), (0, 0.035, l / 2)), part(box([w, 0.02, t]), (0, 0.035, -l / 2)),
-                         part(box([t, 0.02, l]), (w / 2, 0.035, 0)), part(box([t, 0.02, l]), (-w / 2, 0.035, 0)),
-                         part(box([w * 0.9, 0.02, 0.1]), (0, 0.035, l / 2 - 0.8)),
-                         part(box([0.5, 0.02, 2.2]), (0, 0.035, 0))])
+        # A bold box: its edges (and the bar the front must stop at) show round a bus that fills
+        # it, the tinted inside shows where it lies from far off.
+        t = STOP_EDGE
+        marking = group([part(box([w, 0.02, t]), (0, 0.035, l / 2 - t / 2)),
+                         part(box([w, 0.02, t]), (0, 0.035, -l / 2 + t / 2)),
+                         part(box([t, 0.02, l]), (w / 2 - t / 2, 0.035, 0)),
+                         part(box([t, 0.02, l]), (-w / 2 + t / 2, 0.035, 0)),
+                         part(box([w - 2 * t, 0.02, 0.3]), (0, 0.035, l / 2 - 0.9))])
+        fill = obj("ParkingFill", pos=(0, 0.03, 0), comps=[
+            mesh({"shape": "plane", "size": [w - 2 * t, l - 2 * t]}, shadows=False,
+                 material={"color": STOP_FILL, "emission": 0.45})])
         zone = obj("ParkingZone", rot=(0, h, 0), comps=[
             comp("BoxCollider", isTrigger=True, center=[0, 1.2, 0], size=[w, 2.4, l]),
             comp("ParkingTrigger"),
-            mesh(marking, color=YELLOW, shadows=False)])
+            mesh(marking, color=YELLOW, shadows=False)],
+            # An unused set is shown after the level's last stop: it carries nothing to look for.
+            children=[fill, self.stop_marker(k), self.stop_post()] if used else None)
         return obj("BusStop_%d" % k, pos=p, children=[zone, obj("Position%d" % k, rot=(0, h, 0))])
+
+    def stop_post(self):
+        """A tall stop sign on the kerb beside the front of the box: it stands beside a bus that
+        covers the box, so the player can line the bus up with it."""
+        w, l = ZONE
+        look = group([part({"shape": "cylinder", "radius": 0.07, "height": 4.0, "segments": 8}, (0, 2.0, 0),
+                            color="#9AA3AD"),
+                      part({"shape": "cylinder", "radius": 0.66, "height": 0.06, "segments": 20}, (0, 3.6, 0),
+                           rot=(90, 0, 0), color="#1A2230"),
+                      part({"shape": "cylinder", "radius": 0.58, "height": 0.1, "segments": 20}, (0, 3.6, 0),
+                           rot=(90, 0, 0)),
+                      part(box([0.5, 0.12, 0.11]), (0, 3.6, 0), color="#1A2230")])
+        return obj("StopPost", pos=(w / 2 + 0.35, 0, l / 2 - 2.5), comps=[
+            mesh(look, shadows=True, material={"color": "#F2B33D", "emission": 0.4})])
+
+    def stop_marker(self, k):
+        """A big arrow over the middle of the box, pointing down at it: above the roof of any bus,
+        so it stays in sight from the follow camera while the bus covers the box."""
+        look = group([part({"shape": "cone", "radius": 0.85, "height": 1.0, "segments": 16}, (0, 0, 0), rot=(180, 0, 0)),
+                      part({"shape": "cylinder", "radius": 0.32, "height": 0.9, "segments": 12}, (0, 0.95, 0)),
+                      part({"shape": "cylinder", "radius": 0.89, "height": 0.1, "segments": 16}, (0, 0.5, 0),
+                           color="#D98E1E")])
+        return obj("StopMarker%d" % k, pos=(0, STOP_MARKER_Y, 0), comps=[
+            mesh(look, shadows=False, material={"color": "#F2B33D", "emission": 0.6}),
+            comp("StopMarker", bobHeight=STOP_MARKER_BOB)])
 
     def stop_scenery(self, k, s):
         """Shelter, sign, arrow and the people of stop k."""

@@ -1,6 +1,7 @@
 #include "platform/window/SpriteBatch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "platform/window/Shaders.h"
@@ -56,26 +57,41 @@ void SpriteBatch::begin(int w, int h, RenderStats* stats) {
     shader_.set("uTexture", 0);
 }
 
-void SpriteBatch::push(const Rect& r, glm::vec4 uv, glm::vec4 colour, glm::vec4 shape, bool centredUv) {
+void SpriteBatch::push(const Rect& r, glm::vec4 uv, glm::vec4 colour, glm::vec4 shape, bool centredUv,
+                       float turnDegrees) {
     const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
     glm::vec2 t0{uv.x, uv.y}, t1{uv.z, uv.w};
     if (centredUv) {
         t0 = {-r.width * 0.5f, -r.height * 0.5f};
         t1 = {r.width * 0.5f, r.height * 0.5f};
     }
-    const Vertex v[6] = {{{x0, y0}, {t0.x, t0.y}, colour, shape}, {{x1, y0}, {t1.x, t0.y}, colour, shape},
-                         {{x1, y1}, {t1.x, t1.y}, colour, shape}, {{x0, y0}, {t0.x, t0.y}, colour, shape},
-                         {{x1, y1}, {t1.x, t1.y}, colour, shape}, {{x0, y1}, {t0.x, t1.y}, colour, shape}};
+    glm::vec2 p00{x0, y0}, p10{x1, y0}, p11{x1, y1}, p01{x0, y1};
+    if (turnDegrees != 0.0f) {
+        // Window pixels run downwards, so a counter-clockwise turn on screen is a negative angle here.
+        const float a = glm::radians(-turnDegrees), c = std::cos(a), s = std::sin(a);
+        const glm::vec2 mid{(x0 + x1) * 0.5f, (y0 + y1) * 0.5f};
+        for (glm::vec2* p : {&p00, &p10, &p11, &p01}) {
+            const glm::vec2 d = *p - mid;
+            *p = mid + glm::vec2{d.x * c - d.y * s, d.x * s + d.y * c};
+        }
+    }
+    const Vertex v[6] = {{p00, {t0.x, t0.y}, colour, shape}, {p10, {t1.x, t0.y}, colour, shape},
+                         {p11, {t1.x, t1.y}, colour, shape}, {p00, {t0.x, t0.y}, colour, shape},
+                         {p11, {t1.x, t1.y}, colour, shape}, {p01, {t0.x, t1.y}, colour, shape}};
     vertices_.insert(vertices_.end(), v, v + 6);
 }
 
 void SpriteBatch::image(GLuint texture, const Rect& r, glm::vec4 colour, glm::vec4 uv) {
+    image(texture, r, 0.0f, colour, uv);
+}
+
+void SpriteBatch::image(GLuint texture, const Rect& r, float turnDegrees, glm::vec4 colour, glm::vec4 uv) {
     if (r.width == 0 || r.height == 0 || colour.a <= 0) return;
     if (texture != texture_) {
         flush();
         texture_ = texture;
     }
-    push(r, uv, colour, {0, 0, 0, -1}, false);
+    push(r, uv, colour, {0, 0, 0, -1}, false, turnDegrees);
 }
 
 void SpriteBatch::roundRect(const Rect& r, float radius, glm::vec4 colour, float softness) {

@@ -23,6 +23,9 @@ public:
     void begin(int width, int height, RenderStats* stats);
     // `colour` multiplies the picture's straight colour and alpha (values above 1 brighten).
     void image(GLuint texture, const Rect& r, glm::vec4 colour, glm::vec4 uv = {0, 0, 1, 1});
+    // The same picture turned about the rectangle's centre, counter-clockwise on screen.
+    void image(GLuint texture, const Rect& r, float turnDegrees, glm::vec4 colour,
+               glm::vec4 uv = {0, 0, 1, 1});
     void roundRect(const Rect& r, float radius, glm::vec4 colour, float softness = 1.0f);
     void end();
     int width() const { return width_; }
@@ -36,7 +39,8 @@ private:
         glm::vec4 colour, shape;
     };
     void flush();
-    void push(const Rect& r, glm::vec4 uv, glm::vec4 colour, glm::vec4 shape, bool centredUv);
+    void push(const Rect& r, glm::vec4 uv, glm::vec4 colour, glm::vec4 shape, bool centredUv,
+              float turnDegrees = 0.0f);
     GlShader shader_;
     std::string error_;
     GLuint vao_ = 0, vbo_ = 0;

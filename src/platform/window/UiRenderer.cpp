@@ -14,9 +14,10 @@ namespace br {
 
 namespace {
 
-// A rectangle with negative extent shows its picture mirrored.
+// A rectangle with negative extent shows its picture mirrored; `turnDegrees` turns it about its
+// centre, counter-clockwise.
 void drawPicture(SpriteBatch& batch, GpuTextureCache& textures, const TextureHandle& tex, Rect r,
-                 glm::vec4 colour) {
+                 glm::vec4 colour, float turnDegrees = 0.0f) {
     glm::vec4 uv{0, 0, 1, 1};
     if (r.width < 0) {
         r.x += r.width;
@@ -31,7 +32,7 @@ void drawPicture(SpriteBatch& batch, GpuTextureCache& textures, const TextureHan
     if (r.width < 0.5f || r.height < 0.5f) return;
     const float scale = std::max(r.width / static_cast<float>(std::max(1, tex->width)),
                                  r.height / static_cast<float>(std::max(1, tex->height)));
-    batch.image(textures.screenTexture(tex, scale), r, colour, uv);
+    batch.image(textures.screenTexture(tex, scale), r, turnDegrees, colour, uv);
 }
 
 bool hasLabel(const GameObject& o) {
@@ -95,8 +96,10 @@ void drawUiElements(const Engine& engine, SpriteBatch& batch, GpuTextureCache& t
     for (UIElement* e : uiElementsInDrawOrder(engine)) {
         if (auto* img = dynamic_cast<UIImage*>(e)) {
             const Rect r = flipToTopLeft(img->screenRect(), H);
+            // A picture turns with its object about the screen's normal (a steering wheel, a needle).
             if (img->texture)
-                drawPicture(batch, textures, img->texture, r, img->color);
+                drawPicture(batch, textures, img->texture, r, img->color,
+                            e->gameObject().transform().eulerAngles().z);
             else
                 batch.roundRect(r, img->cornerRadius * s, img->color);
         } else if (auto* b = dynamic_cast<UIButton*>(e)) {

@@ -1,6 +1,9 @@
 // Pictures of the driving HUD and the menus' small parts: pedals, steering wheel, handbrake,
 // stars, locks, health bar, arrows, boards and plain button faces.
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/content/picture/CanvasText.h"
 #include "platform/content/picture/IconPainter.h"
@@ -93,6 +96,79 @@ void steeringWheel(Canvas& c, const nlohmann::json& d) {
     c.circle(o, S * 0.15f, shade(hub, 0.7f));
     c.circle(o, S * 0.13f, Paint::radial(o - glm::vec2(S * 0.04f), S * 0.2f, shade(hub, 1.2f), hub));
     paintIcon(c, "bus", o, S * 0.14f, palette::kButton);
+}
+
+// A point of a dial: `turn` is counter-clockwise from straight up (radians), y runs down.
+glm::vec2 dialPoint(glm::vec2 o, float r, float turn) {
+    return o + glm::vec2{-std::sin(turn), -std::cos(turn)} * r;
+}
+
+// "speedometer": {top, sweep}. A round dark dial with a scale from 0 km/h at the lower left round
+// to `top` at the lower right (`sweep` degrees), a tick every 5 and a number every 20; the last
+// stretch is red. The gap at the bottom is left free for the readout.
+void speedometer(Canvas& c, const nlohmann::json& d) {
+    const float S = std::min(c.width(), c.height());
+    const glm::vec2 o{c.width() * 0.5f, c.height() * 0.5f};
+    const float top = std::clamp(recipeNumber(d, "top", 60), 10.0f, 400.0f);
+    const float sweep = glm::radians(std::clamp(recipeNumber(d, "sweep", 240), 30.0f, 330.0f));
+    const float R = S * 0.47f;
+    c.circle(o + glm::vec2(0, S * 0.015f), R + S * 0.02f, withAlpha(palette::kInk, 0.4f), S * 0.03f);
+    c.circle(o, R, withAlpha(palette::rgb(0x1F2A3A), 0.92f));
+    c.ring(o, R - S * 0.01f, S * 0.02f, withAlpha(palette::kWhite, 0.25f));
+    auto turnAt = [&](float kmh) { return sweep * (0.5f - kmh / top); };
+    // The red stretch: the last sixth of the scale.
+    const float redFrom = top * 5.0f / 6.0f;
+    const float rr = R * 0.84f;
+    // Canvas arcs run clockwise from +x; the scale runs clockwise from its lower left end.
+    auto arcAngle = [&](float kmh) { return -kTau * 0.25f - turnAt(kmh); };
+    c.arc(o, rr, S * 0.035f, arcAngle(redFrom), arcAngle(top), withAlpha(palette::kDanger, 0.9f));
+    const int ticks = static_cast<int>(top / 5.0f);
+    for (int i = 0; i <= ticks; ++i) {
+        const float kmh = 5.0f * static_cast<float>(i);
+        const bool major = i % 2 == 0;
+        const float a = turnAt(kmh);
+        c.line(dialPoint(o, R * (major ? 0.7f : 0.76f), a), dialPoint(o, R * 0.88f, a),
+               S * (major ? 0.022f : 0.012f), withAlpha(palette::kWhite, major ? 0.95f : 0.6f));
+        if (i % 4 == 0) {
+            TextStyle st;
+            st.size = S * 0.1f;
+            st.bold = true;
+            st.fill = Paint(withAlpha(palette::kWhite, 0.85f));
+            const glm::vec2 p = dialPoint(o, R * 0.52f, a);
+            drawTextLine(c, std::to_string(static_cast<int>(kmh)), p.x, p.y + st.size * 0.36f, st);
+        }
+    }
+}
+
+// "speedNeedle": a tapered red needle pointing up from the picture's centre, on a small hub; it
+// turns over a "speedometer" picture of the same size.
+void speedNeedle(Canvas& c, const nlohmann::json& d) {
+    const float S = std::min(c.width(), c.height());
+    const glm::vec2 o{c.width() * 0.5f, c.height() * 0.5f};
+    const glm::vec4 fill = recipeColour(d, "fill", palette::rgb(0xE8553E));
+    const float L = S * 0.4f, w = S * 0.03f;
+    const std::vector<glm::vec2> needle{
+        o + glm::vec2(-w, 0), o + glm::vec2(-w * 0.3f, -L),       o + glm::vec2(w * 0.3f, -L),
+        o + glm::vec2(w, 0),  o + glm::vec2(w * 0.6f, S * 0.08f), o + glm::vec2(-w * 0.6f, S * 0.08f)};
+    std::vector<glm::vec2> shadow = needle;
+    for (glm::vec2& p : shadow) p += glm::vec2(0, S * 0.012f);
+    c.polygon(shadow, withAlpha(palette::kInk, 0.45f), S * 0.01f);
+    c.polygon(needle, fill);
+    c.circle(o, S * 0.075f, palette::kInk);
+    c.circle(o, S * 0.055f, shade(palette::kMetal, 1.1f));
+}
+
+// "stopPointer": the next-stop arrow, a dark arrow on a yellow disc pointing to the top.
+void stopPointer(Canvas& c, const nlohmann::json& d) {
+    const float S = std::min(c.width(), c.height());
+    const glm::vec2 o{c.width() * 0.5f, c.height() * 0.5f};
+    c.circle(o, S * 0.48f, palette::kInk);
+    c.circle(o, S * 0.43f, recipeColour(d, "fill", palette::kButton));
+    c.roundPolygon({o + glm::vec2(0, -S * 0.33f), o + glm::vec2(S * 0.25f, S * 0.02f),
+                    o + glm::vec2(S * 0.09f, S * 0.02f), o + glm::vec2(S * 0.09f, S * 0.3f),
+                    o + glm::vec2(-S * 0.09f, S * 0.3f), o + glm::vec2(-S * 0.09f, S * 0.02f),
+                    o + glm::vec2(-S * 0.25f, S * 0.02f)},
+                   S * 0.02f, palette::kInk);
 }
 
 // "handbrake": a lever with a grip and a "P" badge.
@@ -237,6 +313,9 @@ const bool kRegistered = [] {
     registerPictureKind("pedal", pedal);
     registerPictureKind("steeringWheel", steeringWheel);
     registerPictureKind("handbrake", handbrake);
+    registerPictureKind("speedometer", speedometer);
+    registerPictureKind("speedNeedle", speedNeedle);
+    registerPictureKind("stopPointer", stopPointer);
     registerPictureKind("star", star);
     registerPictureKind("lock", lockBadge);
     registerPictureKind("healthBar", healthBar);
