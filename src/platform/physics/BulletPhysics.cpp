@@ -669,15 +669,52 @@ size_t BulletPhysics::vehicleCount() const {
                                              [](const auto& b) { return b->vehicle != nullptr; }));
 }
 
-bool BulletPhysics::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                            RaycastHit& hit, bool hitTriggers) {
-    if (maxDistance <= 0 || glm::length(direction) < 1e-9f) return false;
+void BulletPhysics::syncForQuery() {
     Impl& im = *impl_;
     // Objects placed or moved since the last step are found too.
     if (!im.inStep && Engine::current() && im.syncedFrame != engine().frameCount()) {
         im.sync();
         im.world.updateAabbs();
     }
+}
+
+bool BulletPhysics::sphereCastScenery(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                      float maxDistance, RaycastHit& hit) {
+    if (maxDistance <= 0 || radius <= 0 || glm::length(direction) < 1e-9f) return false;
+    Impl& im = *impl_;
+    syncForQuery();
+    const glm::vec3 dir = glm::normalize(direction);
+    const btTransform from(btQuaternion::getIdentity(), toBt(origin));
+    const btTransform to(btQuaternion::getIdentity(), toBt(origin + dir * maxDistance));
+    struct Callback : btCollisionWorld::ClosestConvexResultCallback {
+        Callback(const btVector3& a, const btVector3& b) : ClosestConvexResultCallback(a, b) {}
+        int child = 0;
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+            child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
+            return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+        }
+    } cb(from.getOrigin(), to.getOrigin());
+    // Only the static group passes the broadphase: no moving body, no trigger.
+    cb.m_collisionFilterGroup = kDynamicGroup;
+    cb.m_collisionFilterMask = kStaticGroup;
+    const btSphereShape sphere(radius);
+    im.world.convexSweepTest(&sphere, from, to, cb);
+    if (!cb.hasHit()) return false;
+    auto* b = static_cast<Body*>(cb.m_hitCollisionObject->getUserPointer());
+    Collider* c = b ? b->colliderAt(b->colliders.size() > 1 ? cb.child : 0) : nullptr;
+    if (!c) return false;
+    hit.collider = c;
+    hit.point = toGlm(cb.m_hitPointWorld);
+    hit.normal = toGlm(cb.m_hitNormalWorld.normalized());
+    hit.distance = cb.m_closestHitFraction * maxDistance;
+    return true;
+}
+
+bool BulletPhysics::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                            RaycastHit& hit, bool hitTriggers) {
+    if (maxDistance <= 0 || glm::length(direction) < 1e-9f) return false;
+    Impl& im = *impl_;
+    syncForQuery();
     const glm::vec3 dir = glm::normalize(direction);
     const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
     struct Callback : btCollisionWorld::ClosestRayResultCallback {

@@ -19,6 +19,8 @@ public:
     void step(float dt) override;
     bool raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
                  bool hitTriggers = false) override;
+    bool sphereCastScenery(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                           float maxDistance, RaycastHit& hit) override;
     void clear() override;
 
     // What Bullet holds now (for tests and benchmarks).
@@ -26,6 +28,7 @@ public:
     size_t vehicleCount() const;
 
 private:
+    void syncForQuery();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
