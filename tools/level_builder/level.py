@@ -300,7 +300,8 @@ class Builder:
         cp, h = self.pose(s, KERB + 0.6, 0)
         canopy = [part(box([8, 0.5, 12]), (0, 5.6, 0), color="#F2F2F2"),
                   part(box([8.05, 0.18, 12.05]), (0, 5.3, 0), color="#D94F4F")]
-        for px in (-3.3, 3.3):
+        # The road-side pillars stand on the centre line, clear of a bus in the fuel lane.
+        for px in (-(KERB + 0.6), 3.3):
             for pz in (-4.5, 4.5):
                 canopy.append(part(box([0.3, 5.3, 0.3]), (px, 2.65, pz), color="#C9C2B8"))
         for pz in (-2.5, 2.5):
