@@ -682,7 +682,9 @@ bool BulletPhysics::sphereCastScenery(const glm::vec3& origin, float radius, con
                                       float maxDistance, RaycastHit& hit) {
     if (maxDistance <= 0 || radius <= 0 || glm::length(direction) < 1e-9f) return false;
     Impl& im = *impl_;
-    syncForQuery();
+    // Fixed scenery seldom moves: what the last step saw will do, which spares a camera's cast
+    // every frame a sync of the whole scene on the frames without a step.
+    if (im.syncedFrame == ~0ull) syncForQuery();
     const glm::vec3 dir = glm::normalize(direction);
     const btTransform from(btQuaternion::getIdentity(), toBt(origin));
     const btTransform to(btQuaternion::getIdentity(), toBt(origin + dir * maxDistance));
