@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "controls/helpnew.h"
 #include "level/JControlledCar.h"
 #include "level/LevelTestSupport.h"
 #include "platform/Physics.h"
@@ -25,14 +24,7 @@ struct ShippedLevel {
     br::VehicleController* vehicle = nullptr;
 
     explicit ShippedLevel(int n) {
-        br::Registry::instance().resetShared();
-        br::EngineConfig cfg;
-        cfg.logToStderr = false;
-        engine = std::make_unique<br::Engine>(cfg);
-        engine->prefs().setInt("CurrentLevel", n);
-        if (!engine->loadSceneNow("MainLevel")) return;
-        brtest::frames(*engine, 3);
-        if (helpnew::closeShownPage()) brtest::frames(*engine, 1);
+        if (!leveltest::startShippedLevel(engine, n)) return;
         root = engine->find("Level" + std::to_string(n));
         bus = engine->findWithTag("Player");
         vehicle = bus ? bus->getComponent<br::VehicleController>() : nullptr;

@@ -669,6 +669,21 @@ size_t BulletPhysics::vehicleCount() const {
                                              [](const auto& b) { return b->vehicle != nullptr; }));
 }
 
+namespace {
+// What a query found, as the game sees it; false for an object that is no collider of the scene.
+bool fillHit(const btCollisionObject* o, int child, const btVector3& point, const btVector3& normal,
+             float distance, RaycastHit& hit) {
+    auto* b = static_cast<Body*>(o->getUserPointer());
+    Collider* c = b ? b->colliderAt(b->colliders.size() > 1 ? child : 0) : nullptr;
+    if (!c) return false;
+    hit.collider = c;
+    hit.point = toGlm(point);
+    hit.normal = toGlm(normal.normalized());
+    hit.distance = distance;
+    return true;
+}
+}  // namespace
+
 void BulletPhysics::syncForQuery() {
     Impl& im = *impl_;
     // Objects placed or moved since the last step are found too.
@@ -701,15 +716,8 @@ bool BulletPhysics::sphereCastScenery(const glm::vec3& origin, float radius, con
     cb.m_collisionFilterMask = kStaticGroup;
     const btSphereShape sphere(radius);
     im.world.convexSweepTest(&sphere, from, to, cb);
-    if (!cb.hasHit()) return false;
-    auto* b = static_cast<Body*>(cb.m_hitCollisionObject->getUserPointer());
-    Collider* c = b ? b->colliderAt(b->colliders.size() > 1 ? cb.child : 0) : nullptr;
-    if (!c) return false;
-    hit.collider = c;
-    hit.point = toGlm(cb.m_hitPointWorld);
-    hit.normal = toGlm(cb.m_hitNormalWorld.normalized());
-    hit.distance = cb.m_closestHitFraction * maxDistance;
-    return true;
+    return cb.hasHit() && fillHit(cb.m_hitCollisionObject, cb.child, cb.m_hitPointWorld, cb.m_hitNormalWorld,
+                                  cb.m_closestHitFraction * maxDistance, hit);
 }
 
 bool BulletPhysics::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
@@ -735,15 +743,8 @@ bool BulletPhysics::raycast(const glm::vec3& origin, const glm::vec3& direction,
         }
     } cb(from, to, hitTriggers);
     im.world.rayTest(from, to, cb);
-    if (!cb.hasHit()) return false;
-    auto* b = static_cast<Body*>(cb.m_collisionObject->getUserPointer());
-    Collider* c = b ? b->colliderAt(b->colliders.size() > 1 ? cb.child : 0) : nullptr;
-    if (!c) return false;
-    hit.collider = c;
-    hit.point = toGlm(cb.m_hitPointWorld);
-    hit.normal = toGlm(cb.m_hitNormalWorld.normalized());
-    hit.distance = cb.m_closestHitFraction * maxDistance;
-    return true;
+    return cb.hasHit() && fillHit(cb.m_collisionObject, cb.child, cb.m_hitPointWorld, cb.m_hitNormalWorld,
+                                  cb.m_closestHitFraction * maxDistance, hit);
 }
 
 }  // namespace br
