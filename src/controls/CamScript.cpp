@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/CameraClearance.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 
@@ -21,6 +22,9 @@ void CamScript::update() {
     // Angles blend as plain numbers in [0, 360): a turn across 0/360 takes the long way round.
     const glm::vec3 e = r.localEulerAngles();
     r.setLocalEulerAngles(e + t * (pose->transform().localEulerAngles() - e));
+    // The rig orbits what it is mounted on: keep it on the near side of scenery in between.
+    if (const br::Transform* mount = r.parent())
+        r.setPosition(camclear::clearPosition(mount->position(), r.position()));
 }
 
 BR_COMPONENT(CamScript) {

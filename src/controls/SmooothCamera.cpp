@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/CameraClearance.h"
 #include "platform/Engine.h"
 #include "platform/MathUtil.h"
 #include "platform/Registry.h"
@@ -25,8 +26,10 @@ void SmooothCamera::lateUpdate() {
     const float h = cam.position().y + fh * (wantedHeight - cam.position().y);
 
     const float r1 = a1 * br::kPi / 180.0f, r2 = a2 * br::kPi / 180.0f;
-    cam.setPosition({targetPos.x - distance * std::cos(r2) * std::sin(r1), h,
-                     targetPos.z - distance * std::cos(r2) * std::cos(r1)});
+    const glm::vec3 wanted{targetPos.x - distance * std::cos(r2) * std::sin(r1), h,
+                           targetPos.z - distance * std::cos(r2) * std::cos(r1)};
+    // The height eases from where the camera was put, so after a pull-in it glides back out.
+    cam.setPosition(camclear::clearPosition(targetPos, wanted));
     cam.lookAt(targetPos);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "controls/CameraClearance.h"
 #include "controls/helpnew.h"
 #include "level/JControlledCar.h"
 #include "platform/Engine.h"
@@ -12,6 +13,12 @@
 
 namespace {
 constexpr float kBehindRate = 4.0f;
+// What the cameras watch from: the middle of the bus body, so that the bus's own roof line never
+// counts as scenery in the way.
+constexpr float kPivotHeight = 1.6f;
+// The behind view looks over the bus at the road ahead rather than down at its roof.
+constexpr float kAimAhead = 8.0f;
+constexpr float kAimHeight = 1.5f;
 
 br::GameObject* anchorFor(int view) {
     switch (view) {
@@ -55,16 +62,18 @@ void newsmoothfollow::update() {
     br::GameObject* anchor = anchorFor(camviewvalue);
     if (!anchor) return;
     br::Transform& cam = transform();
+    const br::Transform& b = bus->transform();
     const glm::vec3 target = anchor->transform().position();
-    if (camviewvalue == 4) {
-        cam.setPosition(target);
-    } else {
+    glm::vec3 wanted = target;
+    if (camviewvalue != 4) {
         const float rate = camviewvalue == 1 ? kBehindRate : camFoll;
         const float t = std::min(rate * br::engine().deltaTime(), 1.0f);
         const glm::vec3 p = cam.position();
-        cam.setPosition(p + t * (target - p));
+        wanted = p + t * (target - p);
     }
-    cam.lookAt(bus->transform().position());
+    // Easing starts next frame from where the camera was put, so after a pull-in it glides out.
+    cam.setPosition(camclear::clearPosition(b.transformPoint({0, kPivotHeight, 0}), wanted));
+    cam.lookAt(camviewvalue == 1 ? b.transformPoint({0, kAimHeight, kAimAhead}) : b.position());
 }
 
 void newsmoothfollow::onGUI(br::Gui&) {

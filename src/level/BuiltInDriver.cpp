@@ -242,7 +242,9 @@ BuiltInDriver::Block BuiltInDriver::corridor(float offset, float from, float to)
                                  owner.tag == "crashPoint" || o.tag == "AIcars" || o.tag == "obstacle" ||
                                  o.tag == "crashPoint";
             if (!blocker) continue;
-            if (rb) return Block::Moving;
+            // A loose cone lies where it lies: drive round it, as round a fixed one.
+            const bool cone = owner.tag == "obstacle" || o.tag == "obstacle";
+            if (rb && !cone) return Block::Moving;
             worst = Block::Fixed;
         }
     }

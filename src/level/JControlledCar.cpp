@@ -17,6 +17,12 @@
 #include "state/SceneNames.h"
 
 namespace {
+// A body the bus can push about: its own rigid body, not driven by the game.
+bool isLooseBody(const br::GameObject* body) {
+    const br::Rigidbody* rb = body ? body->getComponent<br::Rigidbody>() : nullptr;
+    return rb && !rb->isKinematic;
+}
+
 constexpr double kLevelCompleteAfterDestination = 2.2;
 constexpr double kLevelCompleteAfterLastStop = 1.0;
 constexpr double kStopSeconds = 10.0;
@@ -107,6 +113,11 @@ void JControlledCar::onCollisionEnter(const br::Collision& collision) {
     if (tag == "ObstacleTrig") {
         hideHealthDisplay();
         LevelFail();
+    }
+    if (tag == "obstacle" && isLooseBody(collision.otherBody)) {
+        const auto same = [&](const br::Ref<br::GameObject>& k) { return k.get() == collision.otherBody; };
+        if (std::any_of(knockedProps.begin(), knockedProps.end(), same)) return;
+        knockedProps.emplace_back(collision.otherBody);
     }
     if (tag == "AIcars" || tag == "crashPoint" || tag == "obstacle") {
         ++crashPointsNum;

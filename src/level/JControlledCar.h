@@ -3,6 +3,7 @@
 // components of the game share across scenes.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/GameObject.h"
@@ -47,6 +48,9 @@ public:
     // on its way to the level-complete screen can no longer fail.
     enum class Outcome { Open, Failed, Finishing };
     Outcome outcome = Outcome::Open;
+    // Loose obstacles (a cone with a body of its own) already run down: pushed along or bouncing
+    // off the bus, a knocked cone touches it again and again, but it was one crash.
+    std::vector<br::Ref<br::GameObject>> knockedProps;
 
     void awake() override;
     void start() override;

@@ -101,6 +101,11 @@ public:
         (void)lo, (void)hi, (void)ignore, (void)hitTriggers;
         return true;
     }
+    // First fixed scenery (a collider with no rigid body above it: houses, walls, canopies) that a
+    // sphere of `radius` touches when swept along the ray; bodies that move and triggers are
+    // passed through. hit.distance is how far the sphere's centre got.
+    virtual bool sphereCastScenery(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                   float maxDistance, RaycastHit& hit) = 0;
     // The scene has changed: forget everything that belonged to it.
     virtual void clear() = 0;
 };
@@ -111,6 +116,9 @@ public:
     void step(float) override {}
     bool raycast(const glm::vec3&, const glm::vec3&, float, RaycastHit&, bool) override { return false; }
     bool mayHitInBox(const glm::vec3&, const glm::vec3&, const Rigidbody*, bool) override { return false; }
+    bool sphereCastScenery(const glm::vec3&, float, const glm::vec3&, float, RaycastHit&) override {
+        return false;
+    }
     void clear() override {}
 };
 

@@ -207,11 +207,17 @@ void VehicleController::applyToWheels(const Inputs& in) {
         const float sign = in.reverse ? -1.0f : 1.0f;
         force = in.throttle * mass * kPullAway * ease * sign;
         if (ease > 0) dragForce = in.throttle * mass * drag * std::max(speed, 0.0f) * sign;
+    } else if (in.brake <= 0 && std::abs(v) > kStoppedMs) {
+        // Rolling off the gas: without this the drag of 0.5 a pedal press leaves would stop a bus
+        // from 40 km/h within seconds; a real one rolls on and slows gently.
+        const float sign = v > 0 ? 1.0f : -1.0f;
+        dragForce = mass * std::max(0.0f, drag * std::abs(v) - std::max(coastDecel, 0.0f)) * sign;
     }
-    // Brakes: about top speed to standstill in three seconds, whatever the drag adds.
+    // Brakes: the set deceleration (or top speed to standstill in three seconds), whatever the
+    // drag adds.
     float brakeForce = 0.0f;  // total, N
     if (in.brake > 0) {
-        const float target = top / 3.0f;
+        const float target = brakeDecel > 0 ? brakeDecel : top / 3.0f;
         brakeForce = in.brake * mass * std::max(kMinBrake, target - drag * std::abs(v));
     }
 
@@ -245,6 +251,8 @@ BR_COMPONENT(VehicleController) {
         .field("maxSteerAngle", &VehicleController::maxSteerAngle)
         .field("topSpeedKmh", &VehicleController::topSpeedKmh)
         .field("reverseTopSpeedKmh", &VehicleController::reverseTopSpeedKmh)
+        .field("coastDecel", &VehicleController::coastDecel)
+        .field("brakeDecel", &VehicleController::brakeDecel)
         .field("centerOfMass", &VehicleController::centerOfMass)
         .field("steerSpeed", &VehicleController::steerSpeed);
 }

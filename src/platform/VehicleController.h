@@ -49,6 +49,11 @@ public:
     float maxSteerAngle = 34.0f;                  // degrees at full lock
     float topSpeedKmh = 55.0f;
     float reverseTopSpeedKmh = 12.0f;
+    // m/s² a bus off the gas and the brake loses while it rolls (rolling and driveline losses);
+    // the body's drag beyond this, up to the usual driving drags, is made up for.
+    float coastDecel = 0.3f;
+    // m/s² of full braking, drag included; 0: from top speed to standstill in about three seconds.
+    float brakeDecel = 0.0f;
     glm::vec3 centerOfMass{0.0f, 0.9f, 0.0f};  // local, metres
     float steerSpeed = 2.5f;                   // full-lock sweeps per second of the keys' steering
 

@@ -1,5 +1,9 @@
-// The follow camera's views and the level clock.
+// The follow camera's views, how it keeps clear of scenery, and the level clock; the same clearance
+// for the trailing camera and the camera rig.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "level/LevelTestSupport.h"
 
@@ -7,6 +11,37 @@ namespace {
 
 using leveltest::LevelTest;
 using nlohmann::json;
+
+struct Box {
+    glm::vec3 centre, size;
+    glm::vec3 lo() const { return centre - size / 2.0f; }
+    glm::vec3 hi() const { return centre + size / 2.0f; }
+};
+
+// Does the segment a-b pass through the box (slab test)?
+bool crosses(const glm::vec3& a, const glm::vec3& b, const Box& box) {
+    float t0 = 0, t1 = 1;
+    const glm::vec3 d = b - a;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-7f) {
+            if (a[i] < box.lo()[i] || a[i] > box.hi()[i]) return false;
+            continue;
+        }
+        float u = (box.lo()[i] - a[i]) / d[i], v = (box.hi()[i] - a[i]) / d[i];
+        if (u > v) std::swap(u, v);
+        t0 = std::max(t0, u);
+        t1 = std::min(t1, v);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+br::GameObject* addScenery(br::Engine& e, const char* name, const Box& box) {
+    br::GameObject* o = e.createObject(name);
+    o->transform().setPosition(box.centre);
+    o->addComponent<br::BoxCollider>()->size = box.size;
+    return o;
+}
 
 class FollowCameraTest : public LevelTest {
 protected:
@@ -99,6 +134,91 @@ TEST_F(FollowCameraTest, ClockWaitsForTheBusToStart) {
     newsmoothfollow::displaySeconds = 42;
     run(5);
     EXPECT_EQ(newsmoothfollow::displaySeconds, 42);
+}
+
+TEST_F(FollowCameraTest, StaysOnTheBusSideOfSceneryAndEasesOutWhenItGoes) {
+    const glm::vec3 pivot{5, 1.9f, 20};  // the middle of the bus body
+    const struct {
+        const char* what;
+        Box box;
+    } cases[] = {
+        {"a wall across the road behind the bus", {{-3, 6, 20}, {0.5f, 12, 40}}},
+        {"a house the anchor stands in", {{-10, 5, 20}, {8, 10, 8}}},
+        {"a canopy roof over the bus", {{0, 5.5f, 20}, {16, 0.6f, 12}}},
+        {"a thin fence far behind, below the view", {{-20, 0.6f, 20}, {0.2f, 1.2f, 40}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        JControlledCar::camview = 1;
+        br::GameObject* wall = addScenery(*engine, "Scenery", c.box);
+        run(120);
+        const bool inTheWay = crosses(pivot, find("CubeCamara")->transform().position(), c.box);
+        const glm::vec3 p = cam->transform().position();
+        EXPECT_FALSE(crosses(pivot, p, c.box)) << "sees the bus through it";
+        const Box grown{c.box.centre, c.box.size + glm::vec3(0.6f)};
+        EXPECT_FALSE(crosses(p, p, grown)) << "the near plane stays out of it";
+        if (!inTheWay) {
+            EXPECT_LT(distanceTo("CubeCamara"), 0.05f) << "scenery out of the way changes nothing";
+            continue;
+        }
+        EXPECT_GT(distanceTo("CubeCamara"), 1.0f) << "pulled in";
+        // Taken away: the camera eases out along the follow rate, no jump.
+        wall->setActive(false);
+        // The cast sees the scenery as the last physics step left it: a frame or two late.
+        const float d0 = distanceTo("CubeCamara");
+        run(3);
+        EXPECT_GT(distanceTo("CubeCamara"), d0 * 0.75f) << "no jump";
+        EXPECT_LT(distanceTo("CubeCamara"), d0);
+        run(180);
+        EXPECT_LT(distanceTo("CubeCamara"), 0.05f) << "back at the anchor";
+    }
+}
+
+TEST_F(FollowCameraTest, BehindViewLooksOverTheBusAtTheRoadAhead) {
+    JControlledCar::camview = 1;
+    run(120);
+    const glm::vec3 f = cam->transform().forward();
+    const glm::vec3 toBus = glm::normalize(bus->transform().position() - cam->transform().position());
+    EXPECT_GT(f.y, toBus.y + 0.05f) << "aims higher than the bus's foot";
+    // The line of sight meets the road (y = 0.3) ahead of the bus's middle.
+    ASSERT_LT(f.y, 0.0f);
+    const float t = (0.3f - cam->transform().position().y) / f.y;
+    EXPECT_GT(cam->transform().position().x + t * f.x, 5.0f + 4.0f);
+    // The stop view still looks at the bus.
+    JControlledCar::camview = 4;
+    run(1);
+    EXPECT_GT(glm::dot(cam->transform().forward(),
+                       glm::normalize(bus->transform().position() - cam->transform().position())),
+              0.999f);
+}
+
+// The trailing camera and the camera rig: the same rule.
+TEST(AuxCameraClearanceTest, TrailingCameraAndRigStayOnTheNearSideOfAWall) {
+    brtest::TestAssets assets;
+    br::Registry::instance().resetShared();
+    assets.scene("Test", json::parse(R"({"objects": [
+        {"name": "CamLookAt", "position": [0, 1, 0]},
+        {"name": "Trailing", "position": [0, 5, -10], "components": [{"type": "SmooothCamera"}]},
+        {"name": "Mount", "position": [0, 1, 0], "children": [
+          {"name": "Rig", "position": [0, 2, -10]}, {"name": "Pose1", "position": [0, 2, -10]}]},
+        {"name": "Switch", "components": [{"type": "CamScript", "Target": "/Mount/Rig",
+          "CamAtPos1": "/Mount/Pose1"}]}]})"));
+    auto engine = assets.engine(1280, 800);
+    ASSERT_TRUE(engine->loadSceneNow("Test"));
+    const Box wall{{0, 5, -5}, {20, 10, 0.5f}};
+    br::GameObject* w = addScenery(*engine, "Wall", wall);
+    brtest::frames(*engine, 60);
+    for (const char* name : {"Trailing", "Rig"}) {
+        const glm::vec3 p = engine->findIncludingInactive(name)->transform().position();
+        EXPECT_GT(p.z, -5.0f + 0.25f) << name << " stays in front of the wall";
+    }
+    w->setActive(false);
+    brtest::frames(*engine, 300);
+    for (const char* name : {"Trailing", "Rig"}) {
+        const glm::vec3 p = engine->findIncludingInactive(name)->transform().position();
+        EXPECT_LT(p.z, -9.5f) << name << " eased back out";
+    }
 }
 
 }  // namespace

@@ -28,15 +28,7 @@ struct Level {
     std::vector<float> along;
 
     explicit Level(int n) {
-        br::Registry::instance().resetShared();
-        br::EngineConfig cfg;
-        cfg.logToStderr = false;
-        engine = std::make_unique<br::Engine>(cfg);
-        engine->prefs().setInt("CurrentLevel", n);
-        if (!engine->loadSceneNow("MainLevel")) return;
-        brtest::frames(*engine, 3);
-        // A help page holds the level (level 1): read it as a player does, so that the bus drives.
-        if (helpnew::closeShownPage()) brtest::frames(*engine, 1);
+        if (!leveltest::startShippedLevel(engine, n)) return;
         root = engine->find("Level" + std::to_string(n));
         if (br::GameObject* r = root ? root->findChild("Route") : nullptr)
             for (auto& c : r->children()) route.push_back(c->transform().position());

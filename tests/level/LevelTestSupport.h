@@ -9,6 +9,7 @@
 
 #include "controls/ControlsActivate.h"
 #include "controls/Handbrakebtn.h"
+#include "controls/helpnew.h"
 #include "controls/multitouch.h"
 #include "controls/newsmoothfollow.h"
 #include "controls/steerworking.h"
@@ -52,5 +53,20 @@ protected:
     brtest::TestAssets assets;
     std::unique_ptr<br::Engine> engine;
 };
+
+// A fresh engine on the game's own assets with the shipped level `n` started, its help page read
+// as a player does so that the bus drives; false when the level scene does not load.
+inline bool startShippedLevel(std::unique_ptr<br::Engine>& engine, int n) {
+    br::Registry::instance().resetShared();
+    br::EngineConfig cfg;
+    cfg.logToStderr = false;
+    engine.reset();
+    engine = std::make_unique<br::Engine>(cfg);
+    engine->prefs().setInt("CurrentLevel", n);
+    if (!engine->loadSceneNow("MainLevel")) return false;
+    brtest::frames(*engine, 3);
+    if (helpnew::closeShownPage()) brtest::frames(*engine, 1);
+    return true;
+}
 
 }  // namespace leveltest

@@ -17,9 +17,9 @@ TEST(TrafficGivesWayTest, TheOncomingCarStopsShortOfAStandingBusAndIsThenRemoved
 {"at": 4.5, "press": "helpnew.Helpbtn"}
 {"at": 5, "key": "Up", "down": true}
 {"at": 5, "key": "Left", "down": true}
-{"at": 9.5, "key": "Left", "down": false}
-{"at": 9.5, "key": "Right", "down": true}
-{"at": 13.5, "key": "Right", "down": false}
+{"at": 9.7, "key": "Left", "down": false}
+{"at": 9.7, "key": "Right", "down": true}
+{"at": 13.7, "key": "Right", "down": false}
 {"at": 14, "key": "Up", "down": false}
 {"at": 14, "key": "Space", "down": true}
 )";

@@ -7,23 +7,24 @@ DARK = "#2B2B2B"
 OPENING = "#1B232D"
 
 # name, body colour, stripe colour, length, height, axles (z of each axle, front first),
-# top speed km/h, motor torque, mass, front door leaves, number of windows.
-# Each dearer bus is quicker: top speed and pull-away grow with the price. The wheels' torque caps
-# the pull-away at (driven wheels x torque) / (wheel radius x mass): about 0.85, 0.95, 1.05 and
-# 1.15 m/s² for truck1..4, the full 1.25 for truck5 (four driven wheels). The midi truck3 steers
+# top speed km/h, pull-away m/s², mass, front door leaves, number of windows.
+# Each dearer bus is quicker: top speed and pull-away grow with the price, from 0-40 km/h in about
+# 13.5 s (truck1) to about 10.5 s (truck5), the pace of a loaded city bus. The midi truck3 steers
 # tightest; the coach truck5 is the fastest and the longest to place at a stop.
 BUSES = [
     dict(name="truck1", seats=28, color="#F2B33D", stripe="#2B2B2B", length=10.5, height=3.05, axles=[3.25, -2.55],
-         top=48, torque=2350, mass=11000, front="single", sign="#FFB000"),
+         top=48, pull=0.855, mass=11000, front="single", sign="#FFB000"),
     dict(name="truck2", seats=34, color="#D94F4F", stripe="#F2F2F2", length=12.0, height=3.1, axles=[3.9, -2.4],
-         top=51, torque=2850, mass=12000, front="single180", sign="#FFB000"),
+         top=51, pull=0.9, mass=12000, front="single180", sign="#FFB000"),
     dict(name="truck3", seats=24, color="#3F7FBF", stripe="#F2C94C", length=9.0, height=2.95, axles=[2.75, -2.25],
-         top=54, torque=2500, mass=9500, front="single", sign="#7CFC9A"),
+         top=54, pull=0.96, mass=9500, front="single", sign="#7CFC9A"),
     dict(name="truck4", seats=36, color="#4CAF7A", stripe="#F2F2F2", length=12.5, height=3.1, axles=[4.1, -2.5],
-         top=57, torque=3600, mass=12500, front="double", sign="#FFB000"),
+         top=57, pull=1.02, mass=12500, front="double", sign="#FFB000"),
     dict(name="truck5", seats=45, color="#E8E8E8", stripe="#2F4F6F", length=13.5, height=3.45, axles=[4.5, -2.9, -4.3],
-         top=60, torque=2600, mass=14000, front="single", sign="#FFB000"),
+         top=60, pull=1.09, mass=14000, front="single", sign="#FFB000"),
 ]
+# Service braking of a city bus, m/s²: firm, well short of an emergency stop.
+BRAKING = 3.6
 WIDTH = 2.55
 WHEEL_R = 0.5
 WHEEL_TOP = 0.65
@@ -151,12 +152,16 @@ def bus(b):
         obj("topviewcamera", pos=(0, 30, -7)),
         obj("levelCompCam", pos=(8.5, 3.6, L / 2 + 3.5)),
     ]
+    # The wheels' torque caps the pull-away at (driven wheels x torque) / (wheel radius x mass); the
+    # rear axles drive.
+    driven = 2 * (len(b["axles"]) - 1)
+    motor = round(b["pull"] * b["mass"] * WHEEL_R / driven)
     comps = [
         comp("JControlledCar", CharactersInBus=root + "/CharactersInBus", camsymbol=None),
         comp("openDoors", **door_paths),
         comp("Rigidbody", mass=b["mass"], drag=0.05, angularDrag=0.5),
-        comp("VehicleController", wheels=[root + "/" + w for w in wheel_names], motorTorque=b["torque"],
-             brakeTorque=7000, maxSteerAngle=34 if L < 12 else 30, topSpeedKmh=b["top"],
+        comp("VehicleController", wheels=[root + "/" + w for w in wheel_names], motorTorque=motor,
+             brakeTorque=7000, brakeDecel=BRAKING, maxSteerAngle=34 if L < 12 else 30, topSpeedKmh=b["top"],
              centerOfMass=[0, 0.9, 0]),
         comp("AudioSource", clip="engine_idle", loop=True, volume=0.35, playOnAwake=True),
     ]

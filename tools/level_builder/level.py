@@ -40,6 +40,20 @@ POSES = ["talkingOnPhone", "girlTalking", "tellingSecret", "dancing", "sitOnRoad
          "crouch", "SittingIdle"]
 
 
+def loose_cone(name, p, tag=None, mass=4.0):
+    """A traffic cone that a bus knocks over and pushes aside instead of stopping against it: light
+    and loose, standing on a flat base plate 1 cm high. Resting straight on a ground box hundreds of
+    metres across, a small box gets imprecise contacts and wobbles off on its own; on the plate it
+    stands still until it is hit."""
+    x, y, z = p
+    cone = obj(name, pos=(x, y + 0.01, z), tag=tag, comps=[
+        mesh({"shape": "trafficCone", "height": 0.75}, color="#F2994A"),
+        comp("Rigidbody", mass=mass, drag=0.2, angularDrag=0.5),
+        comp("BoxCollider", center=[0, 0.38, 0], size=[0.5, 0.75, 0.5])])
+    base = obj(name + "Base", pos=p, comps=[comp("BoxCollider", center=[0, -0.09, 0], size=[1.2, 0.2, 1.2])])
+    return [cone, base]
+
+
 def default_description(n, stops):
     """A plain level: a road with gentle bends and its stops, until a description is written."""
     theme = THEME_OF_LEVEL[(n - 1) // 5 + 1]
@@ -325,7 +339,8 @@ class Builder:
         cp, h = self.pose(s, KERB + 0.6, 0)
         canopy = [part(box([8, 0.5, 12]), (0, 5.6, 0), color="#F2F2F2"),
                   part(box([8.05, 0.18, 12.05]), (0, 5.3, 0), color="#D94F4F")]
-        for px in (-3.3, 3.3):
+        # The road-side pillars stand on the centre line, clear of a bus in the fuel lane.
+        for px in (-(KERB + 0.6), 3.3):
             for pz in (-4.5, 4.5):
                 canopy.append(part(box([0.3, 5.3, 0.3]), (px, 2.65, pz), color="#C9C2B8"))
         for pz in (-2.5, 2.5):
@@ -335,7 +350,9 @@ class Builder:
             canopy.append(part(box([0.5, 0.35, 0.05]), (2.6, 1.3, pz), color="#1B2340"))
         canopy.append(part(box([0.3, 6.5, 0.3]), (6.5, 3.25, -7), color="#5B6C80"))
         canopy.append(part(box([2.2, 1.6, 0.3]), (6.5, 6.3, -7), color="#4CAF50"))
-        kids.append(obj("Canopy", pos=cp, rot=(0, h, 0), comps=[mesh(group(canopy), color="#F2F2F2")]))
+        # Only the roof is solid, high above any bus: it keeps the follow camera out of it.
+        kids.append(obj("Canopy", pos=cp, rot=(0, h, 0), comps=[
+            mesh(group(canopy), color="#F2F2F2"), comp("BoxCollider", center=[0, 5.53, 0], size=[8.05, 0.64, 12.05])]))
         bp, h = self.pose(s + f.get("barrierAfter", 40), mid, 0)
         # Red and white boards from fence to fence, on posts at the kerbs and the ends.
         parts = [part(box([across, 0.35, 0.3]), (0, 1.1, 0), color="#D94F4F")]
@@ -595,8 +612,7 @@ class Builder:
                 mesh(bar, color="#D94F4F")]))
             for j, dz in enumerate((-2.4, 0, 2.4)):
                 cp, _ = self.pose(s + dz, side * (KERB + SIDEWALK + 5))
-                kids.append(obj("RoadWorksCone%d_%d" % (i, j), pos=cp, comps=[
-                    mesh({"shape": "trafficCone", "height": 0.75}, color="#F2994A")]))
+                kids += loose_cone("RoadWorksCone%d_%d" % (i, j), cp)
         return obj("ClosedRoads", children=kids)
 
     def townsfolk(self):
@@ -635,9 +651,7 @@ class Builder:
         for i, o in enumerate(self.d.get("obstacles", [])):
             # Road works on the kerb side of the sidewalk: a bus that mounts the kerb hits them.
             p, h = self.pose(o["s"], o.get("offset", KERB + 0.7))
-            kids.append(obj("Cone%d" % i, pos=p, tag="obstacle", comps=[
-                mesh({"shape": "trafficCone", "height": 0.75}, color="#F2994A"),
-                comp("BoxCollider", center=[0, 0.38, 0], size=[0.5, 0.75, 0.5])]))
+            kids += loose_cone("Cone%d" % i, p, tag="obstacle")
         return obj("Obstacles", children=kids)
 
     def traffic_loop(self, name, s0, s1, start_frac):

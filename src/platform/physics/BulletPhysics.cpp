@@ -697,11 +697,58 @@ size_t BulletPhysics::vehicleCount() const {
                                              [](const auto& b) { return b->vehicle != nullptr; }));
 }
 
+namespace {
+// What a query found, as the game sees it; false for an object that is no collider of the scene.
+bool fillHit(const btCollisionObject* o, int child, const btVector3& point, const btVector3& normal,
+             float distance, RaycastHit& hit) {
+    auto* b = static_cast<Body*>(o->getUserPointer());
+    Collider* c = b ? b->colliderAt(b->colliders.size() > 1 ? child : 0) : nullptr;
+    if (!c) return false;
+    hit.collider = c;
+    hit.point = toGlm(point);
+    hit.normal = toGlm(normal.normalized());
+    hit.distance = distance;
+    return true;
+}
+}  // namespace
+
+void BulletPhysics::syncForQuery() {
+    Impl& im = *impl_;
+    im.syncForQuery();
+}
+
+bool BulletPhysics::sphereCastScenery(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                                      float maxDistance, RaycastHit& hit) {
+    if (maxDistance <= 0 || radius <= 0 || glm::length(direction) < 1e-9f) return false;
+    Impl& im = *impl_;
+    // Fixed scenery seldom moves: what the last step saw will do, which spares a camera's cast
+    // every frame a sync of the whole scene on the frames without a step.
+    if (im.syncedFrame == ~0ull) syncForQuery();
+    const glm::vec3 dir = glm::normalize(direction);
+    const btTransform from(btQuaternion::getIdentity(), toBt(origin));
+    const btTransform to(btQuaternion::getIdentity(), toBt(origin + dir * maxDistance));
+    struct Callback : btCollisionWorld::ClosestConvexResultCallback {
+        Callback(const btVector3& a, const btVector3& b) : ClosestConvexResultCallback(a, b) {}
+        int child = 0;
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+            child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
+            return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+        }
+    } cb(from.getOrigin(), to.getOrigin());
+    // Only the static group passes the broadphase: no moving body, no trigger.
+    cb.m_collisionFilterGroup = kDynamicGroup;
+    cb.m_collisionFilterMask = kStaticGroup;
+    const btSphereShape sphere(radius);
+    im.world.convexSweepTest(&sphere, from, to, cb);
+    return cb.hasHit() && fillHit(cb.m_hitCollisionObject, cb.child, cb.m_hitPointWorld, cb.m_hitNormalWorld,
+                                  cb.m_closestHitFraction * maxDistance, hit);
+}
+
 bool BulletPhysics::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                             RaycastHit& hit, bool hitTriggers) {
     if (maxDistance <= 0 || glm::length(direction) < 1e-9f) return false;
     Impl& im = *impl_;
-    im.syncForQuery();
+    syncForQuery();
     const glm::vec3 dir = glm::normalize(direction);
     const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
     struct Callback : btCollisionWorld::ClosestRayResultCallback {
@@ -720,21 +767,14 @@ bool BulletPhysics::raycast(const glm::vec3& origin, const glm::vec3& direction,
         }
     } cb(from, to, hitTriggers);
     im.world.rayTest(from, to, cb);
-    if (!cb.hasHit()) return false;
-    auto* b = static_cast<Body*>(cb.m_collisionObject->getUserPointer());
-    Collider* c = b ? b->colliderAt(b->colliders.size() > 1 ? cb.child : 0) : nullptr;
-    if (!c) return false;
-    hit.collider = c;
-    hit.point = toGlm(cb.m_hitPointWorld);
-    hit.normal = toGlm(cb.m_hitNormalWorld.normalized());
-    hit.distance = cb.m_closestHitFraction * maxDistance;
-    return true;
+    return cb.hasHit() && fillHit(cb.m_collisionObject, cb.child, cb.m_hitPointWorld, cb.m_hitNormalWorld,
+                                  cb.m_closestHitFraction * maxDistance, hit);
 }
 
 bool BulletPhysics::mayHitInBox(const glm::vec3& lo, const glm::vec3& hi, const Rigidbody* ignore,
                                 bool hitTriggers) {
     Impl& im = *impl_;
-    im.syncForQuery();  // the same world state the rays would see
+    syncForQuery();  // the same world state the rays would see
     // The broadphase boxes hold every shape, and a ray only reaches shapes whose box it crosses, so
     // a box with none of them in it cannot be hit by a ray inside it.
     struct Callback : btBroadphaseAabbCallback {

@@ -21,6 +21,8 @@ public:
                  bool hitTriggers = false) override;
     bool mayHitInBox(const glm::vec3& lo, const glm::vec3& hi, const Rigidbody* ignore,
                      bool hitTriggers = false) override;
+    bool sphereCastScenery(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                           float maxDistance, RaycastHit& hit) override;
     void clear() override;
 
     // What Bullet holds now (for tests and benchmarks).
@@ -28,6 +30,7 @@ public:
     size_t vehicleCount() const;
 
 private:
+    void syncForQuery();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
