@@ -16,9 +16,10 @@ constexpr float kBehindRate = 4.0f;
 // What the cameras watch from: the middle of the bus body, so that the bus's own roof line never
 // counts as scenery in the way.
 constexpr float kPivotHeight = 1.6f;
-// The behind view looks over the bus at the road ahead rather than down at its roof.
-constexpr float kAimAhead = 8.0f;
-constexpr float kAimHeight = 1.5f;
+// The behind view looks at the road a little ahead of the bus rather than down at its roof; aimed
+// any higher, canopies and lamp arms at the camera's own height fill the middle of the view.
+constexpr float kAimAhead = 6.0f;
+constexpr float kAimHeight = 0.0f;
 
 br::GameObject* anchorFor(int view) {
     switch (view) {

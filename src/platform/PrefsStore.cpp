@@ -519,6 +519,7 @@ void PrefsStore::saveBatch() {
     }
     if (ok) {
         unsaved_.clear();
+        if (onCommit) onCommit();
         return;
     }
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -724,6 +724,14 @@ TEST_F(PrefsStoreFileTest, CommitHookFollowsOnlyWritesThatReachedTheFile) {
     store.setInt("Other", 5);  // saves the pending Score too, then flushes once
     EXPECT_THAT(inFileAtHook, ElementsAre(1, 1000));
 
+    // A frame's writes go to the file together at the end of the frame, and are flushed then, once.
+    store.beginBatch();
+    store.setInt("Score", 7);
+    store.setInt("Other", 6);
+    EXPECT_THAT(inFileAtHook, ElementsAre(1, 1000));
+    store.commitBatch();
+    EXPECT_THAT(inFileAtHook, ElementsAre(1, 1000, 7));
+
     PrefsStore memory(":memory:");
     bool called = false;
     memory.onCommit = [&] { called = true; };
