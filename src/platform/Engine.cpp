@@ -41,7 +41,8 @@ Engine::~Engine() {
         // Reachable from a static, so a leak checker does not count it.
         static auto* left = new std::vector<std::shared_ptr<GameObject>>();
         for (auto* roots : {&sceneRoots_, &persistentRoots_})
-            left->insert(left->end(), std::make_move_iterator(roots->begin()), std::make_move_iterator(roots->end()));
+            left->insert(left->end(), std::make_move_iterator(roots->begin()),
+                         std::make_move_iterator(roots->end()));
         resources_.leaveParsedFilesAtExit();
     }
     components_.clear();
