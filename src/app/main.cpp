@@ -229,6 +229,8 @@ int main(int argc, char** argv) {
     cfg.adsPath = ads.empty() ? assets + "/ads.json" : ads;
     cfg.platform = platform;
     cfg.headless = headless;
+    // Nothing runs after the engine here, so its memory goes back with the process.
+    cfg.leaveMemoryAtExit = headless;
     // With the trace on, diagnostics travel as "log" events; stderr stays for errors.
     cfg.logToStderr = !trace;
     br::Engine engine(cfg);

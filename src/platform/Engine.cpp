@@ -37,6 +37,14 @@ Engine::~Engine() {
     // Components see their scene end, as they would at a scene change.
     for (auto* roots : {&sceneRoots_, &persistentRoots_})
         for (auto& r : *roots) destroyNow(*r);
+    if (config_.leaveMemoryAtExit) {
+        // Reachable from a static, so a leak checker does not count it.
+        static auto* left = new std::vector<std::shared_ptr<GameObject>>();
+        for (auto* roots : {&sceneRoots_, &persistentRoots_})
+            left->insert(left->end(), std::make_move_iterator(roots->begin()),
+                         std::make_move_iterator(roots->end()));
+        resources_.leaveParsedFilesAtExit();
+    }
     components_.clear();
     waitingStart_.clear();
     sceneRoots_.clear();

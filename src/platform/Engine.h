@@ -57,6 +57,9 @@ struct EngineConfig {
     std::string platform = "desktop";  // or "android"
     bool headless = true;
     bool logToStderr = true;
+    // A process that ends right after the engine leaves its objects and parsed files to the system
+    // instead of freeing them one by one; their end callbacks still run.
+    bool leaveMemoryAtExit = false;
 };
 
 class Engine {

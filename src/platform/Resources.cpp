@@ -96,6 +96,14 @@ const nlohmann::json& Resources::prefabJson(const std::string& name) {
     return prefabs_[name] = readJsonFile(prefabPath(name));
 }
 
+void Resources::leaveParsedFilesAtExit() {
+    static auto* left = new std::vector<std::map<std::string, nlohmann::json>>();
+    left->push_back(std::move(scenes_));
+    left->push_back(std::move(prefabs_));
+    scenes_.clear();
+    prefabs_.clear();
+}
+
 // Every resources/textures*.json adds its textures, so that each area of the game keeps its own
 // list (textures_hud.json, textures_menu.json, ...). A name defined twice is an error.
 std::vector<std::string> Resources::resourceFiles(const std::string& prefix) const {

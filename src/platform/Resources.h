@@ -31,6 +31,8 @@ public:
     bool prefabExists(const std::string& name) const;
     std::string prefabPath(const std::string& name) const;
     const nlohmann::json& prefabJson(const std::string& name);
+    // Hands the parsed files to a store that is never freed (for a process about to end).
+    void leaveParsedFilesAtExit();
 
     // nullptr when there is no such texture (or material).
     TextureHandle texture(const std::string& name);

@@ -522,6 +522,31 @@ TEST_F(EngineTest, ObjectsMarkedToSurviveKeepTheirComponentsAcrossSceneChanges) 
     EXPECT_EQ(only("Keeper.start").size(), 1u);  // not created again
 }
 
+// An engine that leaves its memory to the ending process still ends its objects as one that frees
+// them: the scene's, the surviving ones', and those of a level subtree left inactive never awoke.
+TEST_F(EngineTest, EndingTheEngineRunsTheSameEndCallbacksWhetherOrNotItFreesItsObjects) {
+    assets.scene("S", {{"objects",
+                        {obj("Keeper", kRecorder), obj("Gone", kRecorder, {obj("Child", kRecorder)}),
+                         obj("Off", kRecorder, {obj("OffChild", kRecorder)}, false)}}});
+    std::vector<std::vector<std::string>> ends;
+    for (bool leave : {false, true}) {
+        gLog.clear();
+        br::EngineConfig cfg;
+        cfg.assetsDir = assets.dir();
+        cfg.logToStderr = false;
+        cfg.leaveMemoryAtExit = leave;
+        auto e = std::make_unique<br::Engine>(cfg);
+        ASSERT_TRUE(e->loadSceneNow("S"));
+        e->dontDestroyOnLoad(e->find("Keeper"));
+        frames(*e, 2);
+        gLog.clear();
+        e.reset();
+        ends.push_back(gLog);
+    }
+    EXPECT_EQ(ends[0], (std::vector<std::string>{"Child.destroy", "Gone.destroy", "Keeper.destroy"}));
+    EXPECT_EQ(ends[1], ends[0]);
+}
+
 TEST_F(EngineTest, SceneChangeTakesEffectAtTheEndOfTheFrame) {
     assets.scene("S", {{"objects", {obj("A", kRecorder)}}});
     assets.scene("T", {{"objects", {obj("B", kRecorder)}}});
