@@ -41,7 +41,7 @@ namespace {
 
 // A whole level played headless with the built-in driver at the wheel: game seconds simulated
 // per CPU second (the "rate" counter), from loading the level to the level-complete screen.
-void BM_Level3DrivenHeadless(benchmark::State& state) {
+void driveLevelHeadless(benchmark::State& state, int level) {
     double gameSeconds = 0;
     for (auto _ : state) {
         br::EngineConfig cfg;
@@ -51,7 +51,7 @@ void BM_Level3DrivenHeadless(benchmark::State& state) {
             state.SkipWithError("no level scene");
             return;
         }
-        e.prefs().setInt("CurrentLevel", 3);
+        e.prefs().setInt("CurrentLevel", level);
         e.loadSceneNow("MainLevel");
         for (int i = 0; i < 3; ++i) e.frame(1.0 / 60);
         br::GameObject* bus = e.findWithTag("Player");
@@ -72,6 +72,16 @@ void BM_Level3DrivenHeadless(benchmark::State& state) {
     state.counters["game_seconds"] = benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
     state.counters["rate"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
+
+void BM_Level3DrivenHeadless(benchmark::State& state) {
+    driveLevelHeadless(state, 3);
+}
 BENCHMARK(BM_Level3DrivenHeadless)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+// The last level: the longest route and the most traffic.
+void BM_Level20DrivenHeadless(benchmark::State& state) {
+    driveLevelHeadless(state, 20);
+}
+BENCHMARK(BM_Level20DrivenHeadless)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace

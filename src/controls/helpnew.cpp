@@ -1,5 +1,7 @@
 #include "controls/helpnew.h"
 
+#include <algorithm>
+
 #include "controls/ControlsActivate.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
@@ -10,8 +12,33 @@ void helpnew::Helpbtn() {
     ControlsActivate::setPanelActive(true);
 }
 
+std::vector<helpnew*>& helpnew::all() {
+    static std::vector<helpnew*> list;
+    return list;
+}
+
+// Found by the scene walk only once awake: active in a live scene.
+void helpnew::awake() {
+    all().push_back(this);
+}
+
+helpnew::~helpnew() {
+    std::erase(all(), this);
+}
+
 helpnew* helpnew::shown() {
-    // Only the level being played is active, so only its own help page can be found here.
+    // Only the level being played is active, so only its own help page can be found here. One
+    // shown page is the answer; should there be more, the first in scene order is.
+    helpnew* found = nullptr;
+    int count = 0;
+    for (helpnew* h : all()) {
+        if (h->isDestroyed() || !h->gameObject().activeInHierarchy()) continue;
+        if (br::GameObject* page = h->Help.get(); page && page->activeInHierarchy()) {
+            found = h;
+            ++count;
+        }
+    }
+    if (count <= 1) return found;
     for (helpnew* h : br::engine().findAllComponents<helpnew>())
         if (br::GameObject* page = h->Help.get(); page && page->activeInHierarchy()) return h;
     return nullptr;

@@ -4,10 +4,14 @@
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 
+#include <vector>
+
 class helpnew : public br::Component {
 public:
+    ~helpnew() override;
     br::Ref<br::GameObject> Help;
     void Helpbtn();
+    void awake() override;
     // A help page of the level is on screen now.
     static bool pageShown();
     // The shown help page's button, as if pressed; false when no page is shown.
@@ -15,4 +19,7 @@ public:
 
 private:
     static helpnew* shown();
+    // Every help component that has been in a live scene: the page is asked for every frame, and a
+    // walk over the scene for so few components costs more than the rest of the frame's scripts.
+    static std::vector<helpnew*>& all();
 };

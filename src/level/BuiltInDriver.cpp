@@ -204,6 +204,7 @@ glm::vec3 BuiltInDriver::sideAt(float s) const {
 BuiltInDriver::Block BuiltInDriver::corridor(float offset, float from, float to) const {
     Block worst = Block::None;
     const float ground = transform().position().y;
+    const br::Rigidbody* self = getComponent<br::Rigidbody>();
     for (float s = from; s < to; s += 4.0f) {
         const float e = std::min(s + 4.0f, to);
         const glm::vec3 side = sideAt(s);
@@ -216,6 +217,15 @@ BuiltInDriver::Block BuiltInDriver::corridor(float offset, float from, float to)
         // Low rays, close enough together that a cone cannot slip between them, find kerb-high
         // things; high ones find car bodies.
         constexpr int kLow = 8, kHigh = 3;
+        // One box round all of the segment's rays first: on an open road nothing but the bus is in it.
+        const float half = 0.5f * (width_ + 0.3f);
+        glm::vec3 lo = glm::min(glm::min(a - side * half, a + side * half),
+                                glm::min(a - side * half + dir * len, a + side * half + dir * len));
+        glm::vec3 hi = glm::max(glm::max(a - side * half, a + side * half),
+                                glm::max(a - side * half + dir * len, a + side * half + dir * len));
+        lo.y = ground + 0.2f;
+        hi.y = ground + 1.0f;
+        if (!br::engine().physics().mayHitInBox(lo - glm::vec3(0.01f), hi + glm::vec3(0.01f), self)) continue;
         for (int k = 0; k < kLow + kHigh; ++k) {
             const bool low = k < kLow;
             const float t = low ? k / float(kLow - 1) : (k - kLow) / float(kHigh - 1);
@@ -244,7 +254,8 @@ void BuiltInDriver::closeFrozenPages() {
     if (now < nextPageCheck_) return;
     nextPageCheck_ = now + 0.25;
     const bool frozen = br::engine().timeScale() == 0.0f;
-    for (br::UIButton* b : br::engine().findAllComponents<br::UIButton>()) {
+    refreshLists();
+    for (br::UIButton* b : buttons_) {
         if (!b->isActiveAndEnabled() || !b->interactable) continue;
         const bool help = b->onClick.component == "helpnew" && b->onClick.handler == "Helpbtn";
         const bool fuel = b->onClick.component == "petrolhelp" && b->onClick.handler == "Helpbtn";
@@ -255,12 +266,21 @@ void BuiltInDriver::closeFrozenPages() {
     }
 }
 
+void BuiltInDriver::refreshLists() {
+    br::Engine& e = br::engine();
+    if (listsVersion_ == e.structureVersion()) return;
+    buttons_ = e.findAllComponents<br::UIButton>();
+    zones_ = e.findAllComponents<ParkingTrigger>();
+    listsVersion_ = e.structureVersion();
+}
+
 void BuiltInDriver::findZone() {
     br::GameObject* current = zone_.object.get();
     if (current && current->activeInHierarchy()) return;
     zone_ = {};
     float best = 1e9f;
-    for (ParkingTrigger* p : br::engine().findAllComponents<ParkingTrigger>()) {
+    refreshLists();
+    for (ParkingTrigger* p : zones_) {
         br::GameObject& o = p->gameObject();
         glm::vec3 c = o.transform().position();
         if (auto* box = o.getComponent<br::BoxCollider>()) c = o.transform().transformPoint(box->center);

@@ -7,6 +7,7 @@
 //
 // The route of a level: the level object's child "Route", whose children are waypoints on the
 // lane centre in driving order, through the centre of each parking zone and each fuel station.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,10 @@
 #include "platform/GameObject.h"
 
 namespace br {
+class UIButton;
 class VehicleController;
-}
+}  // namespace br
+class ParkingTrigger;
 
 class BuiltInDriver : public br::Component {
 public:
@@ -69,5 +72,11 @@ private:
     // The bus: its length ahead of and behind the root, the rear axle, the wheelbase.
     float front_ = 6, back_ = 6, rearAxle_ = -3, wheelbase_ = 6, width_ = 2.5f;
     double nextPageCheck_ = 0;
+    // The scene's active buttons and parking zones in scene order, kept while the scene's structure
+    // (what is active, created or destroyed) stays as it was.
+    std::vector<br::UIButton*> buttons_;
+    std::vector<ParkingTrigger*> zones_;
+    uint64_t listsVersion_ = 0;
+    void refreshLists();
     float offset_ = 0;  // metres right of the route, to pass something fixed
 };

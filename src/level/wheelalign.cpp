@@ -10,8 +10,12 @@ void wheelalign::update() {
     const br::Transform& ct = c->gameObject().transform();
     const glm::vec3 centre = ct.transformPoint(c->center);
     const glm::vec3 up = ct.up();
+    // A wheel on the ground sits where the vehicle's own suspension put it in the last step; a ray
+    // of our own finds only a wheel in the air or one that is not simulated.
     br::RaycastHit hit;
-    if (br::engine().physics().raycast(centre, -up, c->suspensionDistance + c->radius, hit))
+    if (c->isGrounded)
+        transform().setPosition(c->worldPosition);
+    else if (br::engine().physics().raycast(centre, -up, c->suspensionDistance + c->radius, hit))
         transform().setPosition(hit.point + up * c->radius);
     else
         transform().setPosition(centre - up * c->suspensionDistance);

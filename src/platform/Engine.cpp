@@ -38,6 +38,7 @@ Engine::~Engine() {
     for (auto* roots : {&sceneRoots_, &persistentRoots_})
         for (auto& r : *roots) destroyNow(*r);
     components_.clear();
+    waitingStart_.clear();
     sceneRoots_.clear();
     persistentRoots_.clear();
     scheduler_.clear();
@@ -97,6 +98,7 @@ void Engine::componentAttached(Component& c) {
     if (!c.awoken_ && c.owner_->activeInHierarchy()) {
         c.awoken_ = true;
         ++unstarted_;
+        ++wokenSinceWalk_;
         c.awake();
     }
 }
@@ -121,6 +123,7 @@ void Engine::objectBecameLive(GameObject& root) {
         if (c->awoken_ || c->destroyed_ || !c->owner_->activeInHierarchy()) continue;
         c->awoken_ = true;
         ++unstarted_;
+        ++wokenSinceWalk_;
         c->awake();
     }
 }
@@ -207,6 +210,7 @@ void Engine::purgeDestroyed() {
     needPurge_ = false;
     structureChanged();
     std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    std::erase_if(waitingStart_, [](Component* c) { return c->destroyed_; });
     auto prune = [](std::vector<std::shared_ptr<GameObject>>& list) {
         std::erase_if(list, [](const std::shared_ptr<GameObject>& o) { return o->destroyed_; });
     };
@@ -367,23 +371,29 @@ void Engine::handleUiClicks() {
 
 void Engine::runStarts() {
     // Only walk the components while some have been created and not yet had their first frame.
-    bool ran = unstarted_ > 0;
+    if (unstarted_ == 0) return;
+    if (wokenSinceWalk_ == 0 && std::none_of(waitingStart_.begin(), waitingStart_.end(), [](Component* c) {
+            return !c->started_ && !c->destroyed_ && c->isActiveAndEnabled();
+        }))
+        return;
+    bool ran = true;
     while (ran) {
         ran = false;
-        size_t waiting = 0;
+        waitingStart_.clear();
         for (size_t i = 0; i < components_.size(); ++i) {
             Component* c = components_[i];
             if (c->started_ || !c->awoken_ || c->destroyed_) continue;
             if (!c->isActiveAndEnabled()) {
-                ++waiting;  // disabled or deactivated before its first frame
+                waitingStart_.push_back(c);  // disabled or deactivated before its first frame
                 continue;
             }
             c->started_ = true;
             c->start();
             ran = true;
         }
-        unstarted_ = waiting;
+        unstarted_ = waitingStart_.size();
     }
+    wokenSinceWalk_ = 0;
 }
 
 void Engine::advanceTime(double dt) {

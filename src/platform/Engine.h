@@ -245,6 +245,10 @@ private:
     std::vector<Ref<GameObject>> toDestroy_;
     bool needPurge_ = false;
     size_t unstarted_ = 0;  // components created that may still need their first frame
+    // Those of them that were disabled or inactive at the last walk, and how many woke since: while
+    // none woke and none of these can start, the walk over every component would find nothing.
+    std::vector<Component*> waitingStart_;
+    size_t wokenSinceWalk_ = 0;
     static constexpr unsigned kHookKinds = 4;
     std::vector<Component*> hookLists_[kHookKinds];
     bool hookListsDirty_ = true;

@@ -1,6 +1,7 @@
 #include "platform/GameObject.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -16,11 +17,45 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-glm::mat4 Transform::localToWorld() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                  glm::scale(glm::mat4(1.0f), localScale);
-    if (Transform* p = parent()) return p->localToWorld() * m;
-    return m;
+namespace {
+// Bit equality: a cached value holds only for exactly the inputs it came from (0 and -0 differ).
+template <class T>
+bool same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+uint64_t nextWorldVersion = 0;
+}  // namespace
+
+const Transform::World& Transform::world() const {
+    const Transform* p = parent();
+    const World* pw = p ? &p->world() : nullptr;
+    if (!world_) world_ = std::make_unique<World>();
+    World& w = *world_;
+    if (w.version != 0 && w.parent == p && (!pw || w.parentVersion == pw->version) &&
+        same(w.position, localPosition) && same(w.rotation, localRotation) && same(w.scale, localScale))
+        return w;
+    w.position = localPosition;
+    w.rotation = localRotation;
+    w.scale = localScale;
+    w.parent = p;
+    w.parentVersion = pw ? pw->version : 0;
+    w.version = ++nextWorldVersion;
+    const glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
+                        glm::scale(glm::mat4(1.0f), localScale);
+    w.matrix = pw ? pw->matrix * m : m;
+    w.worldRotation = pw ? pw->worldRotation * localRotation : localRotation;
+    w.lossyScale = pw ? pw->lossyScale * localScale : localScale;
+    w.hasInverse = false;
+    return w;
+}
+
+glm::mat4 Transform::worldToLocal() const {
+    const World& w = world();
+    if (!w.hasInverse) {
+        world_->inverse = glm::inverse(w.matrix);
+        world_->hasInverse = true;
+    }
+    return w.inverse;
 }
 
 glm::vec3 Transform::position() const {
@@ -36,7 +71,7 @@ void Transform::setPosition(const glm::vec3& pos) {
 }
 
 glm::quat Transform::rotation() const {
-    if (Transform* p = parent()) return p->rotation() * localRotation;
+    if (Transform* p = parent()) return p->world().worldRotation * localRotation;
     return localRotation;
 }
 
@@ -61,12 +96,12 @@ void Transform::setLocalEulerAngles(const glm::vec3& d) {
 }
 
 glm::vec3 Transform::lossyScale() const {
-    if (Transform* p = parent()) return p->lossyScale() * localScale;
+    if (Transform* p = parent()) return p->world().lossyScale * localScale;
     return localScale;
 }
 
 glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
-    return glm::vec3(localToWorld() * glm::vec4(local, 1.0f));
+    return glm::vec3(world().matrix * glm::vec4(local, 1.0f));
 }
 
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {

@@ -1,5 +1,6 @@
 #pragma once
 // Scene objects: name, tag, own active flag, parent and children, a transform, and components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -18,10 +19,14 @@ struct ClassInfo;
 
 enum class Space { World, Self };
 
-// Position, rotation and scale relative to the parent; world values are derived on demand.
+// Position, rotation and scale relative to the parent; world values are derived on demand and kept
+// until the local values or anything up the parent chain change (the fields are written directly
+// all over the game, so the cache checks them instead of relying on setters).
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
     glm::vec3 localPosition{0.0f};
     glm::quat localRotation{1, 0, 0, 0};
@@ -30,8 +35,8 @@ public:
     GameObject& gameObject() const { return owner_; }
     Transform* parent() const;
 
-    glm::mat4 localToWorld() const;
-    glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+    glm::mat4 localToWorld() const { return world().matrix; }
+    glm::mat4 worldToLocal() const;
 
     glm::vec3 position() const;
     void setPosition(const glm::vec3& p);
@@ -58,7 +63,22 @@ public:
     void lookAt(const glm::vec3& target, const glm::vec3& worldUp = {0, 1, 0});
 
 private:
+    // World values and the inputs they were computed from.
+    struct World {
+        glm::vec3 position{0.0f}, scale{1.0f};
+        glm::quat rotation{1, 0, 0, 0};
+        const Transform* parent = nullptr;
+        uint64_t parentVersion = 0;
+        uint64_t version = 0;  // unique per computation: tells children theirs is stale
+        glm::mat4 matrix{1.0f}, inverse{1.0f};
+        glm::quat worldRotation{1, 0, 0, 0};
+        glm::vec3 lossyScale{1.0f};
+        bool hasInverse = false;
+    };
+    const World& world() const;
+
     GameObject& owner_;
+    mutable std::unique_ptr<World> world_;  // made on first use: most objects are never asked
 };
 
 class GameObject : public Object {

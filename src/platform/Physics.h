@@ -94,6 +94,13 @@ public:
     // First collider hit along the ray (triggers included only when asked).
     virtual bool raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                          RaycastHit& hit, bool hitTriggers = false) = 0;
+    // False when no ray cast inside the box [lo, hi] can hit anything but the colliders of `ignore`'s
+    // body (triggers count only when asked): lets a caller skip a bundle of rays. True may be a guess.
+    virtual bool mayHitInBox(const glm::vec3& lo, const glm::vec3& hi, const Rigidbody* ignore,
+                             bool hitTriggers = false) {
+        (void)lo, (void)hi, (void)ignore, (void)hitTriggers;
+        return true;
+    }
     // The scene has changed: forget everything that belonged to it.
     virtual void clear() = 0;
 };
@@ -103,6 +110,7 @@ class NullPhysics : public PhysicsWorld {
 public:
     void step(float) override {}
     bool raycast(const glm::vec3&, const glm::vec3&, float, RaycastHit&, bool) override { return false; }
+    bool mayHitInBox(const glm::vec3&, const glm::vec3&, const Rigidbody*, bool) override { return false; }
     void clear() override {}
 };
 

@@ -180,6 +180,46 @@ TEST_F(PhysicsWorldTest, RaycastsSkipTriggersUnlessAskedAndFindWhatWasJustPlaced
     EXPECT_FALSE(engine_.physics().raycast({0, 0, 0}, {0, 0, 1}, 20, hit));
 }
 
+// A box query may say "nothing" only where no ray inside the box could hit anything: it skips what
+// belongs to the asking object and triggers (unless asked), and sees what was placed this frame.
+TEST_F(PhysicsWorldTest, BoxQueryFindsWhatRaysInsideItWouldHit) {
+    staticBox("Zone", {0, 0, 5}, {4, 4, 2}, true);
+    staticBox("Wall", {0, 0, 10}, {4, 4, 2});
+    br::GameObject* bus = dynamicBox("Bus", {20, 0, 0}, {2, 2, 6}, 100);
+    bus->getComponent<br::Rigidbody>()->useGravity = false;
+    staticBox("Mirror", {1.5f, 0, 0}, {0.5f, 0.5f, 0.5f}, false, bus);  // a solid part of the bus
+    steps(engine_, 1);
+    auto* own = bus->getComponent<br::Rigidbody>();
+    struct Case {
+        const char* what;
+        glm::vec3 lo, hi;
+        const br::Rigidbody* ignore;
+        bool triggers, mayHit;
+    };
+    const Case cases[] = {
+        {"open ground", {-2, -1, 20}, {2, 1, 30}, nullptr, false, false},
+        {"the wall", {-1, -1, 8}, {1, 1, 12}, nullptr, false, true},
+        {"the edge of the wall", {1.9f, 1.9f, 10.9f}, {3, 3, 12}, nullptr, false, true},
+        {"only a trigger", {-1, -1, 4.5f}, {1, 1, 5.5f}, nullptr, false, false},
+        {"a trigger, asked for", {-1, -1, 4.5f}, {1, 1, 5.5f}, nullptr, true, true},
+        {"only the asking bus", {18, -1, -3}, {23, 1, 3}, own, false, false},
+        {"the bus, asked by another", {18, -1, -3}, {23, 1, 3}, nullptr, false, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(engine_.physics().mayHitInBox(c.lo, c.hi, c.ignore, c.triggers), c.mayHit) << c.what;
+
+    // Where it says "nothing", rays across the box hit nothing either.
+    br::RaycastHit hit;
+    EXPECT_FALSE(engine_.physics().mayHitInBox({-2, 0.5f, 14}, {2, 0.6f, 30}, nullptr));
+    EXPECT_FALSE(engine_.physics().raycast({-2, 0.5f, 14}, {0, 0, 1}, 16, hit));
+
+    // Placed since the last step: in the next frame found before any step, as a ray finds it.
+    staticBox("Cone", {0, 0, 25}, {0.5f, 1, 0.5f});
+    engine_.frame(0.001);  // too short for a fixed step
+    EXPECT_TRUE(engine_.physics().mayHitInBox({-2, -1, 20}, {2, 1, 30}, nullptr));
+    EXPECT_TRUE(engine_.physics().raycast({0, 0, 20}, {0, 0, 1}, 10, hit));
+}
+
 TEST_F(PhysicsWorldTest, KinematicBodiesFollowTheSceneAndPushDynamicOnes) {
     ground();
     br::GameObject* pusher = dynamicBox("Pusher", {-3, 1, 0}, {1, 2, 2}, 10);

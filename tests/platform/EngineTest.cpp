@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,62 @@ TEST_F(EngineTest, InactiveObjectsAreCreatedOnFirstActivationAndGetNoCalls) {
     e->findIncludingInactive("Child")->getComponent<HookRecorder>()->enabled = false;
     frames(*e, 2);
     EXPECT_TRUE(gLog.empty());  // a disabled component gets no every-frame calls
+}
+
+// Components switched off before their first frame wait, frames on end, while the rest of the scene
+// runs; each gets its first frame in the frame it is switched back on (or its object activated),
+// before its first update, and those freed in one frame start in creation order.
+TEST_F(EngineTest, ComponentsHeldBeforeTheirFirstFrameStartWhenFreedInCreationOrder) {
+    const nlohmann::json off = nlohmann::json::array({{{"type", "HookRecorder"}, {"enabled", false}}});
+    assets.scene("S", {{"objects",
+                        {obj("A", off), obj("B", off), obj("C", kRecorder),
+                         obj("Box", {}, {obj("D", kRecorder)}, true), obj("E", off)}}});
+    auto e = assets.engine();
+    ASSERT_TRUE(e->loadSceneNow("S"));
+    auto* a = e->find("A")->getComponent<HookRecorder>();
+    auto* b = e->find("B")->getComponent<HookRecorder>();
+    auto* d = e->find("D")->getComponent<HookRecorder>();
+    d->enabled = false;
+    frames(*e, 5);
+    EXPECT_EQ(only("C.start").size(), 1u);
+    EXPECT_TRUE(only("A.").size() == 1 && only("B.").size() == 1 && only("D.").size() == 1)
+        << "only their creation hooks ran";
+
+    struct Step {
+        std::function<void()> free;
+        std::vector<std::string> starts;  // in this order, each before its first update
+    };
+    const std::vector<Step> table = {
+        {[&] { d->enabled = true; }, {"D.start"}},
+        {[] {}, {}},  // nothing freed: nobody starts
+        {[&] {
+             b->enabled = true;
+             a->enabled = true;
+         },
+         {"A.start", "B.start"}},
+    };
+    for (size_t i = 0; i < table.size(); ++i) {
+        gLog.clear();
+        table[i].free();
+        frames(*e, 1);
+        std::vector<std::string> starts;
+        for (auto& s : gLog)
+            if (s.ends_with(".start")) starts.push_back(s);
+        EXPECT_EQ(starts, table[i].starts) << "step " << i;
+        for (auto& s : table[i].starts) {
+            const std::string who = s.substr(0, s.find('.'));
+            const auto started = std::find(gLog.begin(), gLog.end(), who + ".start");
+            const auto updated = std::find(gLog.begin(), gLog.end(), who + ".update");
+            EXPECT_LT(started, updated) << who << " updated before its first frame";
+        }
+    }
+    // A held component whose object is destroyed never starts, and nothing keeps pointing at it.
+    e->destroy(e->find("E"));
+    frames(*e, 1);
+    gLog.clear();
+    frames(*e, 2);
+    EXPECT_TRUE(only("E.").empty());
+    EXPECT_EQ(only("A.update").size(), 2u);
 }
 
 TEST_F(EngineTest, LookupsFindOnlyObjectsActiveInTheHierarchyFirstInSceneOrder) {

@@ -145,6 +145,7 @@ struct BulletPhysics::Impl {
     std::vector<std::unique_ptr<Body>> bodies;  // creation order
     std::unordered_map<const Rigidbody*, Body*> byRigidbody;
     std::unordered_map<const Collider*, Body*> byCollider;  // static and trigger colliders
+    uint64_t byColliderVersion = 1;  // counts changes of byCollider, so that lookups can be kept
     std::map<PairKey, Pair> triggerPairs, contactPairs;
     uint64_t stamp = 0, serial = 0, stepCount = 0;
     uint64_t syncedFrame = ~0ull;  // frame of the last sync (a step's or a ray cast's)
@@ -163,6 +164,7 @@ struct BulletPhysics::Impl {
         bodies.clear();
         byRigidbody.clear();
         byCollider.clear();
+        ++byColliderVersion;
         triggerPairs.clear();
         contactPairs.clear();
     }
@@ -375,9 +377,21 @@ struct BulletPhysics::Impl {
         b.lastKinematic = rb.isKinematic;
     }
 
-    void syncCollider(Collider& c, Kind kind) {
-        auto it = byCollider.find(&c);
-        Body* b = it != byCollider.end() ? it->second : nullptr;
+    // A collider's entry in byCollider, as last looked up.
+    struct Lookup {
+        uint64_t version = 0;
+        Body* body = nullptr;
+    };
+
+    void syncCollider(Collider& c, Kind kind, Lookup* kept = nullptr) {
+        Body* b;
+        if (kept && kept->version == byColliderVersion) {
+            b = kept->body;
+        } else {
+            auto it = byCollider.find(&c);
+            b = it != byCollider.end() ? it->second : nullptr;
+            if (kept) *kept = {byColliderVersion, b};
+        }
         if (b &&
             (b->colliders.empty() ? b->keys.front() != &c || !b->object : b->colliders.front().get() != &c))
             b = nullptr;
@@ -392,6 +406,7 @@ struct BulletPhysics::Impl {
             b = &newBody(kind);
             b->object = &c.gameObject();
             byCollider[&c] = b;
+            ++byColliderVersion;
             placeStatic(*b, c);
             b->lastPoseKey = key;
         } else if (key != b->lastPoseKey && b->scale != t.lossyScale()) {
@@ -423,6 +438,7 @@ struct BulletPhysics::Impl {
     struct SceneScan {
         uint64_t version = 0;
         std::vector<Collider*> sensorsAndStatics;
+        std::vector<Lookup> staticLookups;  // beside sensorsAndStatics
         std::vector<std::pair<Rigidbody*, std::vector<Collider*>>> groups;
         std::unordered_map<Rigidbody*, std::vector<WheelCollider*>> wheels;
     } scan;
@@ -445,6 +461,7 @@ struct BulletPhysics::Impl {
             },
             false);
         scan.sensorsAndStatics.clear();
+        scan.staticLookups.clear();
         scan.groups.clear();
         scan.wheels.clear();
         std::unordered_map<Rigidbody*, size_t> groupIndex;
@@ -470,9 +487,11 @@ struct BulletPhysics::Impl {
         Engine& e = engine();
         if (scan.version != e.structureVersion()) rescan(e);
         std::vector<std::pair<Rigidbody*, std::vector<Collider*>>> groups;
-        for (Collider* c : scan.sensorsAndStatics) {
+        scan.staticLookups.resize(scan.sensorsAndStatics.size());
+        for (size_t i = 0; i < scan.sensorsAndStatics.size(); ++i) {
+            Collider* c = scan.sensorsAndStatics[i];
             if (!c->enabled) continue;
-            syncCollider(*c, c->isTrigger ? Kind::Sensor : Kind::Static);
+            syncCollider(*c, c->isTrigger ? Kind::Sensor : Kind::Static, &scan.staticLookups[i]);
         }
         for (auto& [rb, list] : scan.groups) {
             std::vector<Collider*> solid;
@@ -499,7 +518,8 @@ struct BulletPhysics::Impl {
                 if (Rigidbody* rb = b.rigidbody.get(); rb && byRigidbody.count(rb) && byRigidbody[rb] == &b)
                     byRigidbody.erase(rb);
                 std::erase_if(byRigidbody, [&](auto& kv) { return kv.second == &b; });
-                std::erase_if(byCollider, [&](auto& kv) { return kv.second == &b; });
+                if (std::erase_if(byCollider, [&](auto& kv) { return kv.second == &b; }) > 0)
+                    ++byColliderVersion;
                 bodies.erase(bodies.begin() + static_cast<long>(i));
                 continue;
             }
@@ -637,6 +657,14 @@ struct BulletPhysics::Impl {
         }
     }
 
+    // Objects placed or moved since the last step are found by queries too.
+    void syncForQuery() {
+        if (!inStep && Engine::current() && syncedFrame != engine().frameCount()) {
+            sync();
+            world.updateAabbs();
+        }
+    }
+
     void step(float dt) {
         inStep = true;
         sync();
@@ -673,11 +701,7 @@ bool BulletPhysics::raycast(const glm::vec3& origin, const glm::vec3& direction,
                             RaycastHit& hit, bool hitTriggers) {
     if (maxDistance <= 0 || glm::length(direction) < 1e-9f) return false;
     Impl& im = *impl_;
-    // Objects placed or moved since the last step are found too.
-    if (!im.inStep && Engine::current() && im.syncedFrame != engine().frameCount()) {
-        im.sync();
-        im.world.updateAabbs();
-    }
+    im.syncForQuery();
     const glm::vec3 dir = glm::normalize(direction);
     const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
     struct Callback : btCollisionWorld::ClosestRayResultCallback {
@@ -705,6 +729,32 @@ bool BulletPhysics::raycast(const glm::vec3& origin, const glm::vec3& direction,
     hit.normal = toGlm(cb.m_hitNormalWorld.normalized());
     hit.distance = cb.m_closestHitFraction * maxDistance;
     return true;
+}
+
+bool BulletPhysics::mayHitInBox(const glm::vec3& lo, const glm::vec3& hi, const Rigidbody* ignore,
+                                bool hitTriggers) {
+    Impl& im = *impl_;
+    im.syncForQuery();  // the same world state the rays would see
+    // The broadphase boxes hold every shape, and a ray only reaches shapes whose box it crosses, so
+    // a box with none of them in it cannot be hit by a ray inside it.
+    struct Callback : btBroadphaseAabbCallback {
+        const Rigidbody* ignore = nullptr;
+        bool triggers = false, found = false;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (!o || (!triggers && !o->hasContactResponse())) return true;
+            const auto* b = static_cast<const Body*>(o->getUserPointer());
+            if (const Rigidbody* r = b && ignore ? b->rigidbody.get() : nullptr;
+                r && &r->gameObject() == &ignore->gameObject())
+                return true;  // the rays pass over what belongs to the caller's own object
+            found = true;
+            return false;
+        }
+    } cb;
+    cb.ignore = ignore;
+    cb.triggers = hitTriggers;
+    im.broadphase.aabbTest(toBt(lo), toBt(hi), cb);
+    return cb.found;
 }
 
 }  // namespace br

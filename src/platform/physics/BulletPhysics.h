@@ -19,6 +19,8 @@ public:
     void step(float dt) override;
     bool raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
                  bool hitTriggers = false) override;
+    bool mayHitInBox(const glm::vec3& lo, const glm::vec3& hi, const Rigidbody* ignore,
+                     bool hitTriggers = false) override;
     void clear() override;
 
     // What Bullet holds now (for tests and benchmarks).

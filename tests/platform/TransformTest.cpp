@@ -1,0 +1,101 @@
+// World transforms are kept between calls; whatever is written directly to the local fields of an
+// object or of anything above it, and wherever the object is moved in the tree, the world values
+// read next are exactly those computed from scratch.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/MathUtil.h"
+#include "support/TestAssets.h"
+
+namespace {
+
+// The world values from the local ones alone, without any kept state.
+glm::mat4 worldFromScratch(const br::Transform& t) {
+    const glm::mat4 m = glm::translate(glm::mat4(1.0f), t.localPosition) * glm::mat4_cast(t.localRotation) *
+                        glm::scale(glm::mat4(1.0f), t.localScale);
+    return t.parent() ? worldFromScratch(*t.parent()) * m : m;
+}
+glm::vec3 positionFromScratch(const br::Transform& t) {
+    return t.parent() ? glm::vec3(worldFromScratch(*t.parent()) * glm::vec4(t.localPosition, 1.0f))
+                      : t.localPosition;
+}
+glm::quat rotationFromScratch(const br::Transform& t) {
+    return t.parent() ? rotationFromScratch(*t.parent()) * t.localRotation : t.localRotation;
+}
+
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
+TEST(TransformTest, WorldValuesFollowEveryWriteUpTheChainExactly) {
+    brtest::TestAssets assets;
+    auto e = assets.engine();
+    br::GameObject* root = e->createObject("Root");
+    br::GameObject* mid = e->createObject("Mid", root);
+    br::GameObject* leaf = e->createObject("Leaf", mid);
+    br::GameObject* other = e->createObject("Other");
+    root->transform().localPosition = {1, 2, 3};
+    mid->transform().localRotation = br::eulerToQuat({0, 30, 0});
+    leaf->transform().localPosition = {0, 0, 4};
+    other->transform().localPosition = {-5, 0, 0};
+
+    struct Case {
+        std::string what;
+        std::function<void()> write;
+    };
+    const std::vector<Case> cases = {
+        {"nothing written", [] {}},
+        {"the root moved",
+         [&] {
+             root->transform().localPosition = {7, 0, -2};
+         }},
+        {"the middle turned",
+         [&] {
+             mid->transform().localRotation = br::eulerToQuat({10, 45, 5});
+         }},
+        {"the root scaled",
+         [&] {
+             root->transform().localScale = {2, 1, 0.5f};
+         }},
+        {"the leaf itself moved",
+         [&] {
+             leaf->transform().localPosition = {1, 1, 1};
+         }},
+        {"a value written back unchanged",
+         [&] { mid->transform().localPosition = mid->transform().localPosition; }},
+        {"zero written as minus zero", [&] { root->transform().localPosition.y = -0.0f; }},
+        {"through the setters",
+         [&] {
+             mid->transform().setPosition({3, 3, 3});
+         }},
+        {"moved under another parent", [&] { mid->setParent(other, false); }},
+        {"the new parent moved",
+         [&] {
+             other->transform().localRotation = br::eulerToQuat({0, -90, 0});
+         }},
+        {"back to the root, keeping the pose", [&] { mid->setParent(root, true); }},
+        {"made a root", [&] { leaf->setParent(nullptr, false); }},
+    };
+    for (const Case& c : cases) {
+        // Read first so that something is kept, then write, then read again.
+        (void)leaf->transform().position();
+        c.write();
+        for (br::GameObject* o : {root, mid, leaf}) {
+            const br::Transform& t = o->transform();
+            const glm::mat4 want = worldFromScratch(t);
+            EXPECT_TRUE(sameBits(t.localToWorld(), want)) << c.what << ": " << o->name;
+            EXPECT_TRUE(sameBits(t.position(), positionFromScratch(t))) << c.what << ": " << o->name;
+            EXPECT_TRUE(sameBits(t.rotation(), rotationFromScratch(t))) << c.what << ": " << o->name;
+            EXPECT_TRUE(sameBits(t.worldToLocal(), glm::inverse(want))) << c.what << ": " << o->name;
+        }
+    }
+}
