@@ -7,16 +7,12 @@
 #
 # Every run must also end on the level's end screen (the driver finished the level).
 #
-# Levels listed in ROUNDING_LEVELS are the exception, named here so that it is never silent: the
-# C libraries' mathematical functions (glibc natively, musl in WebAssembly) differ in the last bit
-# for some arguments, and on these levels one such difference, about 20 s in, moves the bus by a
-# hundredth of a millimetre and the end of the level by one frame. For them the check is that
-# both runs finish the level with the same exit status; the script says they differ, and says
-# so too when one of them matches again.
+# Both builds carry the same maths functions (third_party/musl-math): the C libraries' own ones
+# (glibc natively, musl in WebAssembly) differ in the last bit for some arguments, and over a
+# level such a bit moves the bus and the end of the level.
 #
 # Environment: JOBS (levels run at once, default nproc), LEVELS (default "1 2 ... 20"),
-# ROUNDING_LEVELS (default "13 14"), PARITY_WORK (the work folder, default OUTDIR/../parity;
-# kept for a look after a failure).
+# PARITY_WORK (the work folder, default OUTDIR/../parity; kept for a look after a failure).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 OUT="$(realpath -m "${1:-$ROOT/build-web/out}")"
@@ -24,7 +20,6 @@ NATIVE="$(realpath -m "${2:-$ROOT/build}")/busride"
 JOBS="${JOBS:-$(nproc)}"
 LEVELS="${LEVELS:-$(seq -s ' ' 1 20)}"
 WORK="$(realpath -m "${PARITY_WORK:-$OUT/../parity}")"
-ROUNDING_LEVELS=" ${ROUNDING_LEVELS-13 14} "
 SEED=7
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
@@ -61,20 +56,13 @@ run_level() { # run_level LEVEL: 0 when both runs match
     for what in trace json err; do
         cmp -s "$WORK/native/level$level.$what" "$WORK/node/level$level.$what" || diffs+=("level$level.$what differs")
     done
-    local took=$((SECONDS - started)) rounding=""
-    [[ "$ROUNDING_LEVELS" == *" $level "* ]] && rounding=yes
-    [ -z "$rounding" ] && faults+=("${diffs[@]}")
+    local took=$((SECONDS - started))
+    faults+=("${diffs[@]}")
     if [ "${#faults[@]}" != 0 ]; then
         echo "web-parity: level $level: FAILED: ${faults[*]} (${took} s)"
         return 1
     fi
-    if [ -n "$rounding" ] && [ "${#diffs[@]}" != 0 ]; then
-        echo "web-parity: level $level: finished alike, but ${diffs[*]} (a rounding level: see the top of this script)"
-    elif [ -n "$rounding" ]; then
-        echo "web-parity: level $level: same, although listed as a rounding level (${took} s)"
-    else
-        echo "web-parity: level $level: same (${took} s, $(wc -l <"$WORK/native/level$level.trace") trace lines)"
-    fi
+    echo "web-parity: level $level: same (${took} s, $(wc -l <"$WORK/native/level$level.trace") trace lines)"
 }
 
 started=$SECONDS
