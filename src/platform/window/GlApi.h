@@ -6,3 +6,12 @@
 #else
 #include <epoxy/gl.h>
 #endif
+
+// Smooth sampling that never wraps, for the texture bound to GL_TEXTURE_2D: render targets and atlases
+// are read only inside their edges.
+inline void useLinearClampSampling() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
