@@ -438,6 +438,7 @@ void Engine::runFrame() {
         input_.keyDown.fill(false);
         input_.keyHeld.fill(false);
         input_.gamepad = Gamepad{};
+        input_.tiltDegrees = 0;
     }
     handleUiClicks();
 

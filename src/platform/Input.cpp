@@ -192,6 +192,8 @@ void InputQueue::buildFrame(Input& io) {
             t.phase = TouchPhase::Moved;
     }
     io.gamepad = gamepad_;
+    io.tiltSensor = tiltSensor_;
+    io.tiltDegrees = tiltDegrees_;
     gamepad_.confirmPressed = gamepad_.backPressed = gamepad_.nextPressed = gamepad_.prevPressed = false;
     events_ = std::move(later);
 }

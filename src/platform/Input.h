@@ -77,6 +77,10 @@ struct Input {
     std::array<bool, 3> mouseHeld{}, mouseDown{}, mouseUp{};
     std::array<bool, static_cast<size_t>(Key::Count)> keyHeld{}, keyDown{}, keyUp{};
     Gamepad gamepad;
+    // The device's tilt where a sensor gives it (a phone's browser): roll in degrees, positive when
+    // the right edge is lower. Zero and false elsewhere.
+    bool tiltSensor = false;
+    float tiltDegrees = 0;
     bool multiTouchEnabled = true;
 
     int touchCount() const { return static_cast<int>(touches.size()); }
@@ -108,6 +112,7 @@ public:
     void pointerMove(glm::vec2 pos, Device from = Device::Mapped);
     void key(Key k, bool down);
     void setGamepad(const Gamepad& g) { gamepad_ = g; }
+    void setTilt(bool sensor, float degrees) { tiltSensor_ = sensor, tiltDegrees_ = degrees; }
 
     // Builds this frame's input from the previous frame's and the queued events, then empties the
     // queue. Touches that ended or were cancelled last frame are gone; touches with no event this
@@ -135,6 +140,8 @@ private:
     Mapping mapping_;
     std::vector<Event> events_;
     Gamepad gamepad_;
+    bool tiltSensor_ = false;
+    float tiltDegrees_ = 0;
     // Frames in which a mouse-driven finger 0 exists (desktop mapping).
     bool mouseFinger_ = false;
 };
