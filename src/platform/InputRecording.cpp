@@ -186,6 +186,10 @@ glm::vec2 quantizePosition(glm::vec2 p) {
     return {q(p.x), q(p.y)};
 }
 
+float quantizeAxis(float v) {
+    return static_cast<float>(std::round(static_cast<double>(v) * kAxisGrid) / kAxisGrid);
+}
+
 void InputRecorder::clear() {
     *this = InputRecorder{};
 }
