@@ -19,7 +19,8 @@ namespace {
 enum Style { kKeys, kPad, kTouch };
 
 // Frame `i` of a minute of driving in a window (deltas that jitter on the 0.1 ms grid): keys held and
-// switched every second or two, a stick swept back and forth, or a finger on the wheel that moves every frame.
+// switched every second or two, a stick swept back and forth, or a finger on the wheel that moves every
+// frame.
 br::Input drivingFrame(Style style, int i, const br::Input& previous) {
     br::Input in = previous;
     in.keyDown.fill(false);
@@ -45,11 +46,13 @@ br::Input drivingFrame(Style style, int i, const br::Input& previous) {
             in.gamepad.brake = br::quantizeAxis((i / 240) % 4 == 3 ? 0.5f : 0.0f);
             break;
         case kTouch: {
-            const glm::vec2 at = br::quantizePosition(
-                {184.0f + 60.0f * std::sin(static_cast<float>(i) * 0.03f), 187.0f + 20.0f * std::cos(i * 0.05f)});
+            const glm::vec2 at =
+                br::quantizePosition({184.0f + 60.0f * std::sin(static_cast<float>(i) * 0.03f),
+                                      187.0f + 20.0f * std::cos(i * 0.05f)});
             const glm::vec2 before = in.touches.empty() ? at : in.touches[0].position;
-            in.touches = {{0, in.touches.empty() ? br::TouchPhase::Began : br::TouchPhase::Moved, at, at - before},
-                          {1, br::TouchPhase::Stationary, {1100, 90}, {0, 0}}};
+            in.touches = {
+                {0, in.touches.empty() ? br::TouchPhase::Began : br::TouchPhase::Moved, at, at - before},
+                {1, br::TouchPhase::Stationary, {1100, 90}, {0, 0}}};
             break;
         }
     }
@@ -65,7 +68,8 @@ void BM_RecordFrame(benchmark::State& state) {
     br::InputRecorder rec;
     size_t i = 0;
     for (auto _ : state) {
-        rec.add(br::quantizeFrameDelta(1.0 / 60.0 + 0.0004 * std::sin(static_cast<double>(i))), frames[i % kMinute]);
+        rec.add(br::quantizeFrameDelta(1.0 / 60.0 + 0.0004 * std::sin(static_cast<double>(i))),
+                frames[i % kMinute]);
         if (++i % kMinute == 0) {
             state.PauseTiming();
             rec.clear();

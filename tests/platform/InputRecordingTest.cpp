@@ -140,12 +140,12 @@ TEST(InputRecordingTest, BytesThatAreNotARecordingNeverPlay) {
     for (auto& fr : sampleFrames()) rec.add(fr.delta, fr.input);
     const auto good = rec.bytes();
     const std::vector<std::vector<uint8_t>> bad = {
-        {0x80},                                      // a header with bits no frame has
-        {0x00},                                      // a run of unchanged frames without its count
-        {0x00, 0x00},                                // a run of none
-        {0x41, 0x01, 0x00},                          // a raw delta cut short
-        {0x48, 0x7f},                                // more fingers than a screen has
-        {0x48, 0x01, 0x00, 0x09},                    // a touch phase that does not exist
+        {0x80},                                              // a header with bits no frame has
+        {0x00},                                              // a run of unchanged frames without its count
+        {0x00, 0x00},                                        // a run of none
+        {0x41, 0x01, 0x00},                                  // a raw delta cut short
+        {0x48, 0x7f},                                        // more fingers than a screen has
+        {0x48, 0x01, 0x00, 0x09},                            // a touch phase that does not exist
         std::vector<uint8_t>(good.begin(), good.end() - 1),  // the last frame cut short
     };
     for (size_t i = 0; i < bad.size(); ++i) {
@@ -164,8 +164,8 @@ TEST(InputRecordingTest, QuantizedValuesAreStoredExactlyAndCompactly) {
         double delta;
         double want;
     };
-    for (const Case& c : {Case{0.016666, 0.0167}, Case{0.01664, 0.0166}, Case{0.00001, 0.0001}, Case{0.0, 0.0},
-                          Case{0.25, 0.25}})
+    for (const Case& c : {Case{0.016666, 0.0167}, Case{0.01664, 0.0166}, Case{0.00001, 0.0001},
+                          Case{0.0, 0.0}, Case{0.25, 0.25}})
         EXPECT_EQ(quantizeFrameDelta(c.delta), c.want) << c.delta;
     EXPECT_EQ(quantizePosition({10.06f, -3.2f}), glm::vec2(10.0f, -3.25f));
 
@@ -174,7 +174,8 @@ TEST(InputRecordingTest, QuantizedValuesAreStoredExactlyAndCompactly) {
     Input in;
     for (int i = 0; i < 3600; ++i) {
         in.touches = {{0, i == 0 ? TouchPhase::Began : TouchPhase::Moved,
-                       quantizePosition({200.0f + 0.37f * i, 180.0f + 0.11f * i}), quantizePosition({0.37f, 0.11f})}};
+                       quantizePosition({200.0f + 0.37f * i, 180.0f + 0.11f * i}),
+                       quantizePosition({0.37f, 0.11f})}};
         rec.add(quantizeFrameDelta(1.0 / 60.0 + (i % 3) * 0.0003), in);
     }
     const auto bytes = rec.bytes();

@@ -937,13 +937,13 @@ TEST_F(PrefsStoreFileTest, AStoreFromBeforeTheRecordingsOpensAsBeforeAndGainsThe
     for (const char* version : {"PRAGMA user_version = 1", "PRAGMA user_version = 0"}) {
         SCOPED_TRACE(version);
         fs::remove(file_);
-        makeForeignDb(file_,
-                      (std::string("CREATE TABLE prefs( key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT,"
-                                   " CHECK ((ival IS NULL) <> (sval IS NULL))) WITHOUT ROWID;"
-                                   "INSERT INTO prefs VALUES('Score', 1000, NULL);"
-                                   "INSERT INTO prefs VALUES('Sound', NULL, 'Off');") +
-                       version)
-                          .c_str());
+        makeForeignDb(
+            file_, (std::string("CREATE TABLE prefs( key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT,"
+                                " CHECK ((ival IS NULL) <> (sval IS NULL))) WITHOUT ROWID;"
+                                "INSERT INTO prefs VALUES('Score', 1000, NULL);"
+                                "INSERT INTO prefs VALUES('Sound', NULL, 'Off');") +
+                    version)
+                       .c_str());
         log_.clear();
         {
             PrefsStore store(file_, logInto());

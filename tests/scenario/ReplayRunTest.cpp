@@ -78,12 +78,12 @@ protected:
 
     // Plays a level from a fresh start of the game: progress at 0 s, the level at 1.5 s, then `drive`.
     brtest::RunResult record(int level, const std::string& drive, const std::string& store = "progress.db") {
-        std::ofstream(path("record.jsonl")) << R"({"at": 0, "prefs": {"CurrentLevel": )" << level
-                                            << R"(, "Score": 700}})"
-                                            << "\n"
-                                            << R"({"at": 1.5, "load": "MainLevel"})"
-                                            << "\n"
-                                            << drive;
+        std::ofstream(path("record.jsonl"))
+            << R"({"at": 0, "prefs": {"CurrentLevel": )" << level << R"(, "Score": 700}})"
+            << "\n"
+            << R"({"at": 1.5, "load": "MainLevel"})"
+            << "\n"
+            << drive;
         return brtest::runGame({"--headless", "--trace", "--seed", "7", "--prefs", path(store), "--ads",
                                 path("ads.json"), "--script", path("record.jsonl"), "--exit-on-scene",
                                 "levelcomplete", "--exit-after", "900"});
@@ -104,8 +104,9 @@ struct DriveCase {
 
 TEST_F(ReplayRunTest, AReplayRepeatsTheRecordedRunByteForByte) {
     const DriveCase cases[] = {
-        {"the built-in driver, level 3", 3, R"({"at": 2.5, "autopilot": true})"
-                                            "\n"},
+        {"the built-in driver, level 3", 3,
+         R"({"at": 2.5, "autopilot": true})"
+         "\n"},
         {"keys, then the driver, level 2", 2,
          R"({"at": 2.0, "key": "Up", "down": true}
 {"at": 3.0, "key": "Left", "down": true}
@@ -191,8 +192,8 @@ TEST_F(ReplayRunTest, NoStoredRunIsAClearCommandLineOrScriptError) {
 
     std::ofstream(path("replay.jsonl")) << R"({"at": 2, "replay": 4})"
                                         << "\n";
-    const auto scripted = brtest::runGame({"--headless", "--prefs", path("empty.db"), "--ads", path("ads.json"),
-                                           "--script", path("replay.jsonl")});
+    const auto scripted = brtest::runGame({"--headless", "--prefs", path("empty.db"), "--ads",
+                                           path("ads.json"), "--script", path("replay.jsonl")});
     EXPECT_EQ(scripted.status, 3);
     EXPECT_NE(scripted.err.find("line 1: replay: the progress store"), std::string::npos) << scripted.err;
 
