@@ -35,6 +35,7 @@
 #include "platform/GameObject.h"
 #include "platform/Gui.h"
 #include "platform/Input.h"
+#include "platform/InputRecording.h"
 #include "platform/Physics.h"
 #include "platform/PrefsStore.h"
 #include "platform/Random.h"
@@ -187,6 +188,31 @@ public:
     // runs as many engine frames as it likes (several, or none while a replay is paused).
     std::function<void(double unscaledDelta)> frameDriver;
 
+    // --- recording and playback of frames ---
+    // Called once a frame with its unscaled delta and the input the game gets (after any block).
+    std::function<void(double unscaledDelta, const Input&)> onFrameInput;
+    // While a playback is set, each frame takes its unscaled delta and its input from it instead of
+    // from its driver and the input queue. After the frame that used its last recorded frame it is
+    // dropped and onPlaybackEnd is called.
+    void setInputPlayback(std::shared_ptr<InputPlayback> playback);
+    InputPlayback* inputPlayback() const { return playback_.get(); }
+    std::function<void()> onPlaybackEnd;
+    // Called in every scene change once the old scene is gone, just before the new scene's objects
+    // come alive (and before its "scene" trace line): where a run's starting state is taken or put back.
+    std::function<void(const std::string& name)> beforeSceneStarts;
+    // The engine's clocks, all of them, so that a run can restart at the very time it was recorded.
+    struct Clock {
+        double time = 0, unscaledTime = 0, fixedTime = 0, runOnTime = 0;
+        float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1;
+        uint64_t frame = 0;
+        bool frameStarted = false, gameTimeHeld = false;
+        bool operator==(const Clock&) const = default;
+    };
+    Clock clock() const;
+    void setClock(const Clock& c);
+    // Puts another progress store in place (a replay's copy) and returns the one that was there.
+    std::unique_ptr<PrefsStore> swapPrefs(std::unique_ptr<PrefsStore> store);
+
     // --- physics events, called by the physics backend during its step ---
     enum class TriggerPhase { Enter, Stay, Exit };
     void dispatchTrigger(Collider& trigger, Collider& other, TriggerPhase phase);
@@ -248,6 +274,9 @@ private:
     float listenerVolume_ = 1.0f;
     uint64_t frame_ = 0;
     bool frameStarted_ = false;
+    std::shared_ptr<InputPlayback> playback_;
+    bool playbackFrame_ = false;  // this frame's input comes from the playback
+    Input playbackInput_;
     bool timeAdvanced_ = false;
     double timeBefore_ = 0, unscaledBefore_ = 0;
     int screenWidth_, screenHeight_;

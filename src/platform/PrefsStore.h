@@ -55,6 +55,18 @@ public:
     // True when writes go to a file; false for ":memory:" and after a fall back to memory.
     bool persistent() const;
 
+    // Recordings: a second table beside the key-value one, of named blobs with a time in seconds (the
+    // game keeps its best runs there). Held in memory as the values are; a write is committed at once
+    // (outside any batch) and calls onCommit as a value's save does. False when it could not be saved.
+    struct Recording {
+        double seconds = 0;
+        std::vector<uint8_t> data;
+    };
+    const Recording* recording(const std::string& name) const;
+    std::vector<std::string> recordingNames() const;  // sorted (bytewise)
+    bool putRecording(const std::string& name, double seconds, const std::vector<uint8_t>& data);
+    bool removeRecording(const std::string& name);
+
     // Holds the saves of later writes until commitBatch(), which commits them in one transaction
     // (nothing when there were none). Reads and onWrite see each write at once, as without a batch.
     // A batch still open when the store closes is committed then.
@@ -92,6 +104,7 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     std::map<std::string, PrefValue, std::less<>> values_;
+    std::map<std::string, Recording, std::less<>> recordings_;
     std::set<std::string, std::less<>> unsaved_;  // keys whose latest value is not in the file yet
     std::set<std::string, std::less<>> batched_;  // keys written since beginBatch(), saved at commitBatch()
     bool batching_ = false;

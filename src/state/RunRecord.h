@@ -1,0 +1,67 @@
+#pragma once
+// A recorded attempt of a level: what it started from, every frame's input, its stop times and the
+// bus's path. The best run of each level and bus is kept in the progress store's recordings.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <nlohmann/json.hpp>
+
+#include "platform/Engine.h"
+#include "platform/PrefsStore.h"
+
+namespace runs {
+
+struct RunPose {
+    float t = 0;  // level time, seconds
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+struct RunRecord {
+    int level = 0;      // 1..20
+    std::string bus;    // the chosen bus, as the store names it ("truck5")
+    std::string build;  // buildFingerprint() of the game that recorded it
+    // What the run starts from, taken as the level scene starts: the random state, the screen, the
+    // engine's clocks, the game's shared values and the whole key-value store (so that settings and
+    // progress replay exactly).
+    std::array<uint64_t, 4> random{};
+    int screenWidth = 0, screenHeight = 0;
+    br::Engine::Clock clock;
+    float listenerVolume = 1;
+    nlohmann::json shared = nlohmann::json::object();  // "Class.name" -> value
+    std::vector<std::pair<std::string, br::PrefValue>> store;
+    double finishSeconds = 0;         // the time the game records as the level's time
+    std::vector<float> stopSeconds;   // level time at which each stop was completed
+    std::vector<uint8_t> inputs;      // the encoded frames (InputRecorder)
+    std::vector<RunPose> poses;       // the bus root's pose every 0.1 s of level time
+};
+
+// Identifies the game's behaviour: a hash of the scene data, the prefabs and the level files, a
+// version of the recording format and the compiler and maths identity. A run recorded by another
+// build may not replay exactly, so it is never replayed.
+const std::string& buildFingerprint();
+
+std::vector<uint8_t> encodeRun(const RunRecord& run);
+// Nothing for bytes that are not a whole run.
+std::optional<RunRecord> decodeRun(const std::vector<uint8_t>& bytes);
+
+// The best run of a level and bus, if one is stored and was recorded by this build (else none; a run of
+// another build is removed, with a log line).
+std::optional<RunRecord> bestRun(br::PrefsStore& store, int level, const std::string& bus);
+// Stores the run if no run of its level and bus is stored (by this build) or it is faster than that one.
+bool offerRun(br::PrefsStore& store, const RunRecord& run);
+
+// The run being recorded now (null outside a level): its stopSeconds grow as stops are completed.
+const RunRecord* currentRun();
+
+// Records every attempt of a level from now on (called once at start-up, for the window and the
+// headless runner alike); a finished attempt that sets a best time is offered to the store.
+void installRecorder(br::Engine& engine);
+
+}  // namespace runs
