@@ -6,7 +6,7 @@
 # The roots are folders of links into src/, made when CMake configures.
 set(BUSRIDE_LAYERS_DIR ${CMAKE_BINARY_DIR}/layers)
 set(BUSRIDE_BACKEND_FOLDERS window physics)
-set(BUSRIDE_GAME_FOLDERS state level controls screens audio ads)
+set(BUSRIDE_GAME_FOLDERS state level controls screens audio ads replay)
 
 # Headers of the backends' libraries that the engine and the game must not reach even though
 # they lie in the compiler's default search path.

@@ -18,6 +18,7 @@
 #include "platform/Runner.h"
 #include "platform/ads/AdSettings.h"
 #include "platform/window/Window.h"
+#include "replay/ReplaySession.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -143,6 +144,12 @@ int main(int argc, char** argv) {
                    "soft shadows)")
         ->check(CLI::IsMember({"low", "high"}));
     app.add_option("--assets", assets, "the game's assets folder");
+    std::optional<int> replayLevel;
+    std::string replayBus;
+    app.add_option("--replay", replayLevel,
+                   "play the best run of this level (1 to 20) stored in the progress store, then end")
+        ->check(CLI::Range(1, 20));
+    app.add_option("--replay-bus", replayBus, "with --replay: the bus whose best run to play (default: truck5)");
     bool registry = false;
     app.add_flag(
         "--registry", registry,
@@ -190,6 +197,7 @@ int main(int argc, char** argv) {
                                        br::echoed(seedText) + ")");
     if (auto why = checkSeconds(exitAfter)) return badOption("--exit-after", *why);
     if (auto why = checkSeconds(maxRunTime)) return badOption("--max-run-time", *why);
+    if (!replayBus.empty() && !replayLevel) return badOption("--replay-bus", "needs --replay");
 
     std::error_code ec;
     if (!std::filesystem::is_directory(assets, ec))
@@ -234,6 +242,7 @@ int main(int argc, char** argv) {
     // With the trace on, diagnostics travel as "log" events; stderr stays for errors.
     cfg.logToStderr = !trace;
     br::Engine engine(cfg);
+    runs::installRecorder(engine);
 #ifdef __EMSCRIPTEN__
     attachToPage(engine);
 #endif
@@ -246,13 +255,21 @@ int main(int argc, char** argv) {
     run.exitAfter = exitAfter;
     run.exitOnScene = exitOnScene;
     run.maxRunTime = maxRunTime;
+    run.replayLevel = replayLevel;
+    run.replayBus = replayBus;
     br::Runner runner(engine, run, std::move(actions));
-    if (!runner.begin()) return runner.finish();
+    // A replay's copy of the store goes before the engine does; the real one comes back.
+    const auto finish = [&runner] {
+        const int status = runner.finish();
+        runs::ReplaySession::stop();
+        return status;
+    };
+    if (!runner.begin()) return finish();
 
     if (headless) {
         while (runner.step(1.0 / 60.0)) {
         }
-        return runner.finish();
+        return finish();
     }
     br::WindowOptions win;
     win.width = width;
@@ -261,10 +278,10 @@ int main(int argc, char** argv) {
     win.quality = quality;
     win.ended = [&](int rc) {
         // Only in the browser, where runWindow does not return.
-        const int status = runner.finish();
+        const int status = finish();
         std::exit(status != 0 ? status : rc);
     };
     const int rc = br::runWindow(engine, win, [&](double dt) { return runner.step(dt); });
-    const int status = runner.finish();
+    const int status = finish();
     return status != 0 ? status : rc;
 }

@@ -13,6 +13,9 @@ struct AutomationHooks {
     std::function<bool(bool on, std::string& reason)> autopilot;
     // Whether an advertisement network ("A", "B", "C", "video") reports an advertisement ready.
     std::function<void(const std::string& network, bool ready)> adsReady;
+    // Plays the stored best run of a level with a bus (empty: the chosen bus) from the progress store
+    // in use: at once when `now`, else from the end of this frame. False with a reason when there is none.
+    std::function<bool(int level, const std::string& bus, bool now, std::string& reason)> replay;
 
     static AutomationHooks& instance();
 };

@@ -335,6 +335,7 @@ bool Engine::switchScene(const std::string& name) {
     sceneName_ = name;
     environment_ = std::move(env);
     sceneRoots_ = roots;
+    if (beforeSceneStarts) beforeSceneStarts(name);
     trace("scene", {{"name", name}});
     for (auto& r : roots) {
         r->refreshActive(true);
@@ -399,7 +400,49 @@ void Engine::runStarts() {
     wokenSinceWalk_ = 0;
 }
 
+void Engine::setInputPlayback(std::shared_ptr<InputPlayback> playback) {
+    playback_ = std::move(playback);
+    playbackFrame_ = false;
+}
+
+Engine::Clock Engine::clock() const {
+    return {time_,       unscaledTime_,      fixedTime_,  runOnTime_,    deltaTime_,
+            unscaledDeltaTime_, timeScale_, frame_, frameStarted_, gameTimeHeld_};
+}
+
+void Engine::setClock(const Clock& c) {
+    time_ = c.time;
+    unscaledTime_ = c.unscaledTime;
+    fixedTime_ = c.fixedTime;
+    runOnTime_ = c.runOnTime;
+    deltaTime_ = c.deltaTime;
+    unscaledDeltaTime_ = c.unscaledDeltaTime;
+    timeScale_ = c.timeScale;
+    frame_ = c.frame;
+    frameStarted_ = c.frameStarted;
+    gameTimeHeld_ = c.gameTimeHeld;
+}
+
+std::unique_ptr<PrefsStore> Engine::swapPrefs(std::unique_ptr<PrefsStore> store) {
+    // The trace of writes follows the store in use; the outgoing store's writes are saved now, and
+    // the incoming one batches like the store it replaces (the frame's end commits it).
+    store->onWrite = prefs_->onWrite;
+    prefs_->commitBatch();
+    std::swap(store, prefs_);
+    prefs_->beginBatch();
+    return store;
+}
+
 void Engine::advanceTime(double dt) {
+    // A played-back frame has the delta it was recorded with, whatever its driver says.
+    playbackFrame_ = false;
+    if (playback_ && !playback_->finished()) {
+        double recorded = dt;
+        if (playback_->next(recorded, playbackInput_)) {
+            dt = recorded;
+            playbackFrame_ = true;
+        }
+    }
     if (frameStarted_) ++frame_;
     // Game time of frame n is the sum of the frame times before it.
     timeBefore_ = time_;
@@ -412,6 +455,7 @@ void Engine::advanceTime(double dt) {
     }
     frameStarted_ = true;
     unscaledDeltaTime_ = static_cast<float>(dt);
+    frameDelta_ = dt;
     deltaTime_ = static_cast<float>(scaled);
     timeAdvanced_ = true;
 }
@@ -430,7 +474,10 @@ void Engine::runFrame() {
 
     // 1. input
     inputQueue_.buildFrame(input_);
-    if (inputBlocked && inputBlocked()) {
+    if (playbackFrame_) {
+        // The recorded input is what the game got, after any block.
+        input_ = playbackInput_;
+    } else if (inputBlocked && inputBlocked()) {
         input_.touches.clear();
         input_.mouseDown.fill(false);
         input_.mouseUp.fill(false);
@@ -440,6 +487,7 @@ void Engine::runFrame() {
         input_.gamepad = Gamepad{};
         input_.tiltDegrees = 0;
     }
+    if (onFrameInput) onFrameInput(frameDelta_, input_);
     handleUiClicks();
 
     // 2. fixed steps
@@ -476,6 +524,11 @@ void Engine::runFrame() {
 
     endOfFrame();
     prefs_->commitBatch();
+    if (playbackFrame_ && playback_ && playback_->finished()) {
+        playback_.reset();
+        playbackFrame_ = false;
+        if (onPlaybackEnd) onPlaybackEnd();
+    }
 }
 
 // The components of objects active in the hierarchy whose class has the hook, in creation order;

@@ -270,6 +270,7 @@ private:
     double time_ = 0, unscaledTime_ = 0, fixedTime_ = 0, runOnTime_ = 0;
     bool gameTimeHeld_ = false;
     float deltaTime_ = 0, unscaledDeltaTime_ = 0;
+    double frameDelta_ = 0;  // this frame's unscaled delta as its driver gave it
     float timeScale_ = 1.0f;
     float listenerVolume_ = 1.0f;
     uint64_t frame_ = 0;

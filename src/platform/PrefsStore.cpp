@@ -26,9 +26,23 @@ constexpr const char* kCreateTable =
     " CHECK ((ival IS NULL) <> (sval IS NULL))"
     ") WITHOUT ROWID";
 constexpr const char* kSelectAll = "SELECT key, ival, sval FROM prefs";
-// Stamped on new stores. Stores made before the stamp read 0 and have the same table; a higher number
-// comes from a newer game, whose file this one must not change.
-constexpr int kSchemaVersion = 1;
+// Named blobs beside the values (the game's recorded runs). Made in every store this game writes.
+constexpr const char* kCreateRecordings =
+    "CREATE TABLE IF NOT EXISTS recordings("
+    " name TEXT PRIMARY KEY NOT NULL,"
+    " seconds REAL NOT NULL,"
+    " data BLOB NOT NULL"
+    ") WITHOUT ROWID";
+constexpr const char* kSelectRecordings = "SELECT name, seconds, data FROM recordings";
+constexpr const char* kPutRecording =
+    "INSERT INTO recordings(name, seconds, data) VALUES(?1, ?2, ?3)"
+    " ON CONFLICT(name) DO UPDATE SET seconds = excluded.seconds, data = excluded.data";
+constexpr const char* kRemoveRecording = "DELETE FROM recordings WHERE name = ?1";
+// Stamped on new stores. Stores made before the stamp read 0 and have the same table; 1 has only the
+// values; 2 adds the recordings, so that a game of version 1, which takes any other table for damage,
+// leaves such a file alone as one from a newer game instead of setting it aside. A higher number comes
+// from a newer game, whose file this one must not change.
+constexpr int kSchemaVersion = 2;
 constexpr const char* kUpsert =
     "INSERT INTO prefs(key, ival, sval) VALUES(?1, ?2, ?3)"
     " ON CONFLICT(key) DO UPDATE SET ival = excluded.ival, sval = excluded.sval";
@@ -89,23 +103,27 @@ int queryText(sqlite3* db, const char* sql, std::string& firstRow) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// The text SQLite keeps for our table, as this SQLite writes it: anything else in a file (another
+// The text SQLite keeps for a table of ours, as this SQLite writes it: anything else in a file (another
 // column type, an extra column, a trigger, an index) is not our store, whatever it is called.
+std::string schemaOf(const char* create) {
+    sqlite3* db = nullptr;
+    std::string text;
+    if (sqlite3_open(kMemoryPath, &db) == SQLITE_OK && sqlite3_exec(db, create, nullptr, nullptr, nullptr) == SQLITE_OK)
+        queryText(db, "SELECT sql FROM sqlite_master", text);
+    sqlite3_close(db);
+    return text;
+}
 const std::string& expectedSchema() {
-    static const std::string sql = [] {
-        sqlite3* db = nullptr;
-        std::string text;
-        if (sqlite3_open(kMemoryPath, &db) == SQLITE_OK &&
-            sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) == SQLITE_OK)
-            queryText(db, "SELECT sql FROM sqlite_master", text);
-        sqlite3_close(db);
-        return text;
-    }();
+    static const std::string sql = schemaOf(kCreateTable);
+    return sql;
+}
+const std::string& expectedRecordingsSchema() {
+    static const std::string sql = schemaOf(kCreateRecordings);
     return sql;
 }
 
-// "" when the file holds exactly our table (or nothing), else what is wrong with it.
-int checkSchema(sqlite3* db, bool& empty, std::string& problem) {
+// "" when the file holds exactly our tables (or nothing), else what is wrong with it.
+int checkSchema(sqlite3* db, bool& empty, bool& recordings, std::string& problem) {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_master", -1, &stmt, nullptr);
     if (rc != SQLITE_OK) {
@@ -114,6 +132,7 @@ int checkSchema(sqlite3* db, bool& empty, std::string& problem) {
     }
     int rows = 0;
     problem.clear();
+    recordings = false;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         ++rows;
         const auto column = [&](int i) {
@@ -122,7 +141,10 @@ int checkSchema(sqlite3* db, bool& empty, std::string& problem) {
         };
         const std::string type = column(0), name = column(1), sql = column(2);
         if (!problem.empty()) continue;
-        if (type != "table" || name != "prefs") {
+        if (type == "table" && name == "recordings") {
+            if (sql != expectedRecordingsSchema()) problem = "its recordings table is not the game's";
+            recordings = true;
+        } else if (type != "table" || name != "prefs") {
             problem = "it holds " + type + " \"" + oneLine(name.substr(0, 60)) + "\" besides the prefs table";
         } else if (sql != expectedSchema()) {
             problem = "its prefs table is not the game's";
@@ -131,6 +153,7 @@ int checkSchema(sqlite3* db, bool& empty, std::string& problem) {
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) return rc;
     empty = rows == 0;
+    if (rows == 1 && recordings) problem = "it holds recordings but no prefs table";
     return SQLITE_OK;
 }
 
@@ -279,7 +302,7 @@ PrefsStore::OpenResult PrefsStore::openFile(std::string& reason, Access access) 
     bool empty = false;
     std::string problem;
     rc = queryText(db_, "PRAGMA user_version", version);
-    if (rc == SQLITE_OK) rc = checkSchema(db_, empty, problem);
+    if (rc == SQLITE_OK) rc = checkSchema(db_, empty, hasRecordings_, problem);
     if (rc != SQLITE_OK) {
         reason = errorOf(db_, rc);
         return isDamage(rc) ? OpenResult::Damaged : OpenResult::Unusable;
@@ -325,12 +348,15 @@ PrefsStore::OpenResult PrefsStore::openFile(std::string& reason, Access access) 
     std::string mode;
     rc = queryText(db_, "PRAGMA journal_mode=WAL", mode);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK && empty) {
-        rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_exec(db_, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str(), nullptr,
-                              nullptr, nullptr);
+    if (rc == SQLITE_OK && empty) rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && !hasRecordings_) {
+        // An older store gains the recordings table; its values are left exactly as they are.
+        rc = sqlite3_exec(db_, kCreateRecordings, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) hasRecordings_ = true;
     }
+    if (rc == SQLITE_OK && fileVersion < kSchemaVersion)
+        rc = sqlite3_exec(db_, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str(), nullptr, nullptr,
+                          nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
     if (rc != SQLITE_OK) {
@@ -379,8 +405,78 @@ PrefsStore::OpenResult PrefsStore::loadAll(std::string& reason) {
     }
     if (rc != SQLITE_DONE) reason = errorOf(db_, rc);
     sqlite3_finalize(stmt);
+    if (rc == SQLITE_DONE && hasRecordings_) rc = loadRecordings(reason);
     if (rc == SQLITE_DONE) return OpenResult::Ok;
     return isDamage(rc) ? OpenResult::Damaged : OpenResult::Unusable;
+}
+
+int PrefsStore::loadRecordings(std::string& reason) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, kSelectRecordings, -1, &stmt, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT || sqlite3_column_type(stmt, 2) != SQLITE_BLOB) {
+            rc = SQLITE_OK;
+            continue;  // not written by the game: skipped, as the game never reads it
+        }
+        const auto* nameText = static_cast<const char*>(sqlite3_column_blob(stmt, 0));
+        std::string name(nameText != nullptr ? nameText : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+        Recording r;
+        r.seconds = sqlite3_column_double(stmt, 1);
+        const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(stmt, 2));
+        if (data != nullptr) r.data.assign(data, data + sqlite3_column_bytes(stmt, 2));
+        recordings_.insert_or_assign(std::move(name), std::move(r));
+        rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_DONE) reason = errorOf(db_, rc);
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+const PrefsStore::Recording* PrefsStore::recording(const std::string& name) const {
+    const auto it = recordings_.find(name);
+    return it == recordings_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> PrefsStore::recordingNames() const {
+    std::vector<std::string> names;
+    for (auto& [name, r] : recordings_) names.push_back(name);
+    return names;
+}
+
+// Runs one statement on a recording at once, in its own transaction (a batch's values are saved only at
+// its commit, and the two never share a transaction).
+bool PrefsStore::saveRecording(const char* sql, const std::string& name, const Recording* r) {
+    if (db_ == nullptr || !hasRecordings_) return db_ == nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        if (r != nullptr) {
+            sqlite3_bind_double(stmt, 2, r->seconds);
+            sqlite3_bind_blob(stmt, 3, r->data.data(), static_cast<int>(r->data.size()), SQLITE_TRANSIENT);
+        }
+        rc = sqlite3_step(stmt);
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        emit("progress store " + path_ + " could not save the recording \"" + name + "\" (" + errorOf(db_, rc) +
+             "); it is kept for this run only");
+        return false;
+    }
+    if (onCommit) onCommit();
+    return true;
+}
+
+bool PrefsStore::putRecording(const std::string& name, double seconds, const std::vector<uint8_t>& data) {
+    Recording& r = recordings_[name];
+    r.seconds = seconds;
+    r.data = data;
+    return saveRecording(kPutRecording, name, &r);
+}
+
+bool PrefsStore::removeRecording(const std::string& name) {
+    if (recordings_.erase(name) == 0) return true;
+    return saveRecording(kRemoveRecording, name, nullptr);
 }
 
 void PrefsStore::closeFile() {

@@ -98,6 +98,8 @@ private:
     void retryUnsaved();
     void saveBatch();
     void emit(const std::string& line) const;
+    int loadRecordings(std::string& reason);
+    bool saveRecording(const char* sql, const std::string& name, const Recording* r);
 
     std::string path_;
     LogFn log_;
@@ -108,6 +110,7 @@ private:
     std::set<std::string, std::less<>> unsaved_;  // keys whose latest value is not in the file yet
     std::set<std::string, std::less<>> batched_;  // keys written since beginBatch(), saved at commitBatch()
     bool batching_ = false;
+    bool hasRecordings_ = false;  // the file has the recordings table
 };
 
 }  // namespace br

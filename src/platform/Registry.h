@@ -52,6 +52,8 @@ struct SharedInfo {
     std::function<GameObject*()> referent;  // the scene object it points at, else null
     // Puts back the value the variable had when the class registered (none for constants).
     std::function<void()> reset;
+    // Sets a plain value (number, text, vector) from what `get` gave; none for constants and references.
+    std::function<bool(const nlohmann::json&)> set;
 };
 
 // A reference the component sets while it runs (not from scene files), e.g. the bus it spawned.
@@ -137,9 +139,26 @@ public:
     ClassBuilder& shared(const std::string& name, T* variable) {
         using Codec = FieldCodec<std::remove_const_t<T>>;
         std::function<void()> reset;
-        if constexpr (!std::is_const_v<T>) reset = [variable, initial = *variable] { *variable = initial; };
+        std::function<bool(const nlohmann::json&)> set;
+        if constexpr (!std::is_const_v<T>) {
+            reset = [variable, initial = *variable] { *variable = initial; };
+            using V = std::remove_const_t<T>;
+            if constexpr (std::is_arithmetic_v<V> || std::is_same_v<V, std::string> ||
+                          std::is_same_v<V, std::optional<std::string>> || std::is_same_v<V, glm::vec2> ||
+                          std::is_same_v<V, glm::vec3>)
+                set = [variable](const nlohmann::json& j) {
+                    try {
+                        LoadContext ctx;
+                        Codec::read(j, ctx, *variable);
+                        return true;
+                    } catch (const std::exception&) {
+                        return false;
+                    }
+                };
+        }
         info_.shared.push_back({name, &Codec::typeName, [variable] { return Codec::write(*variable); },
-                                [variable] { return Codec::referent(*variable); }, std::move(reset)});
+                                [variable] { return Codec::referent(*variable); }, std::move(reset),
+                                std::move(set)});
         return *this;
     }
 

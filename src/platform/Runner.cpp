@@ -66,9 +66,11 @@ void Runner::stopAtLimit() {
 
 void Runner::emit(const std::string& event, const nlohmann::json& fields) {
     nlohmann::ordered_json line;
+    // A replay goes on at the recorded run's time and frame, so that its lines equal the recorded ones.
+    const bool played = engine_.inputPlayback() != nullptr;
     // Run time is a sum of frame times; nine decimals hide the rounding of that sum.
-    line["t"] = std::round(runtime_ * 1e9) / 1e9;
-    line["frame"] = frameIndex_;
+    line["t"] = std::round((played ? engine_.unscaledTime() : runtime_) * 1e9) / 1e9;
+    line["frame"] = played ? engine_.frameCount() : frameIndex_;
     line["event"] = event;
     for (auto& [k, v] : fields.items()) line[k] = v;
     const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -77,6 +79,17 @@ void Runner::emit(const std::string& event, const nlohmann::json& fields) {
 }
 
 bool Runner::begin() {
+    if (opt_.replayLevel) {
+        auto& hook = AutomationHooks::instance().replay;
+        std::string why = "replays are not available";
+        if (!hook || !hook(*opt_.replayLevel, opt_.replayBus, true, why)) {
+            status_ = 2;
+            error_ = "--replay: " + why;
+            return false;
+        }
+        replaying_ = true;
+        return true;
+    }
     if (!engine_.loadSceneNow(opt_.startScene)) {
         status_ = 1;
         error_ = "cannot start: the start scene " + echoed(opt_.startScene) + " cannot be loaded";
@@ -237,6 +250,13 @@ void Runner::perform(const ScriptAction& a) {
                 return scriptError(a, "load: there is no scene " + echoed(a.scene));
             engine_.loadScene(a.scene);
             break;
+        case K::Replay: {
+            auto& hook = AutomationHooks::instance().replay;
+            std::string why = "replays are not available";
+            if (!hook || !hook(a.level, a.bus, false, why)) return scriptError(a, "replay: " + why);
+            replaying_ = true;
+            break;
+        }
         case K::Dump: {
             std::string why;
             if (!writeSnapshot(engine_, a.path, a.objects, why)) engine_.logLine(why);
@@ -302,12 +322,22 @@ bool Runner::step(double dt) {
         return !over_;
     }
     engine_.advanceTime(dt);
+    if (engine_.inputPlayback()) {
+        // Played frames keep their recorded delta and the recorded run's clock.
+        runtime_ = engine_.unscaledTime();
+        frameIndex_ = engine_.frameCount();
+    }
     advanceGestures();
     runDueActions();
     if (over_) return false;
     const std::string sceneOfFrame = engine_.sceneName();
     engine_.runFrame();
     started_ = true;
+    // A replay asked by a script starts at the end of its frame; the run ends after its last frame.
+    if (engine_.inputPlayback())
+        replayStarted_ = true;
+    else if (replaying_ && replayStarted_)
+        over_ = true;
     if (!opt_.exitOnScene.empty() && sceneOfFrame == opt_.exitOnScene) over_ = true;
     return !over_;
 }

@@ -28,6 +28,10 @@ struct RunOptions {
     // or an exit action) runs to it, any other stops after kDefaultRunLimit, with a log line, so that a
     // scene that never comes cannot keep a machine busy for ever.
     std::optional<double> maxRunTime;
+    // Instead of the start scene, play the stored best run of this level (--replay) with this bus
+    // (--replay-bus; empty: the chosen one). The run ends after its last recorded frame.
+    std::optional<int> replayLevel;
+    std::string replayBus;
     static constexpr double kDefaultRunLimit = 3600.0;
 };
 
@@ -80,6 +84,8 @@ private:
     std::string error_;
     std::optional<double> limit_;  // headless only
     bool plannedEnd_ = false;
+    bool replaying_ = false;  // a replay was asked for: the run ends when its frames are played
+    bool replayStarted_ = false;
 };
 
 }  // namespace br

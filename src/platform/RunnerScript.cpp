@@ -55,7 +55,7 @@ struct ActionName {
         extraFields;  // other top-level keys the action takes besides "at"
 };
 
-const std::array<ActionName, 13> kActions{{
+const std::array<ActionName, 14> kActions{{
     {"press", Kind::Press, {}},
     {"hold", Kind::Hold, {"seconds"}},
     {"tap", Kind::Tap, {}},
@@ -67,6 +67,7 @@ const std::array<ActionName, 13> kActions{{
     {"ads", Kind::Ads, {}},
     {"prefs", Kind::Prefs, {}},
     {"load", Kind::Load, {}},
+    {"replay", Kind::Replay, {"bus"}},
     {"dump", Kind::Dump, {"objects"}},
     {"exit", Kind::Exit, {}},
 }};
@@ -302,6 +303,11 @@ ScriptAction parseLine(const std::string& text, int line) {
             break;
         case Kind::Load:
             a.scene = nonEmptyString(v, name);
+            break;
+        case Kind::Replay:
+            a.level = nonNegativeInt(v, name);
+            if (a.level < 1 || a.level > 20) fail("\"replay\" must be a level from 1 to 20");
+            if (const auto it = j.find("bus"); it != j.end()) a.bus = nonEmptyString(*it, "bus");
             break;
         case Kind::Dump:
             a.path = nonEmptyString(v, name);

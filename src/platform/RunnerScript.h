@@ -19,7 +19,22 @@ struct ScriptTarget {
 
 // One line of a runner script, checked and typed. Only the fields of the action's kind are set.
 struct ScriptAction {
-    enum class Kind { Press, Hold, Tap, Touch, Drag, Pointer, Key, Autopilot, Ads, Prefs, Load, Dump, Exit };
+    enum class Kind {
+        Press,
+        Hold,
+        Tap,
+        Touch,
+        Drag,
+        Pointer,
+        Key,
+        Autopilot,
+        Ads,
+        Prefs,
+        Load,
+        Replay,
+        Dump,
+        Exit
+    };
     Kind kind = Kind::Exit;
     double at = 0;       // run time, seconds
     int line = 0;        // 1-based line number in the file
@@ -35,6 +50,8 @@ struct ScriptAction {
     std::vector<std::pair<std::string, bool>> ads;  // network (A, B, C, video) -> ready, in file order
     std::vector<std::pair<std::string, std::variant<int32_t, std::string>>> prefs;  // in file order
     std::string scene;                                                              // load
+    int level = 0;                                                                  // replay
+    std::string bus;  // replay (optional: the chosen bus)
     std::string path;                                                               // dump
     std::vector<std::string> objects;                                               // dump (optional)
 };

@@ -4,9 +4,11 @@
 // never changes saved progress), fed with the recorded frames. Each engine frame uses one recorded frame,
 // so a viewer runs several frames per shown frame for speed, none for a pause, and seeks by starting
 // again and running frames without rendering.
+#include <array>
 #include <memory>
+#include <string>
 
-#include "state/RunRecord.h"
+#include "replay/RunRecord.h"
 
 namespace runs {
 
@@ -22,6 +24,12 @@ public:
     // loads the next one.
     static void stop();
 
+    // Called by the recorder in every scene change, before the new scene's objects come alive: the
+    // replay's level scene starts from the recorded state.
+    static void sceneStarts(br::Engine& engine, const std::string& name);
+    // Called by the recorder at each played frame's input (index: frames before it).
+    void frameStarts(size_t index);
+
     const RunRecord& run() const { return run_; }
     size_t frameIndex() const;  // recorded frames played so far
     size_t frameCount() const;
@@ -34,8 +42,13 @@ private:
     std::shared_ptr<br::InputPlayback> playback_;
     std::unique_ptr<br::PrefsStore> realStore_;
     br::Engine::Clock realClock_;
+    std::array<uint64_t, 4> realRandom_{};
+    nlohmann::json realShared_;
     int realWidth_ = 0, realHeight_ = 0;
+    float realVolume_ = 1;
+    bool pending_ = true;  // the level scene has not started yet
     bool finished_ = false;
+    size_t nextDriver_ = 0;
 };
 
 }  // namespace runs

@@ -39,6 +39,8 @@ struct RunRecord {
     double finishSeconds = 0;         // the time the game records as the level's time
     std::vector<float> stopSeconds;   // level time at which each stop was completed
     std::vector<uint8_t> inputs;      // the encoded frames (InputRecorder)
+    // The built-in driver taken on or off: index of the frame it happened before, and on/off.
+    std::vector<std::pair<uint32_t, bool>> driver;
     std::vector<RunPose> poses;       // the bus root's pose every 0.1 s of level time
 };
 
@@ -59,6 +61,10 @@ bool offerRun(br::PrefsStore& store, const RunRecord& run);
 
 // The run being recorded now (null outside a level): its stopSeconds grow as stops are completed.
 const RunRecord* currentRun();
+
+// The game's shared values that hold plain values ("Class.name" -> value), and setting them back.
+nlohmann::json sharedValues();
+void setSharedValues(const nlohmann::json& values);
 
 // Records every attempt of a level from now on (called once at start-up, for the window and the
 // headless runner alike); a finished attempt that sets a best time is offered to the store.
