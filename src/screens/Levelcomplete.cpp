@@ -92,9 +92,9 @@ void Levelcomplete::introTweens() {
     };
     const Step steps[] = {{&board, 0.01, br::Ease::Spring},    {&Ttle_LvlCmplt, 0.05, br::Ease::Spring},
                           {&Btn_Home, 0.2, br::Ease::Spring},  {&Btn_Replay, 0.27, br::Ease::Spring},
-                          {&Btn_Next, 0.35, br::Ease::Spring},
-                          {&Btn_Mg, 0.5, br::Ease::Spring},    {&Star1, 1.4, br::Ease::OutElastic},
-                          {&Star2, 1.6, br::Ease::OutElastic}, {&Star3, 1.8, br::Ease::OutElastic}};
+                          {&Btn_Next, 0.35, br::Ease::Spring}, {&Btn_Mg, 0.5, br::Ease::Spring},
+                          {&Star1, 1.4, br::Ease::OutElastic}, {&Star2, 1.6, br::Ease::OutElastic},
+                          {&Star3, 1.8, br::Ease::OutElastic}};
     for (const Step& st : steps) {
         if (auto* o = st.object->use("Levelcomplete intro object")) {
             br::TweenArgs args;

@@ -9,8 +9,8 @@
 #include "platform/Engine.h"
 #include "platform/InputRecording.h"
 #include "platform/content/picture/Palette.h"
-#include "state/Progress.h"
 #include "replay/ReplaySession.h"
+#include "state/Progress.h"
 #include "state/SceneNames.h"
 
 namespace {
@@ -281,8 +281,9 @@ void ReplayViewer::doControls(double shownSeconds) {
     fill.background = br::palette::kAccent;
     if (done > 0) gui_.label({L.track.x, L.track.y, L.track.width * done, L.track.height}, "", fill);
     const float knob = 36 * s;
-    gui_.label({L.track.x + L.track.width * done - knob * 0.5f, L.track.y - 12 * s, knob, L.track.height + 24 * s},
-               "", chosen);
+    gui_.label(
+        {L.track.x + L.track.width * done - knob * 0.5f, L.track.y - 12 * s, knob, L.track.height + 24 * s},
+        "", chosen);
 
     // The orbit: a drag that starts on no control turns it; two fingers pinch it in and out.
     if (live_.pointerDown(0) && !onControl) {

@@ -60,9 +60,9 @@ public:
     void leave() { leaving_ = true; }
 
     // --- where it is ---
-    size_t frame() const;       // recorded frames played
-    size_t lastFrame() const;   // the frame the replay stops at (one short of the recording's end)
-    double seconds() const;     // replay time at frame()
+    size_t frame() const;      // recorded frames played
+    size_t lastFrame() const;  // the frame the replay stops at (one short of the recording's end)
+    double seconds() const;    // replay time at frame()
     double totalSeconds() const;
     double secondsAtFrame(size_t frame) const;
     bool atEnd() const { return frame() >= lastFrame(); }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "controls/ReplayCamera.h"
+#include "platform/Automation.h"
 #include "platform/Snapshot.h"
 #include "replay/ReplaySession.h"
 #include "replay/RunRecord.h"
@@ -225,7 +226,8 @@ TEST(ReplayViewerTest, TheLiveInputDrivesTheViewerAndNotTheGame) {
     in.touch(2, br::TouchPhase::Began, {160, 160}, br::InputQueue::Device::TouchScreen);
     in.pointerButton(0, true, {W * 0.5f, H * 0.5f}, br::InputQueue::Device::Mouse);
     for (int i = 0; i < kShown; ++i) {
-        in.touch(2, br::TouchPhase::Moved, {160.0f + static_cast<float>(i % 40), 160}, br::InputQueue::Device::TouchScreen);
+        in.touch(2, br::TouchPhase::Moved, {160.0f + static_cast<float>(i % 40), 160},
+                 br::InputQueue::Device::TouchScreen);
         in.pointerMove({W * 0.5f + static_cast<float>(i), H * 0.5f}, br::InputQueue::Device::Mouse);
         show(*g.e);
     }
@@ -290,7 +292,8 @@ TEST(ReplayViewerTest, TheControlsStayWholeAndApartAtEveryShape) {
         std::vector<std::pair<std::string, br::Rect>> all = {
             {"back", L.back}, {"play", L.playPause}, {"time", L.timeLabel}, {"track", L.track}};
         for (int i = 0; i < 3; ++i) all.push_back({"speed " + std::to_string(i), L.speeds[i]});
-        for (int i = 0; i < replaycam::kViewCount; ++i) all.push_back({"view " + std::to_string(i), L.views[i]});
+        for (int i = 0; i < replaycam::kViewCount; ++i)
+            all.push_back({"view " + std::to_string(i), L.views[i]});
         const std::string at = std::to_string(w) + "x" + std::to_string(h);
         for (auto& [name, r] : all) {
             EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= static_cast<float>(w) &&
@@ -327,8 +330,12 @@ TEST(ReplayCameraTest, EachViewWatchesTheBusFromItsSide) {
         const replaycam::Pose p = replaycam::viewPose(c.view, bus, turned, orbit);
         const glm::vec3 off = p.eye - bus;
         const std::string name = replaycam::viewName(c.view);
-        if (c.alongAhead != 0) EXPECT_GT(glm::dot(off, ahead) * c.alongAhead, 5.0f) << name;
-        if (c.alongRight != 0) EXPECT_GT(glm::dot(off, right) * c.alongRight, 5.0f) << name;
+        if (c.alongAhead != 0) {
+            EXPECT_GT(glm::dot(off, ahead) * c.alongAhead, 5.0f) << name;
+        }
+        if (c.alongRight != 0) {
+            EXPECT_GT(glm::dot(off, right) * c.alongRight, 5.0f) << name;
+        }
         EXPECT_GT(off.y, c.minHeight) << name;
         // It looks at the bus: the bus lies within a few degrees of the middle of the picture.
         const glm::vec3 look = p.rotation * glm::vec3(0, 0, 1);
