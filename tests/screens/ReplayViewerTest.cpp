@@ -142,8 +142,9 @@ TEST(ReplayViewerTest, EachSpeedReachesAFrameInItsShareOfTheShownFrames) {
 
 TEST(ReplayViewerTest, APauseRunsNoFramesAndTheEndHoldsOnTheLevel) {
     if (!haveLevel()) GTEST_SKIP() << "no level scene";
+    const runs::RunRecord& rec = levelOneRun();  // made first: its engine is gone when it returns
     Game g;
-    ReplayViewer* v = watch(*g.e, levelOneRun());
+    ReplayViewer* v = watch(*g.e, rec);
     ASSERT_NE(v, nullptr);
     show(*g.e, 10);
     v->setPaused(true);
@@ -162,8 +163,9 @@ TEST(ReplayViewerTest, APauseRunsNoFramesAndTheEndHoldsOnTheLevel) {
 
 TEST(ReplayViewerTest, SeekingAnyWayLandsWhereStraightPlayLands) {
     if (!haveLevel()) GTEST_SKIP() << "no level scene";
+    const runs::RunRecord& rec = levelOneRun();  // made first: its engine is gone when it returns
     Game g;
-    ReplayViewer* v = watch(*g.e, levelOneRun());
+    ReplayViewer* v = watch(*g.e, rec);
     ASSERT_NE(v, nullptr);
     constexpr size_t kAt = 300;
     ASSERT_GT(v->lastFrame(), 2 * kAt);
