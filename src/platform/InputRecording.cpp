@@ -93,19 +93,19 @@ bool sameVec(glm::vec2 a, glm::vec2 b) {
 bool sameTouches(const std::vector<Touch>& a, const std::vector<Touch>& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].fingerId != b[i].fingerId || a[i].phase != b[i].phase || !sameVec(a[i].position, b[i].position) ||
-            !sameVec(a[i].deltaPosition, b[i].deltaPosition))
+        if (a[i].fingerId != b[i].fingerId || a[i].phase != b[i].phase ||
+            !sameVec(a[i].position, b[i].position) || !sameVec(a[i].deltaPosition, b[i].deltaPosition))
             return false;
     return true;
 }
 bool sameMouse(const Input& a, const Input& b) {
-    return sameVec(a.mousePosition, b.mousePosition) && a.mouseHeld == b.mouseHeld && a.mouseDown == b.mouseDown &&
-           a.mouseUp == b.mouseUp;
+    return sameVec(a.mousePosition, b.mousePosition) && a.mouseHeld == b.mouseHeld &&
+           a.mouseDown == b.mouseDown && a.mouseUp == b.mouseUp;
 }
 bool samePad(const Gamepad& a, const Gamepad& b) {
     return a.connected == b.connected && sameFloat(a.steer, b.steer) && sameFloat(a.throttle, b.throttle) &&
-           sameFloat(a.brake, b.brake) && a.confirmPressed == b.confirmPressed && a.backPressed == b.backPressed &&
-           a.nextPressed == b.nextPressed && a.prevPressed == b.prevPressed;
+           sameFloat(a.brake, b.brake) && a.confirmPressed == b.confirmPressed &&
+           a.backPressed == b.backPressed && a.nextPressed == b.nextPressed && a.prevPressed == b.prevPressed;
 }
 bool sameDelta(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -182,8 +182,14 @@ double quantizeFrameDelta(double seconds) {
 }
 
 glm::vec2 quantizePosition(glm::vec2 p) {
-    auto q = [](float v) { return static_cast<float>(std::round(static_cast<double>(v) * kPixelGrid) / kPixelGrid); };
+    auto q = [](float v) {
+        return static_cast<float>(std::round(static_cast<double>(v) * kPixelGrid) / kPixelGrid);
+    };
     return {q(p.x), q(p.y)};
+}
+
+float quantizeAxis(float v) {
+    return static_cast<float>(std::round(static_cast<double>(v) * kAxisGrid) / kAxisGrid);
 }
 
 void InputRecorder::clear() {
@@ -230,8 +236,9 @@ void InputRecorder::add(double delta, const Input& in) {
     }
     if (c & kPad) {
         const Gamepad& g = in.gamepad;
-        putVarint(out_, uint64_t{g.connected} | uint64_t{g.confirmPressed} << 1 | uint64_t{g.backPressed} << 2 |
-                            uint64_t{g.nextPressed} << 3 | uint64_t{g.prevPressed} << 4);
+        putVarint(out_, uint64_t{g.connected} | uint64_t{g.confirmPressed} << 1 |
+                            uint64_t{g.backPressed} << 2 | uint64_t{g.nextPressed} << 3 |
+                            uint64_t{g.prevPressed} << 4);
         putFloat(out_, g.steer, kAxisGrid);
         putFloat(out_, g.throttle, kAxisGrid);
         putFloat(out_, g.brake, kAxisGrid);
