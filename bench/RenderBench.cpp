@@ -17,6 +17,8 @@
 #include "platform/content/picture/Palette.h"
 #include "platform/window/FrameRenderer.h"
 #include "platform/window/GlWindow.h"
+#include "replay/RunRecord.h"
+#include "screens/ReplayViewer.h"
 
 namespace {
 
@@ -242,6 +244,70 @@ BENCHMARK(BM_LevelFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);
+
+// The replay viewer in the window at 1x, 2x and 4x: each shown frame runs that many engine frames
+// of a recorded run of level 3 (driven by the built-in driver), draws the last one from the behind
+// view and the viewer's controls over it. Counters: shown frames and replayed frames per second.
+void BM_ReplayViewerFrame(benchmark::State& state) {
+    withGlContext(state, [&](int w, int h) {
+        br::EngineConfig cfg;
+        cfg.logToStderr = false;
+        br::Engine engine(cfg);
+        engine.setScreenSize(w, h);
+        runs::installRecorder(engine);
+        engine.prefs().setInt("CurrentLevel", 3);
+        std::string why;
+        if (!engine.loadSceneNow("MainLevel")) {
+            state.SkipWithError("the level cannot be loaded");
+            return;
+        }
+        for (int i = 0; i < 5; ++i) engine.frame(1.0 / 60.0);
+        if (auto& drive = br::AutomationHooks::instance().autopilot) drive(true, why);
+        for (int i = 0; i < 60 * 600 && engine.sceneName() != "levelcomplete"; ++i) engine.frame(1.0 / 60.0);
+        const runs::RunRecord* run = runs::finishedRun();
+        br::FrameRenderer renderer;
+        if (!run || !renderer.ready(why)) {
+            state.SkipWithError("no finished run of level 3 to watch");
+            return;
+        }
+        engine.renderHook = [&] { renderer.renderScene(engine, w, h); };
+        if (!ReplayViewer::open(engine, *run)) {
+            state.SkipWithError("the run cannot be replayed");
+            return;
+        }
+        engine.frame(1.0 / 60.0);  // the press's frame: the level loads at its end
+        ReplayViewer* viewer = ReplayViewer::active();
+        viewer->setSpeed(static_cast<int>(state.range(0)));
+        for (int i = 0; i < 30; ++i) engine.frameDriver(1.0 / 60.0);  // warm up: meshes built on first sight
+        glFinish();
+        std::vector<double> frameMs;
+        const uint64_t replayedBefore = viewer->engineFrames();
+        for (auto _ : state) {
+            if (viewer->atEnd()) {
+                state.PauseTiming();
+                viewer->seek(30);
+                state.ResumeTiming();
+            }
+            const auto t0 = std::chrono::steady_clock::now();
+            renderer.beginFrame();
+            engine.frameDriver(1.0 / 60.0);
+            if (engine.view.overlay) renderer.renderGui(*engine.view.overlay, w, h);
+            glFinish();
+            frameMs.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+        double seconds = 0;
+        for (double ms : frameMs) seconds += ms / 1000.0;
+        reportFrameTimes(state, frameMs);
+        state.counters["shown_fps"] = static_cast<double>(frameMs.size()) / std::max(seconds, 1e-9);
+        state.counters["replayed_fps"] =
+            static_cast<double>(viewer->engineFrames() - replayedBefore) / std::max(seconds, 1e-9);
+        state.counters["draw_calls"] = renderer.stats().drawCalls;
+        ReplayViewer::stop();
+        engine.renderHook = nullptr;
+    });
+}
+BENCHMARK(BM_ReplayViewerFrame)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // Argument: multisampling of the scene (0 is the game's default look, 4 its "high" look).
 BENCHMARK(BM_RenderTownFrame)

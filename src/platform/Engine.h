@@ -175,6 +175,19 @@ public:
     // While it returns true the game gets no input this frame (a full-screen card is open).
     std::function<bool()> inputBlocked;
 
+    // --- a viewer over the game (replays): what the window shows instead of the game's own view ---
+    struct ViewOverride {
+        bool camera = false;  // draw the scene from `eye` and `rotation` instead of the main camera
+        glm::vec3 eye{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        bool hideGameUi = false;       // leave out the game's screen textures, UI elements and GUI pass
+        const Gui* overlay = nullptr;  // drawn over everything
+    };
+    ViewOverride view;
+    // While set, each frame of the window or runner goes to it instead of to one engine frame; it
+    // runs as many engine frames as it likes (several, or none while a replay is paused).
+    std::function<void(double unscaledDelta)> frameDriver;
+
     // --- recording and playback of frames ---
     // Called once a frame with its unscaled delta and the input the game gets (after any block).
     std::function<void(double unscaledDelta, const Input&)> onFrameInput;

@@ -130,13 +130,7 @@ void Transform::rotateAround(const glm::vec3& point, const glm::vec3& axis, floa
 void Transform::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
     const glm::vec3 dir = target - position();
     if (glm::length(dir) < 1e-6f) return;
-    const glm::vec3 f = glm::normalize(dir);
-    glm::vec3 r = glm::cross(worldUp, f);
-    if (glm::length(r) < 1e-6f) r = glm::cross(glm::vec3(0, 0, 1), f);
-    r = glm::normalize(r);
-    const glm::vec3 u = glm::cross(f, r);
-    // Columns are the object's right, up and forward axes in world space.
-    setRotation(glm::quat_cast(glm::mat3(r, u, f)));
+    setRotation(lookRotation(dir, worldUp));
 }
 
 // --- GameObject ---

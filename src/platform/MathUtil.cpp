@@ -52,4 +52,14 @@ float lerpAngle(float current, float target, float t) {
     return current + deltaAngle(current, target) * t;
 }
 
+glm::quat lookRotation(const glm::vec3& forward, const glm::vec3& up) {
+    const glm::vec3 f = glm::normalize(forward);
+    glm::vec3 r = glm::cross(up, f);
+    if (glm::length(r) < 1e-6f) r = glm::cross(glm::vec3(0, 0, 1), f);
+    r = glm::normalize(r);
+    const glm::vec3 u = glm::cross(f, r);
+    // Columns are the right, up and forward axes in world space.
+    return glm::quat_cast(glm::mat3(r, u, f));
+}
+
 }  // namespace br

@@ -21,6 +21,9 @@ float wrapAngle360(float degrees);
 float deltaAngle(float a, float b);
 // Moves `current` toward `target` along the shorter arc by fraction t.
 float lerpAngle(float current, float target, float t);
+// The rotation whose forward (+z) axis points along `forward` with its up axis toward `up`;
+// `forward` need not be of unit length but must not be zero.
+glm::quat lookRotation(const glm::vec3& forward, const glm::vec3& up = {0.0f, 1.0f, 0.0f});
 
 // a + b held to the 32-bit range of stored integers: a balance or a count at the limit stays
 // there instead of wrapping round to a large negative number.

@@ -297,8 +297,10 @@ void Runner::advanceGestures() {
 
 bool Runner::step(double dt) {
     if (over_) return false;
+    const bool driven = static_cast<bool>(engine_.frameDriver);
     if (started_) {
-        runtime_ = engine_.unscaledTime() + dt;
+        // A driver may run several engine frames, or none, per step: run time then counts steps.
+        runtime_ = driven ? runtime_ + dt : engine_.unscaledTime() + dt + drivenOffset_;
         ++frameIndex_;
     }
     if (opt_.exitAfter && runtime_ > *opt_.exitAfter + kEps) {
@@ -308,6 +310,16 @@ bool Runner::step(double dt) {
     if (limit_ && runtime_ > *limit_ + kEps) {
         stopAtLimit();
         return false;
+    }
+    if (driven) {
+        advanceGestures();
+        runDueActions();
+        if (over_) return false;
+        const auto drive = engine_.frameDriver;  // the driver may let go of itself
+        drive(dt);
+        started_ = true;
+        if (!engine_.frameDriver) drivenOffset_ = runtime_ - engine_.unscaledTime();
+        return !over_;
     }
     engine_.advanceTime(dt);
     if (engine_.inputPlayback()) {

@@ -75,6 +75,8 @@ private:
     size_t next_ = 0;
     std::vector<Gesture> gestures_;
     double runtime_ = 0;
+    // Run time that passed while a frame driver ran the engine's frames and its clock.
+    double drivenOffset_ = 0;
     uint64_t frameIndex_ = 0;
     bool started_ = false;
     bool over_ = false;

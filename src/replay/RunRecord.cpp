@@ -94,6 +94,7 @@ struct Recorder {
     br::InputRecorder frames;
     float nextPose = 0;
     bool replaying = false;  // the attempt is a replay: never offered
+    std::optional<RunRecord> finished;  // the last finished attempt, for "Watch replay"
 };
 
 Recorder& recorder() {
@@ -130,6 +131,7 @@ void endAttempt(br::Engine& e, bool finished) {
     run->inputs = r.frames.bytes();
     r.frames.clear();
     offerRun(e.prefs(), *run);
+    r.finished = std::move(*run);
 }
 
 // The level clock, once it runs (it starts when the player starts).
@@ -307,6 +309,15 @@ bool offerRun(br::PrefsStore& store, const RunRecord& run) {
 
 const RunRecord* currentRun() {
     return recorder().run.get();
+}
+
+const RunRecord* finishedRun() {
+    const auto& f = recorder().finished;
+    return f ? &*f : nullptr;
+}
+
+void setFinishedRun(std::optional<RunRecord> run) {
+    recorder().finished = std::move(run);
 }
 
 void installRecorder(br::Engine& engine) {

@@ -61,6 +61,11 @@ bool offerRun(br::PrefsStore& store, const RunRecord& run);
 
 // The run being recorded now (null outside a level): its stopSeconds grow as stops are completed.
 const RunRecord* currentRun();
+// The attempt that finished last, whole (its frames included), whether or not it set a best time:
+// what the level-complete screen offers to watch. Null until one finishes; a replay's own attempt
+// never takes its place. setFinishedRun puts one in place (or none).
+const RunRecord* finishedRun();
+void setFinishedRun(std::optional<RunRecord> run);
 
 // The game's shared values that hold plain values ("Class.name" -> value), and setting them back.
 nlohmann::json sharedValues();

@@ -4,7 +4,9 @@
 #include "controls/newsmoothfollow.h"
 #include "level/JControlledCar.h"
 #include "platform/Engine.h"
+#include "replay/RunRecord.h"
 #include "screens/MenuGUI_FT.h"
+#include "screens/ReplayViewer.h"
 #include "state/Progress.h"
 #include "state/SceneNames.h"
 #include "state/gameEnum.h"
@@ -51,6 +53,7 @@ void Levelcomplete::start() {
     if (prefs.getInt(gameEnum::LevelsUnlocked) < unlocklevel)
         prefs.setInt(gameEnum::LevelsUnlocked, unlocklevel);
     bestTimeAndTexts(n);
+    offerReplay();
     introTweens();
     // H div 25 is a size on this screen already: the page scaling must not apply again.
     const int fontSize = br::engine().screenHeight() / 25;
@@ -88,9 +91,10 @@ void Levelcomplete::introTweens() {
         br::Ease ease;
     };
     const Step steps[] = {{&board, 0.01, br::Ease::Spring},    {&Ttle_LvlCmplt, 0.05, br::Ease::Spring},
-                          {&Btn_Home, 0.2, br::Ease::Spring},  {&Btn_Next, 0.35, br::Ease::Spring},
-                          {&Btn_Mg, 0.5, br::Ease::Spring},    {&Star1, 1.4, br::Ease::OutElastic},
-                          {&Star2, 1.6, br::Ease::OutElastic}, {&Star3, 1.8, br::Ease::OutElastic}};
+                          {&Btn_Home, 0.2, br::Ease::Spring},  {&Btn_Replay, 0.27, br::Ease::Spring},
+                          {&Btn_Next, 0.35, br::Ease::Spring}, {&Btn_Mg, 0.5, br::Ease::Spring},
+                          {&Star1, 1.4, br::Ease::OutElastic}, {&Star2, 1.6, br::Ease::OutElastic},
+                          {&Star3, 1.8, br::Ease::OutElastic}};
     for (const Step& st : steps) {
         if (auto* o = st.object->use("Levelcomplete intro object")) {
             br::TweenArgs args;
@@ -99,6 +103,38 @@ void Levelcomplete::introTweens() {
             br::engine().tweens().scaleFrom(*o, 0.0f, args);
         }
     }
+}
+
+// With a run to watch, the row of buttons takes "Watch replay" second, all of them centred on the
+// page; without one the row stays as the scene lays it out.
+void Levelcomplete::offerReplay() {
+    br::GameObject* replay = Btn_Replay.get();
+    if (!replay) return;
+    const bool offered = runs::finishedRun() != nullptr;
+    replay->setActive(offered);
+    if (!offered) return;
+    constexpr float kGap = 18.0f;
+    std::vector<br::GameObject*> row;
+    for (const auto* ref : {&Btn_Home, &Btn_Replay, &Btn_Next, &Btn_Mg})
+        if (br::GameObject* o = ref->get(); o && o->activeSelf())
+            if (o->getComponent<br::UIButton>()) row.push_back(o);
+    float width = -kGap;
+    for (br::GameObject* o : row) width += o->getComponent<br::UIButton>()->size.x + kGap;
+    float x = br::kPageWidth * 0.5f - width * 0.5f;
+    for (br::GameObject* o : row) {
+        const float w = o->getComponent<br::UIButton>()->size.x;
+        o->transform().localPosition.x = x + w * 0.5f;
+        x += w + kGap;
+    }
+}
+
+void Levelcomplete::watchReplay() {
+    const runs::RunRecord* run = runs::finishedRun();
+    if (!run) {
+        br::log("Levelcomplete: no recording of the finished run to watch");
+        return;
+    }
+    ReplayViewer::open(br::engine(), *run);
 }
 
 void Levelcomplete::showTime() {
@@ -131,6 +167,7 @@ BR_COMPONENT(Levelcomplete) {
         .field("Btn_Home", &Levelcomplete::Btn_Home)
         .field("Btn_Next", &Levelcomplete::Btn_Next)
         .field("Btn_Mg", &Levelcomplete::Btn_Mg)
+        .field("Btn_Replay", &Levelcomplete::Btn_Replay)
         .field("Star1", &Levelcomplete::Star1)
         .field("Star2", &Levelcomplete::Star2)
         .field("Star3", &Levelcomplete::Star3)
@@ -143,5 +180,6 @@ BR_COMPONENT(Levelcomplete) {
         .op("showTime", &Levelcomplete::showTime)
         .op("nextLevel", &Levelcomplete::nextLevel)
         .op("homeFun", &Levelcomplete::homeFun)
-        .op("More", &Levelcomplete::More);
+        .op("More", &Levelcomplete::More)
+        .op("watchReplay", &Levelcomplete::watchReplay);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The level-complete screen: records the level's best time and the raise-only level counters,
 // shows the time, the best time and the balance, and leads on to the next level, home or more
-// games.
+// games; "Watch replay" plays the finished run again when its recording is there.
 #include <string>
 
 #include "platform/Component.h"
@@ -15,7 +15,7 @@ public:
     static inline int unlocklevel = 0;
     static inline bool levelcomplete = false;
 
-    br::Ref<br::GameObject> board, Ttle_LvlCmplt, Btn_Home, Btn_Next, Btn_Mg, Star1, Star2, Star3;
+    br::Ref<br::GameObject> board, Ttle_LvlCmplt, Btn_Home, Btn_Next, Btn_Mg, Btn_Replay, Star1, Star2, Star3;
     br::Ref<br::UIText> yourTime, bestTime, totalMoneyGUI;
     int nextlevel = 0;
 
@@ -24,6 +24,7 @@ public:
     void nextLevel();
     void homeFun();
     void More();
+    void watchReplay();
 
     // Stores (m, s) as level n's record when it is not slower than the stored one.
     static void recordBestTime(int level, int minutes, int seconds);
@@ -31,4 +32,5 @@ public:
 private:
     void bestTimeAndTexts(int level);
     void introTweens();
+    void offerReplay();
 };

@@ -12,6 +12,7 @@
 #include "level/JControlledCar.h"
 #include "platform/Gui.h"
 #include "platform/Ui.h"
+#include "replay/RunRecord.h"
 #include "screens/LevelPanel.h"
 #include "screens/ScreenTestSupport.h"
 #include "screens/pausemenu.h"
@@ -157,6 +158,23 @@ TEST(ScreenShapesTest, MenusLeaveEveryButtonWholeAndApart) {
             run(*e, 3.0);  // the intros have played
             expectLaidOut(*e, sc.name);
         }
+}
+
+TEST(ScreenShapesTest, TheLevelCompleteRowTakesWatchReplayAtEveryShape) {
+    // A finished run to watch puts "Watch replay" into the row, with or without "Next".
+    runs::setFinishedRun(runs::RunRecord{});
+    for (const Shape& s : kShapes)
+        for (bool lastOfTheme : {false, true}) {
+            auto e = sized(s);
+            JControlledCar::CurrentThemeLevel = lastOfTheme ? 5 : 1;
+            open(*e, "levelcomplete");
+            run(*e, 3.0);
+            ASSERT_TRUE(activeNamed(*e, "Btn_Replay"));
+            EXPECT_EQ(activeNamed(*e, "Btn_Next"), !lastOfTheme);
+            expectLaidOut(
+                *e, lastOfTheme ? "level complete with a replay, no next" : "level complete with a replay");
+        }
+    runs::setFinishedRun(std::nullopt);
 }
 
 TEST(ScreenShapesTest, TheDrivingScreenAndItsPagesAtEveryShape) {

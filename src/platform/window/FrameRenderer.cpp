@@ -28,6 +28,7 @@ bool FrameRenderer::ready(std::string& error) const {
 
 void FrameRenderer::renderScene(const Engine& engine, int w, int h) {
     scene_->render(engine, w, h, stats_);
+    if (engine.view.hideGameUi) return;
     batch_->begin(w, h, &stats_);
     drawScreenTextures(engine, *batch_, *textures_);
     drawUiElements(engine, *batch_, *textures_, *text_);

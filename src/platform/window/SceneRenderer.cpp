@@ -454,6 +454,10 @@ void SceneRenderer::render(const Engine& engine, int width, int height, RenderSt
         nearPlane = cam->nearClipPlane;
         farPlane = cam->farClipPlane;
     }
+    if (engine.view.camera) {
+        eye = engine.view.eye;
+        rot = engine.view.rotation;
+    }
     const glm::mat4 view = viewMatrix(eye, rot);
     const glm::mat4 proj =
         perspective(fov, static_cast<float>(width) / static_cast<float>(height), nearPlane, farPlane);

@@ -97,7 +97,8 @@ public:
         rendered_ = false;
         const bool more = frame_(dt);
         if (rendered_) {
-            renderer_->renderGui(engine_.gui(), w_, h_);
+            if (!engine_.view.hideGameUi) renderer_->renderGui(engine_.gui(), w_, h_);
+            if (engine_.view.overlay) renderer_->renderGui(*engine_.view.overlay, w_, h_);
             if (!options_.screenshotPath.empty()) lastFrame_ = readFramebuffer(w_, h_);
             window_.swap();
         }
