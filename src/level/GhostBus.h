@@ -23,7 +23,7 @@ class Engine;
 class GhostBus : public br::Component {
 public:
     // How much of the bus's colour the ghost keeps over what lies behind it.
-    static constexpr float kOpacity = 0.4f;
+    static constexpr float kOpacity = 0.5f;
     // How long the gap stays on screen after a stop, seconds of game time.
     static constexpr double kGapShownSeconds = 4.0;
 
