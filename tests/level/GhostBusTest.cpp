@@ -171,7 +171,7 @@ TEST(GhostBusTest, GhostIsTheBusLookOnlyAndNothingElseSeesIt) {
             if (o->name == "CharactersInBus") ++passengers;
     EXPECT_EQ(ghostMeshes.size(), busMeshes.size() - passengers);
     for (br::MeshRenderer* m : ghostMeshes) {
-        EXPECT_LT(m->material.color.a, 0.5f) << m->gameObject().name;
+        EXPECT_FLOAT_EQ(m->material.color.a, GhostBus::kOpacity) << m->gameObject().name;
         EXPECT_FALSE(m->castShadows) << m->gameObject().name;
     }
     // Nothing that collides, rolls, sounds or runs code (so no ray, trigger or lookup of the camera,
