@@ -6,6 +6,7 @@
 
 #include "controls/CameraClearance.h"
 #include "controls/helpnew.h"
+#include "level/GhostBus.h"
 #include "level/JControlledCar.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
@@ -54,6 +55,7 @@ void newsmoothfollow::start() {
                                                    spawn->transform().rotation());
     truck = bus;
     Player1 = bus;
+    if (bus) GhostBus::raceBest(br::engine(), br::engine().prefs().getInt("CurrentLevel"), *selectedtruck);
 }
 
 void newsmoothfollow::update() {

@@ -569,7 +569,17 @@ void SceneRenderer::render(const Engine& engine, int width, int height, RenderSt
     ++stats.drawCalls;
 
     if (!transparent_.empty()) {
+        // See-through meshes over everything opaque: their depth first, then their colour where
+        // they are nearest, so a see-through body shows its outside only (not its own seats and
+        // wheels through its sides) and blends once over what lies behind it.
         glEnable(GL_CULL_FACE);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        RenderStats depthOnly;
+        drawGroups(transparent_, variant, depthOnly);
+        stats.drawCalls += depthOnly.drawCalls;
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         drawGroups(transparent_, variant, stats);
