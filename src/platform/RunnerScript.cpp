@@ -55,7 +55,7 @@ struct ActionName {
         extraFields;  // other top-level keys the action takes besides "at"
 };
 
-const std::array<ActionName, 13> kActions{{
+const std::array<ActionName, 14> kActions{{
     {"press", Kind::Press, {}},
     {"hold", Kind::Hold, {"seconds"}},
     {"tap", Kind::Tap, {}},
@@ -64,6 +64,7 @@ const std::array<ActionName, 13> kActions{{
     {"pointer", Kind::Pointer, {}},
     {"key", Kind::Key, {"down"}},
     {"autopilot", Kind::Autopilot, {}},
+    {"tilt", Kind::Tilt, {}},
     {"ads", Kind::Ads, {}},
     {"prefs", Kind::Prefs, {}},
     {"load", Kind::Load, {}},
@@ -280,6 +281,11 @@ ScriptAction parseLine(const std::string& text, int line) {
             break;
         case Kind::Autopilot:
             a.down = boolean(v, name);
+            break;
+        case Kind::Tilt:
+            if (!v.is_number() || !(std::fabs(v.get<double>()) <= 90.0))
+                fail("\"tilt\" must be a number of degrees from -90 to 90");
+            a.tilt = static_cast<float>(v.get<double>());
             break;
         case Kind::Ads:
             if (!v.is_object()) fail("\"ads\" must be an object of networks");

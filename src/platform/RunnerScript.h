@@ -19,7 +19,7 @@ struct ScriptTarget {
 
 // One line of a runner script, checked and typed. Only the fields of the action's kind are set.
 struct ScriptAction {
-    enum class Kind { Press, Hold, Tap, Touch, Drag, Pointer, Key, Autopilot, Ads, Prefs, Load, Dump, Exit };
+    enum class Kind { Press, Hold, Tap, Touch, Drag, Pointer, Key, Autopilot, Tilt, Ads, Prefs, Load, Dump, Exit };
     Kind kind = Kind::Exit;
     double at = 0;       // run time, seconds
     int line = 0;        // 1-based line number in the file
@@ -32,6 +32,7 @@ struct ScriptAction {
     int button = 0;     // pointer
     bool down = false;  // pointer, key; autopilot on/off
     std::string key;    // Up Down Left Right Escape Space Enter, or one letter
+    float tilt = 0;     // tilt: the device's roll in degrees (-90 .. 90), positive with the right edge lower
     std::vector<std::pair<std::string, bool>> ads;  // network (A, B, C, video) -> ready, in file order
     std::vector<std::pair<std::string, std::variant<int32_t, std::string>>> prefs;  // in file order
     std::string scene;                                                              // load
