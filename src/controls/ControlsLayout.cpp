@@ -1,5 +1,7 @@
 #include "controls/ControlsLayout.h"
 
+#include <algorithm>
+
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 #include "platform/Ui.h"
@@ -31,6 +33,27 @@ void mirror(br::GameObject& o, bool root) {
     for (const auto& child : o.children()) mirror(*child, false);
 }
 
+// A row of UI elements mirrored as one block: the block goes to the other side, its elements keep
+// their order (the left arrow stays left of the right one).
+void mirrorBlock(br::GameObject& group) {
+    float lo = 1e9f, hi = -1e9f;
+    for (const auto& child : group.children())
+        if (auto* ui = child->getComponent<br::UIElement>()) {
+            const float x = child->transform().position().x;
+            lo = std::min(lo, x - ui->size.x / 2.0f);
+            hi = std::max(hi, x + ui->size.x / 2.0f);
+        }
+    if (lo > hi) return;
+    const float shift = br::kPageWidth - hi - lo;
+    for (const auto& child : group.children())
+        if (auto* ui = child->getComponent<br::UIElement>()) {
+            glm::vec3 p = child->transform().position();
+            p.x += shift;
+            child->transform().setPosition(p);
+            ui->anchor.x = 1.0f - ui->anchor.x;
+        }
+}
+
 }  // namespace
 
 void ControlsLayout::remember(br::GameObject& o) {
@@ -51,6 +74,8 @@ void ControlsLayout::apply(const controlsettings::Settings& s) {
         remembered_ = true;
         for (auto& m : mirrored)
             if (br::GameObject* o = m.get()) remember(*o);
+        for (auto& m : mirroredBlocks)
+            if (br::GameObject* o = m.get()) remember(*o);
     } else {
         for (const Original& r : originals_) {
             br::GameObject* o = r.object.get();
@@ -59,9 +84,12 @@ void ControlsLayout::apply(const controlsettings::Settings& s) {
             if (auto* ui = o->getComponent<br::UIElement>()) ui->anchor.x = r.anchorX;
         }
     }
-    if (s.pedalsLeft)
+    if (s.pedalsLeft) {
         for (auto& m : mirrored)
             if (br::GameObject* o = m.get()) mirror(*o, true);
+        for (auto& m : mirroredBlocks)
+            if (br::GameObject* o = m.get()) mirrorBlock(*o);
+    }
     const bool buttons = s.steering == controlsettings::Steering::Buttons;
     if (br::GameObject* w = wheelPicture.get()) w->setActive(!buttons);
     if (br::GameObject* b = steerButtons.get()) b->setActive(buttons);
@@ -70,5 +98,6 @@ void ControlsLayout::apply(const controlsettings::Settings& s) {
 BR_COMPONENT(ControlsLayout) {
     c.field("wheelPicture", &ControlsLayout::wheelPicture)
         .field("steerButtons", &ControlsLayout::steerButtons)
-        .field("mirrored", &ControlsLayout::mirrored);
+        .field("mirrored", &ControlsLayout::mirrored)
+        .field("mirroredBlocks", &ControlsLayout::mirroredBlocks);
 }

@@ -58,7 +58,7 @@ Json pageObject(int layer) {
     for (int r = 0; r < ControlsPage::kRows; ++r) {
         const std::string n = std::to_string(r);
         const float y = kRowY[r];
-        kids.push_back(ui("ControlsLabel" + n, 390, y, text(layer, kRowLabels[r], 440, 60, 34, "left", "#F2F2F2")));
+        kids.push_back(ui("ControlsLabel" + n, 410, y, text(layer, kRowLabels[r], 440, 60, 34, "left", "#F2F2F2")));
         kids.push_back(ui("ControlsPrev" + n, kPrevX, y, button(layer, "ControlsPrev", 84, 84)));
         kids.push_back(ui("ControlsValue" + n, kValueX, y, text(layer, "", 190, 60, 34, "center", "#F2B33D")));
         kids.push_back(ui("ControlsNext" + n, kNextX, y, button(layer, "ControlsNext", 84, 84)));

@@ -115,7 +115,8 @@ def controls(tex):
         # for left-handed players.
         comp("ControlsLayout", wheelPicture=base + "SteeringWheel", steerButtons=base + "SteerButtons",
              mirrored=[base + n for n in ("GDrivee", "GReverse", "Gbrake", "SteeringWheel", "Handbrake",
-                                          "Speedometer", "SteerButtons")]),
+                                          "Speedometer")],
+             mirroredBlocks=[base + "SteerButtons"]),
         comp("multitouch", GDrivee=base + "GDrivee", Gbrake=base + "Gbrake", GReverse=base + "GReverse",
              AccelUp=tex["AccelUp"], AccelDown=tex["AccelDown"],
              ReverseUp=tex["BreakUp"], BreakDown=tex["BreakDown"], ReverseDown=tex["ReverseDown"],
