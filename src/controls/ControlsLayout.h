@@ -1,8 +1,9 @@
 #pragma once
 // Puts the driving controls where the control settings want them: the steering buttons in the
 // wheel's place when steering by buttons, and everything listed in `mirrored` (and
-// `mirroredBlocks`) mirrored across the screen for left-handed players (pedals on the left, steering on the right). Applied at start and
-// again whenever the settings change; each time from the scene's own layout, so it never drifts.
+// `mirroredBlocks`) mirrored across the screen for left-handed players (pedals on the left, steering on the
+// right). Applied at start and again whenever the settings change; each time from the scene's own layout, so
+// it never drifts.
 #include <vector>
 
 #include <glm/vec3.hpp>

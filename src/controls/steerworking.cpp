@@ -36,7 +36,8 @@ void steerworking::applySettings() {
     const float lock = static_cast<float>(settings.lockDegrees);
     maximumAngle = kMaximumAngle;
     wheelFreeSpeed = kFreeSpeed;
-    if (settings.lockDegrees != controlsettings::kDefaultLockDegrees) maximumAngle = kMaximumAngle * lock / 360.0f;
+    if (settings.lockDegrees != controlsettings::kDefaultLockDegrees)
+        maximumAngle = kMaximumAngle * lock / 360.0f;
     if (settings.returnPercent != controlsettings::kDefaultReturnPercent)
         wheelFreeSpeed = kFreeSpeed * static_cast<float>(settings.returnPercent) / 100.0f;
     if (settings.lockDegrees == controlsettings::kDefaultLockDegrees)

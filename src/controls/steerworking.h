@@ -22,8 +22,8 @@ public:
 
     float maximumAngle = kMaximumAngle;  // degrees either way
     float wheelFreeSpeed = kFreeSpeed;   // degrees per second back to rest
-    br::Rect wheelPosition;         // GUI coordinates (origin top left)
-    glm::vec2 wheelCenter{0.0f};    // screen coordinates (origin bottom left)
+    br::Rect wheelPosition;              // GUI coordinates (origin top left)
+    glm::vec2 wheelCenter{0.0f};         // screen coordinates (origin bottom left)
     bool wheelBeingHeld = false;
     int touchId = -1;
     glm::vec2 touchPosition{0.0f};

@@ -19,7 +19,22 @@ struct ScriptTarget {
 
 // One line of a runner script, checked and typed. Only the fields of the action's kind are set.
 struct ScriptAction {
-    enum class Kind { Press, Hold, Tap, Touch, Drag, Pointer, Key, Autopilot, Tilt, Ads, Prefs, Load, Dump, Exit };
+    enum class Kind {
+        Press,
+        Hold,
+        Tap,
+        Touch,
+        Drag,
+        Pointer,
+        Key,
+        Autopilot,
+        Tilt,
+        Ads,
+        Prefs,
+        Load,
+        Dump,
+        Exit
+    };
     Kind kind = Kind::Exit;
     double at = 0;       // run time, seconds
     int line = 0;        // 1-based line number in the file

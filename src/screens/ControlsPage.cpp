@@ -19,7 +19,8 @@ using Json = nlohmann::json;
 namespace cs = controlsettings;
 
 constexpr const char* kRowKeys[] = {"Steering", "Lock", "Return", "Pedals", "Ghost"};
-constexpr const char* kRowLabels[] = {"Steering", "Full lock at", "Wheel return", "Pedals", "Ghost of best run"};
+constexpr const char* kRowLabels[] = {"Steering", "Full lock at", "Wheel return", "Pedals",
+                                      "Ghost of best run"};
 // Page y of each row's centre, and of the Back button.
 constexpr float kRowY[] = {605, 515, 425, 335, 245};
 constexpr float kBackY = 130;
@@ -30,18 +31,19 @@ Json ui(const std::string& name, float x, float y, Json component) {
 }
 
 Json image(int layer, float w, float h, const std::string& color, float radius) {
-    return {{"type", "UIImage"}, {"size", {w, h}},       {"color", color},
-            {"layer", layer},    {"cornerRadius", radius}};
+    return {
+        {"type", "UIImage"}, {"size", {w, h}}, {"color", color}, {"layer", layer}, {"cornerRadius", radius}};
 }
 
 Json text(int layer, const std::string& s, float w, float h, int font, const std::string& align,
           const std::string& color) {
-    return {{"type", "UIText"}, {"text", s},      {"size", {w, h}},   {"fontSize", font},   {"bold", true},
-            {"align", align},   {"color", color}, {"layer", layer},   {"outline", 3}};
+    return {{"type", "UIText"}, {"text", s},      {"size", {w, h}}, {"fontSize", font}, {"bold", true},
+            {"align", align},   {"color", color}, {"layer", layer}, {"outline", 3}};
 }
 
 Json button(int layer, const std::string& texture, float w, float h) {
-    return {{"type", "UIButton"}, {"size", {w, h}}, {"texture", texture}, {"color", "#FFFFFF"}, {"layer", layer}};
+    return {
+        {"type", "UIButton"}, {"size", {w, h}}, {"texture", texture}, {"color", "#FFFFFF"}, {"layer", layer}};
 }
 
 Json pageObject(int layer) {
@@ -58,16 +60,19 @@ Json pageObject(int layer) {
     for (int r = 0; r < ControlsPage::kRows; ++r) {
         const std::string n = std::to_string(r);
         const float y = kRowY[r];
-        kids.push_back(ui("ControlsLabel" + n, 410, y, text(layer, kRowLabels[r], 440, 60, 34, "left", "#F2F2F2")));
+        kids.push_back(
+            ui("ControlsLabel" + n, 410, y, text(layer, kRowLabels[r], 440, 60, 34, "left", "#F2F2F2")));
         kids.push_back(ui("ControlsPrev" + n, kPrevX, y, button(layer, "ControlsPrev", 84, 84)));
-        kids.push_back(ui("ControlsValue" + n, kValueX, y, text(layer, "", 190, 60, 34, "center", "#F2B33D")));
+        kids.push_back(
+            ui("ControlsValue" + n, kValueX, y, text(layer, "", 190, 60, 34, "center", "#F2B33D")));
         kids.push_back(ui("ControlsNext" + n, kNextX, y, button(layer, "ControlsNext", 84, 84)));
     }
     kids.push_back(ui("ControlsBack", 640, kBackY, button(layer, "ControlsBack", 300, 90)));
     return {{"name", "ControlsPageBody"}, {"active", false}, {"children", kids}};
 }
 
-void bindClick(br::GameObject* o, br::GameObject& target, const std::string& handler, const std::string& arg) {
+void bindClick(br::GameObject* o, br::GameObject& target, const std::string& handler,
+               const std::string& arg) {
     if (!o) return;
     auto* b = o->getComponent<br::UIButton>();
     if (!b) return;
@@ -124,8 +129,10 @@ void ControlsPage::build() {
     page_ = page;
     for (int r = 0; r < kRows; ++r) {
         const std::string n = std::to_string(r);
-        bindClick(page->findChild("ControlsPrev" + n), gameObject(), "Change", std::string(kRowKeys[r]) + "-");
-        bindClick(page->findChild("ControlsNext" + n), gameObject(), "Change", std::string(kRowKeys[r]) + "+");
+        bindClick(page->findChild("ControlsPrev" + n), gameObject(), "Change",
+                  std::string(kRowKeys[r]) + "-");
+        bindClick(page->findChild("ControlsNext" + n), gameObject(), "Change",
+                  std::string(kRowKeys[r]) + "+");
     }
     bindClick(page->findChild("ControlsBack"), gameObject(), "Back", "");
 }

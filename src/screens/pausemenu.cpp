@@ -3,8 +3,8 @@
 #include "ads/GameConfigs.h"
 #include "controls/helpnew.h"
 #include "level/JControlledCar.h"
-#include "screens/ControlsPage.h"
 #include "platform/Engine.h"
+#include "screens/ControlsPage.h"
 #include "state/SceneNames.h"
 
 namespace {

@@ -98,8 +98,8 @@ std::string turnWheel(glm::vec2 centre, double from, float degrees) {
 }
 
 std::string lift(double t, glm::vec2 p) {
-    return R"({"at": )" + at(t) + R"(, "touch": {"id": 1, "phase": "ended", "pos": [)" + at(p.x) + ", " + at(p.y) +
-           "]}}\n";
+    return R"({"at": )" + at(t) + R"(, "touch": {"id": 1, "phase": "ended", "pos": [)" + at(p.x) + ", " +
+           at(p.y) + "]}}\n";
 }
 
 // The touch wheel's centre at 1280 x 800 (the scene's wheel at the left, or mirrored).
@@ -141,7 +141,7 @@ TEST(ControlSettingsRun, HalfATurnIsFullLockAt180AndTheWheelStopsJustBeyond) {
     const glm::vec2 bottom = kWheel + 100.0f * glm::vec2(std::sin(a), std::cos(a));
     // Let go at the bottom, take it again at the top and go round once more.
     LevelRun on({{"SteerLock", 180}}, turnWheel(kWheel, kDriveFrom, 179) + lift(kDriveFrom + 0.4, bottom) +
-                                           turnWheel(kWheel, kDriveFrom + 0.45, 179));
+                                          turnWheel(kWheel, kDriveFrom + 0.45, 179));
     on.until(kDriveFrom + 0.8);
     EXPECT_NEAR(steerworking::wheelAngle, -200.0f, 0.5f);
     EXPECT_NEAR(on.steer(), 1.0f, 1e-4f);
@@ -215,7 +215,8 @@ TEST(ControlSettingsRun, PedalsOnTheLeftArePressedAtTheirMirroredPlace) {
     }
     const glm::vec2 left{1280.0f - right.x, right.y};
     const auto hold = [](glm::vec2 p) {
-        return R"({"at": 4, "touch": {"id": 2, "phase": "began", "pos": [)" + at(p.x) + ", " + at(p.y) + "]}}\n";
+        return R"({"at": 4, "touch": {"id": 2, "phase": "began", "pos": [)" + at(p.x) + ", " + at(p.y) +
+               "]}}\n";
     };
     const struct {
         std::vector<Pref> prefs;
@@ -315,7 +316,7 @@ TEST(ControlSettings, ReadsWhatTheStoreHoldsAndFallsBackOnAnythingElse) {
 TEST(ControlSettings, TiltSteeringHasADeadZoneAndFullLockAt30Degrees) {
     const struct {
         float roll, steer;
-    } cases[] = {{0, 0},   {2, 0},     {-2, 0},     {9, 0.25f}, {-9, -0.25f}, {30, 1},
-                 {45, 1},  {-90, -1},  {NAN, 0},    {INFINITY, 0}};
+    } cases[] = {{0, 0},  {2, 0},  {-2, 0},   {9, 0.25f}, {-9, -0.25f},
+                 {30, 1}, {45, 1}, {-90, -1}, {NAN, 0},   {INFINITY, 0}};
     for (const auto& c : cases) EXPECT_NEAR(controlsettings::tiltSteer(c.roll), c.steer, 1e-5f) << c.roll;
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Ui.h"
 #include "controls/steerworking.h"
+#include "platform/Ui.h"
 #include "screens/ControlsPage.h"
 #include "screens/ScreenTestSupport.h"
 #include "screens/pausemenu.h"
@@ -72,8 +72,16 @@ TEST(ControlsPage, ItsArrowsStepEachSettingAndStoreIt) {
         {{"ControlsNext0", "ControlsNext0"}, "Steering", "Wheel", "Wheel", "ControlsValue0"},
         {{"ControlsPrev0"}, "Steering", "Buttons", "Buttons", "ControlsValue0"},
         {{"ControlsPrev1"}, "SteerLock", "270", "270\xC2\xB0", "ControlsValue1"},
-        {{"ControlsPrev1", "ControlsPrev1", "ControlsPrev1"}, "SteerLock", "180", "180\xC2\xB0", "ControlsValue1"},
-        {{"ControlsNext1", "ControlsNext1", "ControlsNext1"}, "SteerLock", "540", "540\xC2\xB0", "ControlsValue1"},
+        {{"ControlsPrev1", "ControlsPrev1", "ControlsPrev1"},
+         "SteerLock",
+         "180",
+         "180\xC2\xB0",
+         "ControlsValue1"},
+        {{"ControlsNext1", "ControlsNext1", "ControlsNext1"},
+         "SteerLock",
+         "540",
+         "540\xC2\xB0",
+         "ControlsValue1"},
         {{"ControlsPrev2"}, "WheelReturn", "75", "Slow", "ControlsValue2"},
         {{"ControlsNext2", "ControlsNext2"}, "WheelReturn", "200", "Faster", "ControlsValue2"},
         {{"ControlsNext3"}, "Pedals", "Left", "Left", "ControlsValue3"},
@@ -219,9 +227,7 @@ TEST(ControlsPage, ALevelTakesTheNewSettingsWhenThePageCloses) {
 }
 
 TEST(ControlsPage, PedalsOnTheLeftMirrorTheDrivingControlsAtEveryShape) {
-    const struct {
-        int w, h;
-    } shapes[] = {{2340, 1080}, {1280, 800}, {1024, 768}, {800, 1280}, {640, 360}};
+    const struct { int w, h; } shapes[] = {{2340, 1080}, {1280, 800}, {1024, 768}, {800, 1280}, {640, 360}};
     const char* mirrored[] = {"GDrivee", "GReverse", "Gbrake", "SteeringWheel", "Handbrake", "Speedometer"};
     const auto rectOf = [](br::Engine& e, const char* name) {
         br::GameObject* o = e.findIncludingInactive(name);
@@ -243,8 +249,8 @@ TEST(ControlsPage, PedalsOnTheLeftMirrorTheDrivingControlsAtEveryShape) {
         }
         const float W = static_cast<float>(s.w);
         for (size_t i = 0; i < usual.size(); ++i) {
-            const std::string where = std::string(mirrored[i]) + " at " + std::to_string(s.w) + "x" +
-                                      std::to_string(s.h);
+            const std::string where =
+                std::string(mirrored[i]) + " at " + std::to_string(s.w) + "x" + std::to_string(s.h);
             EXPECT_NEAR(left[i].x, W - usual[i].x - usual[i].width, 0.5f) << where;
             EXPECT_NEAR(left[i].y, usual[i].y, 0.5f) << where;
             EXPECT_NEAR(left[i].width, usual[i].width, 0.5f) << where;

@@ -185,7 +185,7 @@ std::vector<glm::vec2> starPoints(glm::vec2 centre, float outer, float inner) {
 
 const std::vector<std::string>& iconNames() {
     static const std::vector<std::string> names = {
-        "lock",      "star",   "play", "pause", "home", "retry", "next",  "prev",  "more", "sound_on",
+        "lock",      "star",   "play", "pause", "home", "retry", "next",  "prev",  "more",  "sound_on",
         "sound_off", "camera", "help", "fuel",  "bus",  "coin",  "check", "close", "heart", "wheel"};
     return names;
 }
