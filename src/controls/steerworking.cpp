@@ -18,21 +18,52 @@ float steerworking::fingerAngle(glm::vec2 screenPoint) const {
 }
 
 void steerworking::start() {
+    wheelBeingHeld = false;
+    wheelAngle = 0.0f;
+    applySettings();
+}
+
+void steerworking::applySettings() {
     const int W = br::engine().screenWidth();
     const float H = static_cast<float>(br::engine().screenHeight());
-    wheelBeingHeld = false;
+    settings = controlsettings::read(br::engine().prefs());
     const float side = static_cast<float>(W) / 4.5f;
     wheelPosition = {static_cast<float>(W / 30), H / 1.7f, side, side};
+    // Left-handed: the wheel's area mirrored to the right edge.
+    if (settings.pedalsLeft) wheelPosition.x = static_cast<float>(W) - wheelPosition.x - side;
     wheelCenter = {wheelPosition.x + wheelPosition.width / 2.0f,
                    H - wheelPosition.y - wheelPosition.height / 2.0f};
-    wheelAngle = 0.0f;
-    br::VehicleController::steeringWheelDegrees = [] { return steerworking::wheelAngle; };
+    const float lock = static_cast<float>(settings.lockDegrees);
+    maximumAngle = kMaximumAngle;
+    wheelFreeSpeed = kFreeSpeed;
+    if (settings.lockDegrees != controlsettings::kDefaultLockDegrees)
+        maximumAngle = kMaximumAngle * lock / 360.0f;
+    if (settings.returnPercent != controlsettings::kDefaultReturnPercent)
+        wheelFreeSpeed = kFreeSpeed * static_cast<float>(settings.returnPercent) / 100.0f;
+    if (settings.lockDegrees == controlsettings::kDefaultLockDegrees)
+        br::VehicleController::steeringWheelDegrees = [] { return steerworking::wheelAngle; };
+    else
+        // The bus reads the wheel on the scale where full lock is kWheelDegreesAtFullLock.
+        br::VehicleController::steeringWheelDegrees = [lock] {
+            return steerworking::wheelAngle * (br::VehicleController::kWheelDegreesAtFullLock / lock);
+        };
+}
+
+bool steerworking::tiltSteering(const br::Input& in) const {
+    return settings.steering == controlsettings::Steering::Tilt && in.tiltSensor;
 }
 
 void steerworking::update() {
     br::Input& in = br::engine().input();
     in.multiTouchEnabled = true;
     const float H = static_cast<float>(br::engine().screenHeight());
+
+    if (tiltSteering(in)) {
+        // The wheel shows the roll's steering; a finger does not turn it.
+        wheelBeingHeld = false;
+        wheelAngle = -controlsettings::tiltSteer(in.tiltDegrees) * static_cast<float>(settings.lockDegrees);
+        return;
+    }
 
     if (wheelBeingHeld) {
         for (const br::Touch& t : in.touches) {
@@ -57,8 +88,10 @@ void steerworking::update() {
         return;
     }
 
+    // Steering by buttons: the wheel is hidden, no finger takes it, and it stays at rest.
+    const bool takeable = settings.steering != controlsettings::Steering::Buttons;
     for (const br::Touch& t : in.touches) {
-        if (t.phase != br::TouchPhase::Began) continue;
+        if (t.phase != br::TouchPhase::Began || !takeable) continue;
         if (wheelPosition.contains({t.position.x, H - t.position.y})) {
             wheelBeingHeld = true;
             wheelTempAngle = fingerAngle(t.position);

@@ -223,6 +223,10 @@ void Runner::perform(const ScriptAction& a) {
             in.key(k, a.down);
             break;
         }
+        case K::Tilt:
+            // From now on the run has a tilt sensor, as a phone's browser does.
+            in.setTilt(true, a.tilt);
+            break;
         case K::Autopilot: {
             auto& hook = AutomationHooks::instance().autopilot;
             if (!hook) return scriptError(a, "autopilot: the built-in driver is not available yet");

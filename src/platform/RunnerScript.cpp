@@ -64,6 +64,7 @@ const std::array<ActionName, 14> kActions{{
     {"pointer", Kind::Pointer, {}},
     {"key", Kind::Key, {"down"}},
     {"autopilot", Kind::Autopilot, {}},
+    {"tilt", Kind::Tilt, {}},
     {"ads", Kind::Ads, {}},
     {"prefs", Kind::Prefs, {}},
     {"load", Kind::Load, {}},
@@ -281,6 +282,11 @@ ScriptAction parseLine(const std::string& text, int line) {
             break;
         case Kind::Autopilot:
             a.down = boolean(v, name);
+            break;
+        case Kind::Tilt:
+            if (!v.is_number() || !(std::fabs(v.get<double>()) <= 90.0))
+                fail("\"tilt\" must be a number of degrees from -90 to 90");
+            a.tilt = static_cast<float>(v.get<double>());
             break;
         case Kind::Ads:
             if (!v.is_object()) fail("\"ads\" must be an object of networks");

@@ -28,6 +28,7 @@ struct ScriptAction {
         Pointer,
         Key,
         Autopilot,
+        Tilt,
         Ads,
         Prefs,
         Load,
@@ -47,6 +48,7 @@ struct ScriptAction {
     int button = 0;     // pointer
     bool down = false;  // pointer, key; autopilot on/off
     std::string key;    // Up Down Left Right Escape Space Enter, or one letter
+    float tilt = 0;     // tilt: the device's roll in degrees (-90 .. 90), positive with the right edge lower
     std::vector<std::pair<std::string, bool>> ads;  // network (A, B, C, video) -> ready, in file order
     std::vector<std::pair<std::string, std::variant<int32_t, std::string>>> prefs;  // in file order
     std::string scene;                                                              // load

@@ -96,10 +96,15 @@ VehicleController::Inputs VehicleController::playerInputs(float dt) {
     Inputs in;
     bool pressedNow = false;
 
-    // On-screen pedals.
+    // On-screen pedals and steering buttons.
+    bool buttonLeft = false, buttonRight = false;
     for (VehiclePedal* p : VehiclePedal::live()) {
         if (!p->held() || p->target() != this) continue;
-        if (p->role == "gas") {
+        if (p->role == "left") {
+            buttonLeft = true;
+        } else if (p->role == "right") {
+            buttonRight = true;
+        } else if (p->role == "gas") {
             if (v < -kStoppedMs)
                 in.brake = 1;
             else
@@ -147,9 +152,10 @@ VehicleController::Inputs VehicleController::playerInputs(float dt) {
     }
     if (io.key(Key::Space)) in.brake = 1;
 
-    // Steering: keys ramp in and out; otherwise the controller stick, otherwise the wheel.
-    const bool left = io.key(Key::Left) || io.key(Key::A);
-    const bool right = io.key(Key::Right) || io.key(Key::D);
+    // Steering: keys (and the on-screen steering buttons) ramp in and out; otherwise the controller
+    // stick, otherwise the wheel.
+    const bool left = io.key(Key::Left) || io.key(Key::A) || buttonLeft;
+    const bool right = io.key(Key::Right) || io.key(Key::D) || buttonRight;
     const float keyTarget = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
     const float stepSize = steerSpeed * dt;
     keySteer_ += std::clamp(keyTarget - keySteer_, -stepSize, stepSize);

@@ -4,8 +4,8 @@
 //
 // Inputs, in order of precedence:
 //   - the built-in driver (setAutopilotInputs), while it is active;
-//   - the on-screen pedals (VehiclePedal: gas, brake, reverse) and the on-screen wheel
-//     (steeringWheelDegrees, installed by the game), together with
+//   - the on-screen pedals (VehiclePedal: gas, brake, reverse; left and right steer as the keys do)
+//     and the on-screen wheel (steeringWheelDegrees, installed by the game), together with
 //   - the keyboard (Up/W gas, Down/S brake then reverse once stopped, Left/A Right/D steer,
 //     Space strong brake) and a game controller.
 //

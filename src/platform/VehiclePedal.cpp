@@ -54,7 +54,7 @@ void VehiclePedal::update() {
     for (const Touch& t : in.touches)
         if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled && hitBy(t.position)) now = true;
     if (in.pointerHeld(0) && hitBy(in.mousePosition)) now = true;
-    if (now && !held_ && VehicleController::inputAllowed() && VehicleController::onPedalPressed)
+    if (now && !held_ && !steers() && VehicleController::inputAllowed() && VehicleController::onPedalPressed)
         VehicleController::onPedalPressed();
     if (now != held_) show(now);
     held_ = now;

@@ -1,7 +1,8 @@
 #pragma once
-// An on-screen pedal of the bus: "gas", "brake" or "reverse". It sits on a UI element (an image
-// or button rect) or a screen texture, and is held while any finger, or the pointer, is on it.
-// Pressing it calls VehicleController::onPedalPressed first.
+// An on-screen pedal of the bus: "gas", "brake" or "reverse", or a steering button: "left" or
+// "right" (steers as the keys do while held). It sits on a UI element (an image or button rect) or
+// a screen texture, and is held while any finger, or the pointer, is on it. Pressing a pedal (not
+// a steering button) calls VehicleController::onPedalPressed first.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ public:
     TextureHandle upTexture, downTexture;  // optional pictures for the two states
 
     bool held() const;
+    bool steers() const { return role == "left" || role == "right"; }
     // The vehicle this pedal drives (its own field, or the scene's bus).
     VehicleController* target() const;
 

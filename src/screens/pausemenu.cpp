@@ -4,6 +4,7 @@
 #include "controls/helpnew.h"
 #include "level/JControlledCar.h"
 #include "platform/Engine.h"
+#include "screens/ControlsPage.h"
 #include "state/SceneNames.h"
 
 namespace {
@@ -28,6 +29,8 @@ void pausemenu::showPaused(bool paused) {
 
 void pausemenu::update() {
     if (!br::engine().input().keyPressed(br::Key::Escape)) return;
+    // The back key on the controls page goes back to the pause page, which stays paused.
+    if (ControlsPage::closeShownPage()) return;
     if (br::engine().timeScale() == 0.0f) {
         // The back key on the help page is its button: play never runs behind the page.
         if (!helpnew::closeShownPage()) br::engine().setTimeScale(1.0f);

@@ -119,6 +119,12 @@ TEST(RunnerScript, ParsesEveryAction) {
              EXPECT_TRUE(a.down);
          }},
         {R"({"at": 8, "autopilot": false})", [](const ScriptAction& a) { EXPECT_FALSE(a.down); }},
+        {R"({"at": 8, "tilt": -12.5})",
+         [](const ScriptAction& a) {
+             EXPECT_EQ(a.kind, Kind::Tilt);
+             EXPECT_FLOAT_EQ(a.tilt, -12.5f);
+         }},
+        {R"({"at": 8, "tilt": 90})", [](const ScriptAction& a) { EXPECT_FLOAT_EQ(a.tilt, 90.0f); }},
         {R"({"at": 9, "ads": {"video": {"ready": true}, "A": {"ready": false}}})",
          [](const ScriptAction& a) {
              EXPECT_EQ(a.kind, Kind::Ads);
@@ -290,6 +296,9 @@ TEST(RunnerScript, RejectsBadLinesNamingTheLine) {
         {R"({"at": 1, "key": "", "down": true})", R"("key" must be)"},
         {R"({"at": 1, "key": "Space", "down": "yes"})", R"("down" must be true or false)"},
         {R"({"at": 1, "autopilot": "on"})", R"("autopilot" must be true or false)"},
+        {R"({"at": 1, "tilt": "left"})", R"("tilt" must be a number of degrees from -90 to 90)"},
+        {R"({"at": 1, "tilt": 90.5})", R"("tilt" must be a number of degrees from -90 to 90)"},
+        {R"({"at": 1, "tilt": -1e308})", R"("tilt" must be a number of degrees from -90 to 90)"},
         {R"({"at": 1, "ads": {"D": {"ready": true}}})", R"(unknown ad network "D")"},
         {R"({"at": 1, "ads": {"Video": {"ready": true}}})", R"(unknown ad network "Video")"},
         {R"({"at": 1, "ads": {"B": true}})", R"("ads.B" must be an object)"},

@@ -12,6 +12,7 @@
 #include "level/JControlledCar.h"
 #include "platform/Gui.h"
 #include "platform/Ui.h"
+#include "platform/VehiclePedal.h"
 #include "replay/RunRecord.h"
 #include "screens/LevelPanel.h"
 #include "screens/ScreenTestSupport.h"
@@ -59,6 +60,8 @@ std::vector<Pressable> pressables(br::Engine& e) {
         if (auto* b = dynamic_cast<br::UIButton*>(el); b && b->interactable)
             add(b->gameObject(), b->screenRect());
         if (top == 0 && el->gameObject().name == "SteeringWheel") add(el->gameObject(), el->screenRect());
+        // The steering buttons (held, not clicked).
+        if (top == 0 && el->getComponent<br::VehiclePedal>()) add(el->gameObject(), el->screenRect());
     }
     // The immediate-mode buttons of the last frame (the camera button) lie over everything.
     const float H = static_cast<float>(e.screenHeight());
@@ -215,6 +218,38 @@ TEST(ScreenShapesTest, TheDrivingScreenAndItsPagesAtEveryShape) {
             ASSERT_NE(help, nullptr) << "level 1 shows its help page";
             expectShadeCovers(*e, "Help", "HelpBackdrop");
             expectLaidOut(*e, "help page");
+        }
+    }
+}
+
+TEST(ScreenShapesTest, TheControlsPageAndTheControlsItMovesAtEveryShape) {
+    if (!haveLevel()) GTEST_SKIP() << "no level scene";
+    for (const Shape& s : kShapes) {
+        {
+            auto e = sized(s);
+            open(*e, "Menu");
+            run(*e, 3.0);
+            click(*e, "ControlsButton");
+            run(*e, 0.5);
+            expectShadeCovers(*e, "ControlsPageBody", "ControlsShade");
+            expectLaidOut(*e, "controls page");
+        }
+        // Steering buttons and pedals on the left, and the wheel on the right.
+        for (const char* steering : {"Buttons", "Wheel"}) {
+            auto e = sized(s);
+            e->prefs().setInt("CurrentLevel", 2);
+            e->prefs().setString("Steering", steering);
+            e->prefs().setString("Pedals", "Left");
+            open(*e, "MainLevel");
+            run(*e, 1.0);
+            expectLaidOut(*e, std::string("level HUD, pedals on the left, steering by ") + steering);
+            if (std::string(steering) == "Wheel") continue;
+            e->findComponent<pausemenu>()->OnButtonClick("Pause");
+            run(*e, 1.0);
+            click(*e, "ControlsButton");
+            run(*e, 0.5);
+            expectShadeCovers(*e, "ControlsPageBody", "ControlsShade");
+            expectLaidOut(*e, "controls page over the pause page");
         }
     }
 }

@@ -3,8 +3,9 @@
 
 Serves the web build's folder on localhost, opens the page and checks that the game runs there as on a
 phone: a touch on the career button reaches the level grid, a finger held on the accelerator moves the
-bus, the progress store survives a reload of the page, a second tab is told that another one owns the
-store, and the canvas shows a drawn frame.
+bus, the progress store survives a reload of the page, a tilt of the phone steers the bus once the
+controls page sets steering by tilt, a second tab is told that another one owns the store, and the canvas
+shows a drawn frame.
 
     browser_test.py BUILD_WEB_OUT [--screenshots DIR]
 
@@ -306,6 +307,42 @@ def main():
         lost = {k: v for k, v in stored.items() if again["prefs"].get(k) != v}
         assert not lost, f"progress lost by the reload: {lost}"
 
+        # Steering by tilting the phone: offered once the device reports its orientation, and then
+        # the bus steers by the roll (the orientation sensor's gamma, the page held upright).
+        def tilt(gamma):
+            page.js("window.dispatchEvent(new DeviceOrientationEvent('deviceorientation', "
+                    "{alpha: 10, beta: 0, gamma: arguments[0], absolute: false}));", gamma)
+
+        tilt(0.5)
+        time.sleep(0.3)
+        page.tap("ControlsButton")
+        page.tap("ControlsPage.Change:Steering+")
+        page.tap("ControlsPage.Change:Steering+")
+        page.wait_for("steering by tilt stored", lambda: page.snapshot()["prefs"].get("Steering") == "Tilt", 10)
+        keep("controls.png", page.canvas_png())
+        page.tap("ControlsBack")
+        page.tap("CareerButton")
+        page.wait_for_scene("LevelSelection", 30)
+        page.tap("Level1")
+        page.wait_for_scene("MainLevel", 120)
+        page.wait_for("the bus", lambda: page.snapshot(["truck5"])["objects"].get("truck5"), 30)
+        page.tap("HelpPlay")
+        time.sleep(2.0)
+        # 16 degrees: half of full lock past the dead zone, the wheel at half of its 360 degrees.
+        tilt(16)
+        page.wait_for("the wheel turned by the tilt", lambda: abs(
+            page.snapshot()["state"].get("steerworking.wheelAngle", 0) + 180) < 2, 10)
+        heading = page.snapshot(["truck5"])["objects"]["truck5"]["rotation"][1]
+        tilt(30)
+        pedal = page.wait_for("the accelerator on screen", lambda: page.locate("GDrivee"), 30)
+        page.touch("touchStart", [(0, pedal)])
+        time.sleep(3.0)
+        keep("tilt-driving.png", page.canvas_png())
+        page.touch("touchEnd", [])
+        tilt(0)
+        turned = (page.snapshot(["truck5"])["objects"]["truck5"]["rotation"][1] - heading + 180) % 360 - 180
+        assert abs(turned) > 5, f"the bus turned {turned:.1f} degrees with the phone rolled right while driving"
+
         # A second tab plays, but says that the first one owns the store.
         page.driver.switch_to.new_window("tab")
         page.driver.get(url)
@@ -315,7 +352,8 @@ def main():
         lost = {k: v for k, v in stored.items() if second["prefs"].get(k) != v}
         assert not lost, f"the second tab does not see the saved progress: {lost}"
         keep("second-tab.png", page.driver.get_screenshot_as_png())
-        print("browser test passed: menu, touch to the level grid, driving by touch, store kept, second tab told")
+        print("browser test passed: menu, touch to the level grid, driving by touch, store kept, steering by "
+              "tilt, second tab told")
         return 0
     finally:
         if page:

@@ -137,6 +137,7 @@ def main_scene(descs, tex, reg):
         hud.pause(tex),
         hud.resume_panel(tex),
         hud.fail_page(tex),
+        hud.controls_page(),
     ]
     objects.append(scene.obj("PauseMenu", comps=[scene.comp(
         "pausemenu", Pausemenu="/Pause", ResumeMenuParent="/PausePanel")]))

@@ -7,6 +7,7 @@ from scene import obj, comp
 
 PANEL = "#1F2A3AD9"
 PAUSE_MENU = "/PauseMenu"  # the object that carries the pause menu component
+CONTROLS_PAGE = "/ControlSettings"  # the control settings page, opened over the pause page
 BUTTON = "#F2B33D"
 INK = "#2B2B2B"
 
@@ -106,9 +107,16 @@ def controls(tex):
                color="#FFFFFF", target="/Controller Buttons"),
         speedometer(tex),
         next_stop(tex),
+        steer_buttons(),
     ])
     comps = [
         comp("ControlsActivate", busControls="/Controller Buttons/busControls"),
+        # The control settings: buttons in the wheel's place, or everything but the top row mirrored
+        # for left-handed players.
+        comp("ControlsLayout", wheelPicture=base + "SteeringWheel", steerButtons=base + "SteerButtons",
+             mirrored=[base + n for n in ("GDrivee", "GReverse", "Gbrake", "SteeringWheel", "Handbrake",
+                                          "Speedometer")],
+             mirroredBlocks=[base + "SteerButtons"]),
         comp("multitouch", GDrivee=base + "GDrivee", Gbrake=base + "Gbrake", GReverse=base + "GReverse",
              AccelUp=tex["AccelUp"], AccelDown=tex["AccelDown"],
              ReverseUp=tex["BreakUp"], BreakDown=tex["BreakDown"], ReverseDown=tex["ReverseDown"],
@@ -117,6 +125,19 @@ def controls(tex):
         comp("Handbrakebtn"),
     ]
     return obj("Controller Buttons", comps=comps, children=[bus_controls])
+
+
+def steer_buttons():
+    """Steering by buttons: two large arrows in the steering wheel's square (shown instead of it by
+    the control settings), held to steer as the arrow keys do."""
+    def pad(name, x, role, up, down):
+        return obj(name, pos=(x, 187, 0), comps=[
+            comp("UIImage", texture=up, size=[130, 180], anchor=[0, 0], color="#FFFFFF"),
+            comp("VehiclePedal", role=role, upTexture=up, downTexture=down)])
+    return obj("SteerButtons", active=False, children=[
+        pad("SteerLeft", 107, "left", "SteerLeftUp", "SteerLeftDown"),
+        pad("SteerRight", 261, "right", "SteerRightUp", "SteerRightDown"),
+    ])
 
 
 def health(tex):
@@ -199,16 +220,27 @@ def resume_panel(tex):
     sound = obj("Sound", pos=(852, 644, 0),
                 comps=[comp("UIButton", size=[96, 96], texture="MenuSoundOn", color="#FFFFFF",
                             onClick={"target": "/PausePanel", "handler": "SoundOnOffCanvas.Musicon"})])
+    # The control settings, on the other top corner.
+    controls_button = obj("ControlsButton", pos=(428, 644, 0),
+                          comps=[comp("UIButton", size=[96, 96], texture="PauseControls", color="#FFFFFF",
+                                      onClick={"target": CONTROLS_PAGE, "handler": "ControlsPage.Open"})])
     return modal(obj("PausePanel", active=False,
                      comps=[comp("SoundOnOffCanvas", Soundon="/PausePanel/Sound", onTexture="MenuSoundOn",
                                  OffTexture="MenuSoundOff")],
                      children=[
         shade("PauseBackdrop"),
         panel("PauseBoard", (640, 395), (560, 610)),
-        text("PauseTitle", (600, 644), "PAUSED", (360, 80), 64),
+        text("PauseTitle", (640, 644), "PAUSED", (360, 80), 64),
+        controls_button,
         sound,
         *menu_buttons("Pause", ["Resume", "Retry", "Home", "More"], 540, icons, tex),
     ]))
+
+
+def controls_page():
+    """The control settings page builds its own rows; over the pause page it hides that page and
+    brings it back."""
+    return obj(CONTROLS_PAGE[1:], comps=[comp("ControlsPage", returnTo="/PausePanel")])
 
 
 def fail_page(tex):

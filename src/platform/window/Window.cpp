@@ -12,6 +12,7 @@
 #include "platform/window/MixerAudio.h"
 #include "platform/window/Screenshot.h"
 #include "platform/window/SdlInput.h"
+#include "platform/window/TiltSensor.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -66,6 +67,7 @@ public:
         installMixer(engine_);
         mixerInstalled_ = true;
         gamepads_.openAll();
+        listenForTilt(engine_.inputQueue());
         resized();
         engine_.renderHook = [this] {
             renderer_->renderScene(engine_, w_, h_);

@@ -162,6 +162,15 @@ void heart(Canvas& k, glm::vec2 c, float s, glm::vec4 col) {
         col);
 }
 
+// A steering wheel: the controls' settings.
+void wheel(Canvas& k, glm::vec2 c, float s, glm::vec4 col) {
+    k.ring(c, 0.34f * s, 0.09f * s, col);
+    k.circle(c, 0.1f * s, col);
+    k.line(c, c + glm::vec2(-0.32f, 0.0f) * s, 0.08f * s, col);
+    k.line(c, c + glm::vec2(0.32f, 0.0f) * s, 0.08f * s, col);
+    k.line(c, c + glm::vec2(0.0f, 0.32f) * s, 0.08f * s, col);
+}
+
 }  // namespace
 
 std::vector<glm::vec2> starPoints(glm::vec2 centre, float outer, float inner) {
@@ -176,8 +185,8 @@ std::vector<glm::vec2> starPoints(glm::vec2 centre, float outer, float inner) {
 
 const std::vector<std::string>& iconNames() {
     static const std::vector<std::string> names = {
-        "lock",      "star",   "play", "pause", "home", "retry", "next",  "prev",  "more", "sound_on",
-        "sound_off", "camera", "help", "fuel",  "bus",  "coin",  "check", "close", "heart"};
+        "lock",      "star",   "play", "pause", "home", "retry", "next",  "prev",  "more",  "sound_on",
+        "sound_off", "camera", "help", "fuel",  "bus",  "coin",  "check", "close", "heart", "wheel"};
     return names;
 }
 
@@ -220,6 +229,8 @@ void paintIcon(Canvas& k, const std::string& name, glm::vec2 c, float s, glm::ve
         closeIcon(k, c, s, col);
     else if (name == "heart")
         heart(k, c, s, col);
+    else if (name == "wheel")
+        wheel(k, c, s, col);
     else
         k.circle(c, 0.2f * s, col);
 }
