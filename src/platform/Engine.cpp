@@ -120,20 +120,48 @@ void Engine::objectBecameLive(GameObject& root) {
         if (!o.live_) {
             o.live_ = true;
             for (auto& c : o.components_) components_.push_back(c.get());
+            // Where the components of its children would be.
+            if (o.pending_) components_.push_back(o.pending_->marker.get());
         }
-        if (o.activeInHierarchy_)
+        if (o.activeInHierarchy_) {
             for (auto& c : o.components_)
                 if (!c->awoken_) toWake.push_back(c.get());
+            // Its children are built when their turn to wake comes, as if they had been there all along.
+            if (o.pending_) toWake.push_back(o.pending_->marker.get());
+        }
         for (auto& ch : o.children_) visit(*ch);
     };
     visit(root);
     for (Component* c : toWake) {
+        if (c->info_ == &pendingChildrenClass()) {
+            GameObject& o = *c->owner_;
+            if (!o.destroyed_ && o.activeInHierarchy_) {
+                o.buildPendingChildren();
+                objectBecameLive(o);  // wakes what the children brought
+            }
+            continue;
+        }
         if (c->awoken_ || c->destroyed_ || !c->owner_->activeInHierarchy()) continue;
         c->awoken_ = true;
         ++unstarted_;
         ++wokenSinceWalk_;
         c->awake();
     }
+}
+
+void Engine::childrenBuilt(const std::vector<std::shared_ptr<GameObject>>& children, Component& marker) {
+    structureChanged();
+    std::vector<Component*> joined;
+    std::function<void(GameObject&)> visit = [&](GameObject& o) {
+        o.live_ = true;
+        for (auto& c : o.components_) joined.push_back(c.get());
+        if (o.pending_) joined.push_back(o.pending_->marker.get());
+        for (auto& ch : o.children_) visit(*ch);
+    };
+    for (auto& ch : children) visit(*ch);
+    auto at = std::find(components_.begin(), components_.end(), &marker);
+    if (at != components_.end()) at = components_.erase(at);
+    components_.insert(at, joined.begin(), joined.end());
 }
 
 void Engine::objectsDeactivated() {
@@ -209,6 +237,7 @@ void Engine::destroyNow(GameObject& obj) {
         scheduler_.cancelAll(*c);
         scheduler_.stopSequences(*c);
     }
+    if (obj.pending_) obj.pending_->marker->destroyed_ = true;
     obj.destroyed_ = true;
     needPurge_ = true;
 }
@@ -234,10 +263,12 @@ void Engine::purgeDestroyed() {
 
 namespace {
 GameObject* findIn(const std::vector<std::shared_ptr<GameObject>>& roots,
-                   const std::function<bool(const GameObject&)>& match, bool includeInactive) {
+                   const std::function<bool(const GameObject&)>& match, bool includeInactive,
+                   const std::string* name) {
     std::function<GameObject*(GameObject&)> visit = [&](GameObject& o) -> GameObject* {
         if (o.isDestroyed() || (!includeInactive && !o.activeInHierarchy())) return nullptr;
         if (match(o)) return &o;
+        if (name && !SceneLoader::childrenMayHoldName(o, *name)) return nullptr;
         for (auto& c : o.children())
             if (GameObject* f = visit(*c)) return f;
         return nullptr;
@@ -249,18 +280,18 @@ GameObject* findIn(const std::vector<std::shared_ptr<GameObject>>& roots,
 }  // namespace
 
 // The scene first, then the objects that survive scene changes.
-GameObject* Engine::findFirst(const std::function<bool(const GameObject&)>& match,
-                              bool includeInactive) const {
-    if (GameObject* f = findIn(sceneRoots_, match, includeInactive)) return f;
-    return findIn(persistentRoots_, match, includeInactive);
+GameObject* Engine::findFirst(const std::function<bool(const GameObject&)>& match, bool includeInactive,
+                              const std::string* name) const {
+    if (GameObject* f = findIn(sceneRoots_, match, includeInactive, name)) return f;
+    return findIn(persistentRoots_, match, includeInactive, name);
 }
 
 GameObject* Engine::find(const std::string& name) const {
-    return findFirst([&](const GameObject& o) { return o.name == name; }, false);
+    return findFirst([&](const GameObject& o) { return o.name == name; }, false, &name);
 }
 
 GameObject* Engine::findIncludingInactive(const std::string& name) const {
-    return findFirst([&](const GameObject& o) { return o.name == name; }, true);
+    return findFirst([&](const GameObject& o) { return o.name == name; }, true, &name);
 }
 
 GameObject* Engine::findWithTag(const std::string& tag) const {

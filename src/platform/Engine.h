@@ -231,7 +231,10 @@ public:
 private:
     // Objects joining or leaving the live scene, reported by the objects themselves.
     friend class GameObject;
+    friend class SceneLoader;
     void objectBecameLive(GameObject& obj);
+    // Children of a live object built late take the place of its marker in the component list.
+    void childrenBuilt(const std::vector<std::shared_ptr<GameObject>>& children, Component& marker);
     void componentAttached(Component& c);
     void objectsDeactivated();
     void attachRoot(const std::shared_ptr<GameObject>& obj);
@@ -242,7 +245,9 @@ private:
     }
 
     void handleUiClicks();
-    GameObject* findFirst(const std::function<bool(const GameObject&)>& match, bool includeInactive) const;
+    // `name`, when given, is the name every match has: unbuilt children that cannot hold it are passed over.
+    GameObject* findFirst(const std::function<bool(const GameObject&)>& match, bool includeInactive,
+                          const std::string* name = nullptr) const;
     void rebuildHookLists();
     template <class F>
     void runPass(unsigned hook, F&& call);

@@ -38,6 +38,8 @@ struct LoadContext {
     std::vector<std::string> place;               // place inside it, e.g. objects 2 components 0 speed
     std::vector<GameObject*> roots;               // tops of the tree being loaded, for paths
     std::vector<std::function<void()>> deferred;  // reference resolutions, run after building
+    // The tops once built, for children built later (SceneLoader); made when the first such is met.
+    std::shared_ptr<std::vector<std::weak_ptr<GameObject>>> laterRoots;
 
     // The place as a path, e.g. /objects/2/components/0/speed (only built for messages).
     std::string where() const;

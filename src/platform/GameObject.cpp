@@ -7,6 +7,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Registry.h"
+#include "platform/SceneLoader.h"
 
 namespace br {
 
@@ -144,6 +145,31 @@ const std::string& classNameOf(const std::type_info& type) {
 GameObject::GameObject(std::string n) : name(std::move(n)) {}
 GameObject::~GameObject() = default;
 
+namespace {
+class PendingChildrenMarker : public Component {};
+}  // namespace
+
+const ClassInfo& pendingChildrenClass() {
+    static const ClassInfo info = [] {
+        ClassInfo i;
+        i.name = "(children not yet built)";
+        i.hooks = 0;
+        return i;
+    }();
+    return info;
+}
+
+void GameObject::setPendingChildren(std::unique_ptr<PendingChildren> pending) {
+    pending->marker = std::make_shared<PendingChildrenMarker>();
+    pending->marker->owner_ = this;
+    pending->marker->info_ = &pendingChildrenClass();
+    pending_ = std::move(pending);
+}
+
+void GameObject::buildPendingChildren() const {
+    SceneLoader::buildPendingChildren(const_cast<GameObject&>(*this));
+}
+
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
@@ -159,11 +185,14 @@ void GameObject::setActive(bool active) {
 
 void GameObject::refreshActive(bool parentActive) {
     activeInHierarchy_ = parentActive && activeSelf_;
+    // In a running scene what is active is built; a scene being started builds its active pending
+    // children as their turn to wake comes (Engine::objectBecameLive).
+    if (pending_ && activeInHierarchy_ && live_) buildPendingChildren();
     for (auto& c : children_) c->refreshActive(activeInHierarchy_);
 }
 
 GameObject* GameObject::findChild(const std::string& n) const {
-    for (auto& c : children_)
+    for (auto& c : children())
         if (c->name == n && !c->isDestroyed()) return c.get();
     return nullptr;
 }

@@ -16,6 +16,7 @@ namespace br {
 class Component;
 class GameObject;
 struct ClassInfo;
+struct PendingChildren;
 
 enum class Space { World, Self };
 
@@ -101,8 +102,14 @@ public:
     void setActive(bool active);
 
     GameObject* parent() const { return parent_; }
-    const std::vector<std::shared_ptr<GameObject>>& children() const { return children_; }
-    GameObject* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+    // Children kept in a file of their own are built here when first asked for (see SceneLoader).
+    const std::vector<std::shared_ptr<GameObject>>& children() const {
+        if (pending_) buildPendingChildren();
+        return children_;
+    }
+    GameObject* child(size_t i) const { return i < children().size() ? children_[i].get() : nullptr; }
+    // Whether its children are still unbuilt in their file.
+    bool childrenPending() const { return pending_ != nullptr; }
     GameObject* findChild(const std::string& childName) const;
     // "A/B/C" below this object.
     GameObject* findPath(const std::string& path) const;
@@ -130,6 +137,8 @@ private:
     friend class SceneLoader;
     void attachComponent(std::shared_ptr<Component> c, const ClassInfo& info);
     void refreshActive(bool parentActive);
+    void setPendingChildren(std::unique_ptr<PendingChildren> pending);
+    void buildPendingChildren() const;
 
     Transform transform_{*this};
     bool activeSelf_ = true;
@@ -139,6 +148,7 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<std::shared_ptr<GameObject>> children_;
     std::vector<std::shared_ptr<Component>> components_;
+    std::unique_ptr<PendingChildren> pending_;
 };
 
 }  // namespace br
@@ -168,7 +178,7 @@ template <class T>
 T* GameObject::getComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return nullptr;
     if (auto* t = getComponent<T>()) return t;
-    for (auto& ch : children_)
+    for (auto& ch : children())
         if (auto* t = ch->getComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
 }
@@ -177,6 +187,6 @@ void GameObject::getComponentsInChildren(std::vector<T*>& out, bool includeInact
     if (!includeInactive && !activeInHierarchy_) return;
     for (auto& c : components_)
         if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) out.push_back(t);
-    for (auto& ch : children_) ch->getComponentsInChildren<T>(out, includeInactive);
+    for (auto& ch : children()) ch->getComponentsInChildren<T>(out, includeInactive);
 }
 }  // namespace br

@@ -53,11 +53,16 @@ nlohmann::json readJsonFile(const std::string& path) {
 Resources::Resources(std::string assetsDir) : dir_(std::move(assetsDir)) {}
 
 // Names come from scene data and scripts; they must never walk out of the assets folder.
-bool Resources::safeName(const std::string& name) {
+bool Resources::isSafeName(const std::string& name) {
     if (name.empty() || name.size() > 128) return false;
     return std::all_of(name.begin(), name.end(), [](char ch) {
         return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-' || ch == ' ';
     });
+}
+
+std::string Resources::childrenFilePath(const std::string& file, const std::string& name) {
+    const std::string stem = file.ends_with(".json") ? file.substr(0, file.size() - 5) : file;
+    return stem + "/" + name + ".json";
 }
 
 std::string Resources::scenePath(const std::string& name) const {
@@ -68,7 +73,7 @@ std::string Resources::prefabPath(const std::string& name) const {
 }
 
 bool Resources::sceneExists(const std::string& name) const {
-    return safeName(name) && (scenes_.count(name) || fs::is_regular_file(scenePath(name)));
+    return isSafeName(name) && (scenes_.count(name) || fs::is_regular_file(scenePath(name)));
 }
 
 std::vector<std::string> Resources::sceneNames() const {
@@ -82,18 +87,100 @@ std::vector<std::string> Resources::sceneNames() const {
 
 const nlohmann::json& Resources::sceneJson(const std::string& name) {
     if (auto it = scenes_.find(name); it != scenes_.end()) return it->second;
-    if (!safeName(name)) throw LoadError("\"" + name + "\" is not a scene name");
+    if (!isSafeName(name)) throw LoadError("\"" + name + "\" is not a scene name");
     return scenes_[name] = readJsonFile(scenePath(name));
 }
 
 bool Resources::prefabExists(const std::string& name) const {
-    return safeName(name) && (prefabs_.count(name) || fs::is_regular_file(prefabPath(name)));
+    return isSafeName(name) && (prefabs_.count(name) || fs::is_regular_file(prefabPath(name)));
 }
 
 const nlohmann::json& Resources::prefabJson(const std::string& name) {
     if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second;
-    if (!safeName(name)) throw LoadError("\"" + name + "\" is not a prefab name");
+    if (!isSafeName(name)) throw LoadError("\"" + name + "\" is not a prefab name");
     return prefabs_[name] = readJsonFile(prefabPath(name));
+}
+
+namespace {
+// Collects the texts given to "name", "prefab" and "childrenFile" keys anywhere in a JSON text, without
+// building the document. Keys of components count too: more names than objects carry, never fewer.
+class NameScan final : public nlohmann::json::json_sax_t {
+public:
+    std::vector<std::string> names, prefabs, files;
+
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool binary(binary_t&) override { return value(); }
+    bool string(string_t& v) override {
+        if (key_ == "name")
+            names.push_back(v);
+        else if (key_ == "prefab")
+            prefabs.push_back(v);
+        else if (key_ == "childrenFile")
+            files.push_back(v);
+        return value();
+    }
+    bool start_object(std::size_t) override { return value(); }
+    bool end_object() override { return value(); }
+    bool start_array(std::size_t) override { return value(); }
+    bool end_array() override { return value(); }
+    bool key(string_t& k) override {
+        key_ = k;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+private:
+    bool value() {
+        key_.clear();
+        return true;
+    }
+    std::string key_;
+};
+}  // namespace
+
+const Resources::Names& Resources::namesIn(const std::string& path) {
+    if (auto it = names_.find(path); it != names_.end()) {
+        // A file that leads back to itself: what it leads to cannot be told short of building it.
+        static const Names anything{true, false, {}};
+        return it->second.scanning ? anything : it->second;
+    }
+    Names& out = names_[path];  // map nodes do not move: `out` stays valid through the recursion
+    out.scanning = true;
+    out.names.insert("GameObject");  // the name of an object that is given none
+    std::string text, why;
+    NameScan scan;
+    if (!readInputFile(path, text, why) || jsonTooDeepAt(text) != std::string::npos ||
+        !nlohmann::json::sax_parse(text, &scan)) {
+        out.any = true;
+        out.scanning = false;
+        return out;
+    }
+    out.names.insert(scan.names.begin(), scan.names.end());
+    std::vector<std::string> inner;
+    for (const std::string& p : scan.prefabs) {
+        if (!isSafeName(p)) continue;  // such a prefab is a load error: nothing is built from it
+        inner.push_back(prefabPath(p));
+    }
+    for (const std::string& f : scan.files)
+        if (isSafeName(f)) inner.push_back(childrenFilePath(path, f));
+    for (const std::string& p : inner) {
+        const Names& more = namesIn(p);
+        out.any = out.any || more.any;
+        out.names.insert(more.names.begin(), more.names.end());
+    }
+    out.scanning = false;
+    return out;
+}
+
+bool Resources::fileMayHoldName(const std::string& path, const std::string& name) {
+    const Names& n = namesIn(path);
+    return n.any || n.names.count(name) > 0;
 }
 
 void Resources::leaveParsedFilesAtExit() {

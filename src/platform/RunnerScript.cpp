@@ -55,7 +55,7 @@ struct ActionName {
         extraFields;  // other top-level keys the action takes besides "at"
 };
 
-const std::array<ActionName, 14> kActions{{
+const std::array<ActionName, 15> kActions{{
     {"press", Kind::Press, {}},
     {"hold", Kind::Hold, {"seconds"}},
     {"tap", Kind::Tap, {}},

@@ -1,5 +1,8 @@
 #include "platform/SceneLoader.h"
 
+#include <filesystem>
+
+#include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Registry.h"
 #include "platform/Resources.h"
@@ -30,12 +33,89 @@ void applyTransformKeys(GameObject& obj, const nlohmann::json& j, LoadContext& c
             obj.transform().setLocalEulerAngles(e);
         } else if (k == "scale") {
             FieldCodec<glm::vec3>::read(v, ctx, obj.transform().localScale);
-        } else if (k != "components" && k != "children" && k != "prefab") {
+        } else if (k != "components" && k != "children" && k != "childrenFile" && k != "prefab") {
             ctx.fail("unknown object key \"" + k + "\"");
         }
     }
 }
 }  // namespace
+
+void SceneLoader::keepChildrenPending(GameObject& obj, const nlohmann::json& name, LoadContext& ctx,
+                                      Resources& res, int depth, const Budget& budget) {
+    Scope g(ctx, "childrenFile");
+    if (!name.is_string() || !Resources::isSafeName(name.get<std::string>()))
+        ctx.fail("expected the name of a file (letters, digits, '_', '-' and spaces)");
+    auto pending = std::make_unique<PendingChildren>();
+    pending->file = Resources::childrenFilePath(ctx.file, name.get<std::string>());
+    // A missing file is an error of the load that names it, not of whatever first looks inside.
+    if (!std::filesystem::is_regular_file(pending->file)) ctx.fail("there is no file " + pending->file);
+    pending->resources = &res;
+    if (!ctx.laterRoots) ctx.laterRoots = std::make_shared<std::vector<std::weak_ptr<GameObject>>>();
+    pending->roots = ctx.laterRoots;
+    pending->nesting = budget.nesting + 1;
+    pending->prefabDepth = depth;
+    obj.setPendingChildren(std::move(pending));
+}
+
+void SceneLoader::finishLoad(LoadContext& ctx, const std::vector<std::shared_ptr<GameObject>>& roots) {
+    ctx.roots.clear();
+    for (auto& r : roots) ctx.roots.push_back(r.get());
+    if (ctx.laterRoots)
+        for (auto& r : roots) ctx.laterRoots->push_back(r);
+    runDeferred(ctx);
+}
+
+std::vector<std::shared_ptr<GameObject>> SceneLoader::buildPendingChildren(GameObject& obj) {
+    std::vector<std::shared_ptr<GameObject>> kids;
+    if (!obj.pending_ || obj.isDestroyed()) return kids;
+    // Taken first: a reference that leads back into this object finds the children being built.
+    const std::unique_ptr<PendingChildren> p = std::move(obj.pending_);
+    LoadContext ctx;
+    ctx.file = p->file;
+    ctx.laterRoots = p->roots;
+    for (auto& w : *p->roots)
+        if (auto r = w.lock()) ctx.roots.push_back(r.get());
+    try {
+        const nlohmann::json j = readJsonFile(p->file);
+        if (!j.is_object()) ctx.fail("a children file holds {\"children\": [...]}");
+        for (auto& [k, v] : j.items())
+            if (k != "children") {
+                ctx.place = {k};
+                ctx.fail("unknown key \"" + k + "\"");
+            }
+        ctx.place = {"children"};
+        const nlohmann::json& list = j.value("children", nlohmann::json::array());
+        if (!list.is_array()) ctx.fail("expected an array of objects");
+        if (p->nesting >= kMaxNesting)
+            ctx.fail("objects nest deeper than " + std::to_string(kMaxNesting) + " levels");
+        Budget budget;
+        budget.nesting = p->nesting;
+        for (size_t i = 0; i < list.size(); ++i) {
+            Scope gi(ctx, std::to_string(i));
+            kids.push_back(build(list[i], ctx, *p->resources, p->prefabDepth, budget));
+        }
+        ctx.place.clear();
+        // Attached before the references are resolved: they may lead into these children.
+        for (auto& k : kids) k->parent_ = &obj;
+        obj.children_.insert(obj.children_.begin(), kids.begin(), kids.end());
+        runDeferred(ctx);
+    } catch (const LoadError& e) {
+        std::erase_if(obj.children_, [&](const std::shared_ptr<GameObject>& c) {
+            return std::find(kids.begin(), kids.end(), c) != kids.end();
+        });
+        log("cannot build the children of " + obj.path() + ": " + e.what());
+        return {};
+    }
+    for (auto& k : kids) k->refreshActive(obj.activeInHierarchy());
+    if (obj.live_)
+        if (Engine* e = Engine::current()) e->childrenBuilt(kids, *p->marker);
+    return kids;
+}
+
+bool SceneLoader::childrenMayHoldName(const GameObject& obj, const std::string& name) {
+    if (!obj.pending_) return true;
+    return obj.pending_->resources->fileMayHoldName(obj.pending_->file, name);
+}
 
 void SceneLoader::runDeferred(LoadContext& ctx) {
     // Resolutions may not add more; run them in the order the fields were read.
@@ -103,13 +183,16 @@ std::shared_ptr<GameObject> SceneLoader::build(const nlohmann::json& j, LoadCont
         if (!pj.is_object() || !pj.contains("object")) inner.fail("a prefab file holds {\"object\": ...}");
         inner.place = {"object"};
         obj = build(pj["object"], inner, res, depth + 1, budget);
-        inner.roots = {obj.get()};
-        runDeferred(inner);
+        finishLoad(inner, {obj});
     } else {
         obj = std::make_shared<GameObject>();
     }
     applyTransformKeys(*obj, j, ctx);
     if (j.contains("components")) addComponents(*obj, j["components"], ctx);
+    if (j.contains("childrenFile")) {
+        if (j.contains("children")) ctx.fail("an object has \"children\" or \"childrenFile\", not both");
+        keepChildrenPending(*obj, j["childrenFile"], ctx, res, depth, budget);
+    }
     if (j.contains("children")) addChildren(*obj, j["children"], ctx, res, depth, budget);
     return obj;
 }
@@ -136,8 +219,7 @@ std::vector<std::shared_ptr<GameObject>> SceneLoader::buildScene(const nlohmann:
         }
     }
     ctx.place.clear();
-    for (auto& r : roots) ctx.roots.push_back(r.get());
-    runDeferred(ctx);
+    finishLoad(ctx, roots);
     return roots;
 }
 
@@ -147,8 +229,7 @@ std::shared_ptr<GameObject> SceneLoader::buildObject(const nlohmann::json& objec
     ctx.file = file;
     Budget budget;
     auto obj = build(object, ctx, res, 0, budget);
-    ctx.roots = {obj.get()};
-    runDeferred(ctx);
+    finishLoad(ctx, {obj});
     return obj;
 }
 

@@ -45,6 +45,25 @@ TEST(MainLevelScene, IsSmallAndLoadsForEveryLevel) {
     }
 }
 
+// The level scene holds all twenty levels; a process that plays one builds that one only, also when
+// it starts the scene again for another level.
+TEST(MainLevelScene, BuildsOnlyTheLevelThatIsPlayed) {
+    auto e = levelEngine(3);
+    for (int level : {3, 17, 17}) {
+        e->prefs().setInt("CurrentLevel", level);
+        ASSERT_TRUE(e->loadSceneNow("MainLevel")) << level;
+        brtest::frames(*e, 3);
+        LevelsActivate* layout = LevelsActivate::instance.get();
+        ASSERT_NE(layout, nullptr);
+        for (int n = 1; n <= LevelsActivate::kLevels; ++n) {
+            EXPECT_EQ(layout->level(n)->childrenPending(), n != level) << level << ": level " << n;
+            EXPECT_EQ(layout->level(n)->activeInHierarchy(), n == level) << level << ": level " << n;
+        }
+        EXPECT_EQ(layout->stopPosition(1)->parent()->parent(), layout->level(level));
+        EXPECT_NE(e->findWithTag("Player"), nullptr);
+    }
+}
+
 TEST(MainLevelScene, LevelsOneToThreeHaveTheirPassengers) {
     for (int level = 1; level <= 3; ++level) {
         auto e = levelEngine(level);

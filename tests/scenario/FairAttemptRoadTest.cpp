@@ -75,19 +75,19 @@ protected:
     std::string levelOneWith(const json& extra) {
         const fs::path real = BUSRIDE_ASSETS_DIR;
         const fs::path fx = fs::path(dir.dir()) / "assets";
-        fs::create_directories(fx / "scenes");
+        // Level 1's objects are in a file of their own; everything else is the shipped game's.
+        fs::create_directories(fx / "scenes" / "MainLevel");
         fs::create_symlink(real / "resources", fx / "resources");
         for (const auto& f : fs::directory_iterator(real / "scenes"))
-            if (f.path().filename() != "MainLevel.json")
+            if (f.path().filename() != "MainLevel")
                 fs::create_symlink(f.path(), fx / "scenes" / f.path().filename());
-        std::ifstream in(real / "scenes" / "MainLevel.json");
-        json scene = json::parse(in);
-        for (json& root : scene["objects"])
-            if (root["name"] == "LevelRoot")
-                for (json& level : root["children"])
-                    if (level["name"] == "Level1")
-                        for (const json& o : extra) level["children"].push_back(o);
-        std::ofstream(fx / "scenes" / "MainLevel.json") << scene.dump();
+        for (const auto& f : fs::directory_iterator(real / "scenes" / "MainLevel"))
+            if (f.path().filename() != "Level1.json")
+                fs::create_symlink(f.path(), fx / "scenes" / "MainLevel" / f.path().filename());
+        std::ifstream in(real / "scenes" / "MainLevel" / "Level1.json");
+        json level = json::parse(in);
+        for (const json& o : extra) level["children"].push_back(o);
+        std::ofstream(fx / "scenes" / "MainLevel" / "Level1.json") << level.dump();
         return fx.string();
     }
 

@@ -10,7 +10,8 @@ button handler the game does not register is an error (exit 1), nothing is writt
 
 Inputs: tools/level_builder/levels/levelNN.json (one per level; a level without a file gets a
 plain road with its bus stops). Outputs, always byte-identical for the same inputs and code:
-assets/scenes/MainLevel.json, assets/resources/prefabs/{truck1..5, truck1..5_model, Passenger,
+assets/scenes/MainLevel.json with each level's objects in assets/scenes/MainLevel/LevelN.json,
+assets/resources/prefabs/{truck1..5, truck1..5_model, Passenger,
 PassengerB}.json, assets/resources/textures_level.json, assets/resources/materials_level.json.
 """
 import argparse
@@ -107,8 +108,19 @@ def load_descriptions():
     return out
 
 
-def main_scene(descs, tex, reg):
+def split_levels(levels):
+    """Moves each level's children into a file of its own (scenes/MainLevel/LevelN.json), which the game
+    reads and builds only when that level is shown or looked into."""
+    parts = {}
+    for lv in levels:
+        parts["assets/scenes/MainLevel/%s.json" % lv["name"]] = {"children": lv.pop("children")}
+        lv["childrenFile"] = lv["name"]
+    return parts
+
+
+def main_scene(descs, tex, reg, parts):
     levels = [level.build(d, STOPS_PER_LEVEL[d["level"] - 1], tex) for d in descs]
+    parts.update(split_levels(levels))
     layout = scene.comp("LevelsActivate", **{"Level%d" % n: "/LevelRoot/Level%d" % n for n in range(1, 21)})
     objects = [
         scene.obj("LevelRoot", comps=[layout], children=levels),
@@ -162,11 +174,13 @@ def outputs(reg):
         files["assets/resources/prefabs/%s.json" % b["name"]] = prefab
     for name, p in people.prefabs().items():
         files["assets/resources/prefabs/%s.json" % name] = p
-    files["assets/scenes/MainLevel.json"] = main_scene(load_descriptions(), tex, reg)
+    parts = {}
+    files["assets/scenes/MainLevel.json"] = main_scene(load_descriptions(), tex, reg, parts)
+    files.update(parts)
     files["assets/resources/textures_level.json"] = dict(sorted({**own_textures, **hud.LABELS}.items()))
     files["assets/resources/materials_level.json"] = MATERIALS
     # Scenes are written compactly; the small resource files stay readable.
-    text = {k: (dump(v) if k.endswith("MainLevel.json") else json.dumps(v, indent=1) + "\n") for k, v in files.items()}
+    text = {k: (dump(v) if k.startswith("assets/scenes/") else json.dumps(v, indent=1) + "\n") for k, v in files.items()}
     return text
 
 
