@@ -322,7 +322,8 @@ void Engine::forEachObject(const std::function<void(GameObject&)>& f, bool inclu
 
 nlohmann::json Engine::sceneEnvironment() const {
     nlohmann::json env = environment_;
-    if (auto* over = findComponent<SceneEnvironment>(); over && over->environment.is_object()) {
+    const auto& found = activeComponents<SceneEnvironment>();
+    if (auto* over = found.empty() ? nullptr : found.front(); over && over->environment.is_object()) {
         if (!env.is_object()) env = nlohmann::json::object();
         for (auto& [k, v] : over->environment.items()) env[k] = v;
     }

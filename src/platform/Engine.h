@@ -21,9 +21,12 @@
 // (a full-screen advertisement covers it, as the platform's own advertisements pause an app),
 // game time stands still whatever the time scale says; the time scale itself is left alone, so
 // the game's own pause is as it was when the hold ends.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -161,6 +164,21 @@ public:
     T* findComponent(bool includeInactive = false) const {
         auto all = findAllComponents<T>(includeInactive);
         return all.empty() ? nullptr : all.front();
+    }
+    // findAllComponents<T>() of active objects, scanned again only when the scene's structure
+    // changed or one of them was destroyed: for lookups made every frame. The list is valid until
+    // the next call for the same T.
+    template <class T>
+    const std::vector<T*>& activeComponents() const {
+        LiveScan& scan = liveScans_[std::type_index(typeid(T))];
+        auto* list = static_cast<std::vector<T*>*>(scan.list.get());
+        if (!list || scan.version != structureVersion_ ||
+            std::any_of(list->begin(), list->end(), [](const T* c) { return c->isDestroyed(); })) {
+            auto fresh = std::make_shared<std::vector<T*>>(findAllComponents<T>());
+            list = fresh.get();
+            scan = {structureVersion_, std::move(fresh)};
+        }
+        return *list;
     }
     // Visits every object in scene order (scene, then objects that survive scene changes).
     void forEachObject(const std::function<void(GameObject&)>& f, bool includeInactive = true) const;
@@ -304,6 +322,11 @@ private:
     std::vector<Component*> hookLists_[kHookKinds];
     bool hookListsDirty_ = true;
     uint64_t structureVersion_ = 1;
+    struct LiveScan {
+        uint64_t version = 0;
+        std::shared_ptr<void> list;  // std::vector<T*> of the key's T
+    };
+    mutable std::unordered_map<std::type_index, LiveScan> liveScans_;
     Ref<UIButton> pressedButton_;
 };
 

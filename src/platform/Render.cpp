@@ -43,7 +43,7 @@ void FieldCodec<Material>::read(const nlohmann::json& j, LoadContext& ctx, Mater
 
 Camera* Camera::main() {
     Camera* first = nullptr;
-    for (Camera* c : engine().findAllComponents<Camera>()) {
+    for (Camera* c : engine().activeComponents<Camera>()) {
         if (!c->enabled) continue;
         if (c->gameObject().tag == "MainCamera") return c;
         if (!first) first = c;

@@ -50,18 +50,12 @@ int UIElement::drawLayer() const {
 std::vector<UIElement*> uiElementsInDrawOrder(const Engine& engine) {
     std::vector<std::pair<int, UIElement*>> found;
     bool layered = false;
-    engine.forEachObject(
-        [&](GameObject& o) {
-            for (const auto& comp : o.components()) {
-                if (!comp->enabled || comp->isDestroyed()) continue;
-                if (auto* e = dynamic_cast<UIElement*>(comp.get())) {
-                    const int l = e->drawLayer();
-                    layered = layered || l != 0;
-                    found.emplace_back(l, e);
-                }
-            }
-        },
-        false);
+    for (UIElement* e : engine.activeComponents<UIElement>()) {
+        if (!e->enabled) continue;
+        const int l = e->drawLayer();
+        layered = layered || l != 0;
+        found.emplace_back(l, e);
+    }
     if (layered)
         std::stable_sort(found.begin(), found.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });

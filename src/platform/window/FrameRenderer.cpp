@@ -33,6 +33,7 @@ void FrameRenderer::renderScene(const Engine& engine, int w, int h) {
     drawScreenTextures(engine, *batch_, *textures_);
     drawUiElements(engine, *batch_, *textures_, *text_);
     batch_->end();
+    text_->releaseRetired();
 }
 
 void FrameRenderer::renderGui(const Gui& gui, int w, int h) {
@@ -40,6 +41,7 @@ void FrameRenderer::renderGui(const Gui& gui, int w, int h) {
     batch_->begin(w, h, &stats_);
     drawGuiCommands(gui, *batch_, *textures_, *text_);
     batch_->end();
+    text_->releaseRetired();
 }
 
 int msaaSamplesFromEnvironment(int fallback) {

@@ -175,70 +175,59 @@ void SceneRenderer::collect(const Engine& engine, const glm::mat4& viewProj, con
         g.instances.push_back(inst);
         g.nearest = std::min(g.nearest, dist);
     };
-    engine.forEachObject(
-        [&](GameObject& o) {
-            if (!o.activeInHierarchy()) return;
-            bool transformDone = false;
-            glm::mat4 model;
-            for (const auto& comp : o.components()) {
-                auto* mr = dynamic_cast<MeshRenderer*>(comp.get());
-                if (!mr || !mr->enabled || mr->isDestroyed() || mr->mesh.is_null()) continue;
-                const GpuMesh* mesh = meshes_.meshFor(*mr);
-                if (!mesh || mesh->indexCount == 0) continue;
-                if (!transformDone) {
-                    model = o.transform().localToWorld();
-                    transformDone = true;
-                }
-                const glm::vec3 c = glm::vec3(model * glm::vec4(mesh->centre, 1.0f));
-                const float scale =
-                    std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                              glm::length(glm::vec3(model[2]))});
-                const float r = mesh->radius * scale;
-                const float dist = glm::length(c - eye);
-                if (mesh->far && dist > kFarDetail) mesh = mesh->far;
-                if (light.lights && mesh->lamp) {
-                    const glm::vec3 head = glm::vec3(model * glm::vec4(mesh->lampHead, 1.0f));
-                    groundLights_.push_back({{head.x, head.z}, {0, 1}, std::max(head.y, 1.0f) * 1.7f, false});
-                }
-                // Lost in the fog, or smaller than a pixel: not drawn (it may still cast a shadow).
-                const bool seen = dist - r < fogCull_ && r * pixelsPerRadian > 0.6f * dist;
-                const bool visible = seen && frustum.sphereVisible(c, r);
-                const bool casts =
-                    light.shadows && mr->castShadows && glm::length(c - shadowCentre) < shadowRadius + r;
-                if (!visible && !casts) {
-                    ++stats.culled;
-                    continue;
-                }
-                Instance inst;
-                std::memcpy(inst.model, glm::value_ptr(model), sizeof inst.model);
-                const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
-                for (int col = 0; col < 3; ++col) {
-                    inst.normal[col * 4 + 0] = nm[col].x;
-                    inst.normal[col * 4 + 1] = nm[col].y;
-                    inst.normal[col * 4 + 2] = nm[col].z;
-                    inst.normal[col * 4 + 3] = 0;
-                }
-                const Material& mat = mr->material;
-                std::memcpy(inst.colour, glm::value_ptr(mat.color), sizeof inst.colour);
-                const GLuint tex = mat.mainTexture ? textures_.sceneTexture(mat.mainTexture) : 0;
-                inst.params[0] = mat.unlit ? 1.0f : 0.0f;
-                inst.params[1] = mat.emission;
-                inst.params[2] = tex ? 1.0f : 0.0f;
-                inst.params[3] = 0;
-                const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
-                const GroupKey key{mesh, tex, mirrored};
-                if (visible) {
-                    if (mat.color.a < 0.99f)
-                        add(transparent_, transparentIndex_, key, inst, dist);
-                    else
-                        add(opaque_, opaqueIndex_, key, inst, dist);
-                } else {
-                    ++stats.culled;
-                }
-                if (casts && mat.color.a > 0.3f) add(casters_, shadowIndex_, {mesh, 0, false}, inst, dist);
-            }
-        },
-        false);
+    // In scene order, as the objects were laid out.
+    for (MeshRenderer* mr : engine.activeComponents<MeshRenderer>()) {
+        if (!mr->enabled || mr->mesh.is_null()) continue;
+        const GpuMesh* mesh = meshes_.meshFor(*mr);
+        if (!mesh || mesh->indexCount == 0) continue;
+        const glm::mat4 model = mr->gameObject().transform().localToWorld();
+        const glm::vec3 c = glm::vec3(model * glm::vec4(mesh->centre, 1.0f));
+        const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                      glm::length(glm::vec3(model[2]))});
+        const float r = mesh->radius * scale;
+        const float dist = glm::length(c - eye);
+        if (mesh->far && dist > kFarDetail) mesh = mesh->far;
+        if (light.lights && mesh->lamp) {
+            const glm::vec3 head = glm::vec3(model * glm::vec4(mesh->lampHead, 1.0f));
+            groundLights_.push_back({{head.x, head.z}, {0, 1}, std::max(head.y, 1.0f) * 1.7f, false});
+        }
+        // Lost in the fog, or smaller than a pixel: not drawn (it may still cast a shadow).
+        const bool seen = dist - r < fogCull_ && r * pixelsPerRadian > 0.6f * dist;
+        const bool visible = seen && frustum.sphereVisible(c, r);
+        const bool casts =
+            light.shadows && mr->castShadows && glm::length(c - shadowCentre) < shadowRadius + r;
+        if (!visible && !casts) {
+            ++stats.culled;
+            continue;
+        }
+        Instance inst;
+        std::memcpy(inst.model, glm::value_ptr(model), sizeof inst.model);
+        const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
+        for (int col = 0; col < 3; ++col) {
+            inst.normal[col * 4 + 0] = nm[col].x;
+            inst.normal[col * 4 + 1] = nm[col].y;
+            inst.normal[col * 4 + 2] = nm[col].z;
+            inst.normal[col * 4 + 3] = 0;
+        }
+        const Material& mat = mr->material;
+        std::memcpy(inst.colour, glm::value_ptr(mat.color), sizeof inst.colour);
+        const GLuint tex = mat.mainTexture ? textures_.sceneTexture(mat.mainTexture) : 0;
+        inst.params[0] = mat.unlit ? 1.0f : 0.0f;
+        inst.params[1] = mat.emission;
+        inst.params[2] = tex ? 1.0f : 0.0f;
+        inst.params[3] = 0;
+        const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+        const GroupKey key{mesh, tex, mirrored};
+        if (visible) {
+            if (mat.color.a < 0.99f)
+                add(transparent_, transparentIndex_, key, inst, dist);
+            else
+                add(opaque_, opaqueIndex_, key, inst, dist);
+        } else {
+            ++stats.culled;
+        }
+        if (casts && mat.color.a > 0.3f) add(casters_, shadowIndex_, {mesh, 0, false}, inst, dist);
+    }
     // Nearest first, so that the depth test spares the shading of what is hidden; see-through
     // surfaces farthest first, so that they blend over one another.
     std::sort(opaque_.begin(), opaque_.end(),

@@ -213,7 +213,8 @@ const char* const kSpriteVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPos;     // pixels, origin top left
 layout(location = 1) in vec2 aUv;      // texture uv, or the offset from the shape's centre in pixels
 layout(location = 2) in vec4 aColour;
-layout(location = 3) in vec4 aShape;   // half width, half height, corner radius, edge softness (<0: textured)
+layout(location = 3) in vec4 aShape;   // half width, half height, corner radius, edge softness (<0: textured,
+                                       // z 1 for coverage in red)
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColour;
@@ -237,6 +238,7 @@ void main() {
         // Premultiplied texel; the colour multiplies the straight colour (values above 1 brighten:
         // the classic tint scale doubles), alpha clamped.
         vec4 t = texture(uTexture, vUv);
+        if (vShape.z > 0.5) t = vec4(t.r);  // a glyph: coverage in red, white
         vec3 rgb = t.a > 0.0 ? t.rgb / t.a : vec3(0.0);
         float a = clamp(t.a * vColour.a, 0.0, 1.0);
         fragColour = vec4(min(rgb * vColour.rgb, vec3(1.0)) * a, a);

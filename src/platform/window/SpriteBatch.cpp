@@ -94,6 +94,15 @@ void SpriteBatch::image(GLuint texture, const Rect& r, float turnDegrees, glm::v
     push(r, uv, colour, {0, 0, 0, -1}, false, turnDegrees);
 }
 
+void SpriteBatch::glyph(GLuint atlas, const Rect& r, glm::vec4 colour, glm::vec4 uv) {
+    if (r.width == 0 || r.height == 0 || colour.a <= 0) return;
+    if (atlas != texture_) {
+        flush();
+        texture_ = atlas;
+    }
+    push(r, uv, colour, {0, 0, 1, -1}, false);
+}
+
 void SpriteBatch::roundRect(const Rect& r, float radius, glm::vec4 colour, float softness) {
     if (r.width <= 0 || r.height <= 0 || colour.a <= 0) return;
     // Any texture serves; keep the current one so that shapes and pictures share a batch.

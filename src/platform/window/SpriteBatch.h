@@ -26,6 +26,8 @@ public:
     // The same picture turned about the rectangle's centre, counter-clockwise on screen.
     void image(GLuint texture, const Rect& r, float turnDegrees, glm::vec4 colour,
                glm::vec4 uv = {0, 0, 1, 1});
+    // A glyph from an atlas that holds coverage in its red channel, drawn in `colour`.
+    void glyph(GLuint atlas, const Rect& r, glm::vec4 colour, glm::vec4 uv);
     void roundRect(const Rect& r, float radius, glm::vec4 colour, float softness = 1.0f);
     void end();
     int width() const { return width_; }

@@ -26,7 +26,7 @@ void TextDrawer::line(SpriteBatch& batch, GlyphAtlas& atlas, const std::string& 
             if (scale != glm::vec2(1.0f))
                 r = {centre.x + (r.x - centre.x) * scale.x, centre.y + (r.y - centre.y) * scale.y,
                      r.width * scale.x, r.height * scale.y};
-            batch.image(atlas.texture(), r, colour, {g->u0, g->v0, g->u1, g->v1});
+            batch.glyph(atlas.texture(), r, colour, {g->u0, g->v0, g->u1, g->v1});
         }
         pen += g->advance;
     }

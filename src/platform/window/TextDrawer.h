@@ -30,6 +30,8 @@ class TextDrawer {
 public:
     // Draws text in a box (window pixels, origin top left), centred vertically; long text wraps.
     void draw(SpriteBatch& batch, const std::string& text, const Rect& box, const ScreenTextStyle& style);
+    // After the batch has drawn everything queued: frees atlas textures that were replaced.
+    void releaseRetired() { atlases_.releaseRetired(); }
 
 private:
     void line(SpriteBatch& batch, GlyphAtlas& atlas, const std::string& text, float x, float baseline,

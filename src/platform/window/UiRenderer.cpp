@@ -77,7 +77,7 @@ void drawButton(const UIButton& b, const Rect& r, float s, SpriteBatch& batch, G
 
 void drawScreenTextures(const Engine& engine, SpriteBatch& batch, GpuTextureCache& textures) {
     std::vector<ScreenTexture*> list;
-    for (ScreenTexture* t : engine.findAllComponents<ScreenTexture>())
+    for (ScreenTexture* t : engine.activeComponents<ScreenTexture>())
         if (t->enabled && t->texture) list.push_back(t);
     // Higher z lies in front.
     std::stable_sort(list.begin(), list.end(),
