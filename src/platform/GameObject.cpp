@@ -273,6 +273,7 @@ Component* GameObject::addComponent(const std::string& className) {
 void GameObject::attachComponent(std::shared_ptr<Component> c, const ClassInfo& info) {
     c->owner_ = this;
     c->info_ = &info;
+    c->classIndex_ = info.index;
     components_.push_back(c);
     if (live_)
         if (Engine* e = Engine::current()) e->componentAttached(*c);
