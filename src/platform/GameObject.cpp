@@ -166,9 +166,11 @@ const ClassInfo& pendingChildrenClass() {
 }
 
 void GameObject::setPendingChildren(std::unique_ptr<PendingChildren> pending) {
-    pending->marker = std::make_shared<PendingChildrenMarker>();
-    pending->marker->owner_ = this;
-    pending->marker->info_ = &pendingChildrenClass();
+    if (!childrenMarker_) {
+        childrenMarker_ = std::make_shared<PendingChildrenMarker>();
+        childrenMarker_->owner_ = this;
+        childrenMarker_->info_ = &pendingChildrenClass();
+    }
     pending_ = std::move(pending);
 }
 

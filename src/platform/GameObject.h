@@ -149,6 +149,8 @@ private:
     std::vector<std::shared_ptr<GameObject>> children_;
     std::vector<std::shared_ptr<Component>> components_;
     std::unique_ptr<PendingChildren> pending_;
+    // Kept as long as the object: the engine's lists may still name it after the children are built.
+    std::shared_ptr<Component> childrenMarker_;
 };
 
 }  // namespace br
