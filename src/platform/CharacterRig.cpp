@@ -1,6 +1,7 @@
 #include "platform/CharacterRig.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/Animator.h"
 #include "platform/Engine.h"
@@ -94,13 +95,22 @@ void CharacterRig::update() {
 }
 
 void CharacterRig::apply(const Pose& p) {
-    auto limb = [](const Ref<GameObject>& ref, float swing, float spread) {
-        if (GameObject* o = ref.get()) o->transform().localRotation = eulerToQuat({swing, 0.0f, spread});
+    auto limb = [](const Ref<GameObject>& ref, LimbTurn& turn, float swing, float spread) {
+        GameObject* o = ref.get();
+        if (!o) return;
+        // The same angles give the same rotation: compared bit for bit (0 and -0 differ).
+        if (std::memcmp(&swing, &turn.swing, sizeof swing) != 0 ||
+            std::memcmp(&spread, &turn.spread, sizeof spread) != 0) {
+            turn.swing = swing;
+            turn.spread = spread;
+            turn.rotation = eulerToQuat({swing, 0.0f, spread});
+        }
+        o->transform().localRotation = turn.rotation;
     };
-    limb(legL_, p.legL, 0.0f);
-    limb(legR_, p.legR, 0.0f);
-    limb(armL_, p.armL, -p.armSpreadL);
-    limb(armR_, p.armR, p.armSpreadR);
+    limb(legL_, turns_[0], p.legL, 0.0f);
+    limb(legR_, turns_[1], p.legR, 0.0f);
+    limb(armL_, turns_[2], p.armL, -p.armSpreadL);
+    limb(armR_, turns_[3], p.armR, p.armSpreadR);
     if (GameObject* h = head_.get()) h->transform().localPosition = headRest_ + glm::vec3(0, p.headBob, 0);
     // Whole-body poses change the root only by the difference to what was applied before, so a
     // walk tween or a turn set by another component is kept.

@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/Component.h"
+#include "platform/MathUtil.h"
 
 namespace br {
 
@@ -37,6 +38,12 @@ private:
     void apply(const Pose& p);
     Ref<Animator> animator_;
     Ref<GameObject> legL_, legR_, armL_, armR_, head_;
+    // Each limb's last angles and the rotation made of them: a limb at rest is not turned again.
+    struct LimbTurn {
+        float swing = 0, spread = 0;
+        glm::quat rotation = eulerToQuat({0.0f, 0.0f, 0.0f});
+    };
+    LimbTurn turns_[4];
     glm::vec3 headRest_{0.0f};
     std::string state_;
     float clock_ = 0;

@@ -69,12 +69,15 @@ public:
     T* getComponent() const;
 
     bool started() const { return started_; }
+    // Its class's place in the registry, -1 outside it (see GameObject::getComponent).
+    int classIndex() const { return classIndex_; }
 
 private:
     friend class GameObject;
     friend class Engine;
     GameObject* owner_ = nullptr;
     const ClassInfo* info_ = nullptr;
+    int classIndex_ = -1;
     bool awoken_ = false;
     bool started_ = false;
 };

@@ -121,13 +121,13 @@ void Engine::objectBecameLive(GameObject& root) {
             o.live_ = true;
             for (auto& c : o.components_) components_.push_back(c.get());
             // Where the components of its children would be.
-            if (o.pending_) components_.push_back(o.pending_->marker.get());
+            if (o.pending_) components_.push_back(o.childrenMarker_.get());
         }
         if (o.activeInHierarchy_) {
             for (auto& c : o.components_)
                 if (!c->awoken_) toWake.push_back(c.get());
             // Its children are built when their turn to wake comes, as if they had been there all along.
-            if (o.pending_) toWake.push_back(o.pending_->marker.get());
+            if (o.pending_) toWake.push_back(o.childrenMarker_.get());
         }
         for (auto& ch : o.children_) visit(*ch);
     };
@@ -155,7 +155,7 @@ void Engine::childrenBuilt(const std::vector<std::shared_ptr<GameObject>>& child
     std::function<void(GameObject&)> visit = [&](GameObject& o) {
         o.live_ = true;
         for (auto& c : o.components_) joined.push_back(c.get());
-        if (o.pending_) joined.push_back(o.pending_->marker.get());
+        if (o.pending_) joined.push_back(o.childrenMarker_.get());
         for (auto& ch : o.children_) visit(*ch);
     };
     for (auto& ch : children) visit(*ch);
@@ -237,7 +237,7 @@ void Engine::destroyNow(GameObject& obj) {
         scheduler_.cancelAll(*c);
         scheduler_.stopSequences(*c);
     }
-    if (obj.pending_) obj.pending_->marker->destroyed_ = true;
+    if (obj.pending_) obj.childrenMarker_->destroyed_ = true;
     obj.destroyed_ = true;
     needPurge_ = true;
 }

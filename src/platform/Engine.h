@@ -151,7 +151,8 @@ public:
     GameObject* find(const std::string& name) const;
     GameObject* findWithTag(const std::string& tag) const;
     std::vector<GameObject*> findAllWithTag(const std::string& tag) const;
-    // Including inactive objects (for the snapshot and tools).
+    // Including inactive objects (for the snapshot and tools). Children still in their file are built
+    // on the way where that file may hold the name.
     GameObject* findIncludingInactive(const std::string& name) const;
     template <class T>
     std::vector<T*> findAllComponents(bool includeInactive = false) const {
@@ -180,7 +181,8 @@ public:
         }
         return *list;
     }
-    // Visits every object in scene order (scene, then objects that survive scene changes).
+    // Visits every object in scene order (scene, then objects that survive scene changes). Including
+    // inactive objects, it builds every child still in its file on the way.
     void forEachObject(const std::function<void(GameObject&)>& f, bool includeInactive = true) const;
 
     // --- the frame ---

@@ -160,9 +160,11 @@ const ClassInfo& pendingChildrenClass() {
 }
 
 void GameObject::setPendingChildren(std::unique_ptr<PendingChildren> pending) {
-    pending->marker = std::make_shared<PendingChildrenMarker>();
-    pending->marker->owner_ = this;
-    pending->marker->info_ = &pendingChildrenClass();
+    if (!childrenMarker_) {
+        childrenMarker_ = std::make_shared<PendingChildrenMarker>();
+        childrenMarker_->owner_ = this;
+        childrenMarker_->info_ = &pendingChildrenClass();
+    }
     pending_ = std::move(pending);
 }
 
@@ -267,6 +269,7 @@ Component* GameObject::addComponent(const std::string& className) {
 void GameObject::attachComponent(std::shared_ptr<Component> c, const ClassInfo& info) {
     c->owner_ = this;
     c->info_ = &info;
+    c->classIndex_ = info.index;
     components_.push_back(c);
     if (live_)
         if (Engine* e = Engine::current()) e->componentAttached(*c);

@@ -149,6 +149,8 @@ private:
     std::vector<std::shared_ptr<GameObject>> children_;
     std::vector<std::shared_ptr<Component>> components_;
     std::unique_ptr<PendingChildren> pending_;
+    // Kept as long as the object: the engine's lists may still name it after the children are built.
+    std::shared_ptr<Component> childrenMarker_;
 };
 
 }  // namespace br
@@ -157,6 +159,18 @@ private:
 
 namespace br {
 const std::string& classNameOf(const std::type_info& type);
+// The component as a T, or nullptr. Whether a class is a T is asked of the language once per
+// registered class (every component of a class has that class's type), not once per look-up.
+template <class T>
+T* componentAs(Component* c) {
+    const int i = c->classIndex();
+    if (i < 0) return dynamic_cast<T*>(c);
+    static std::vector<signed char> isA;  // by class index: -1 not yet known, 0 no, 1 yes
+    if (static_cast<size_t>(i) >= isA.size()) isA.resize(static_cast<size_t>(i) + 1, -1);
+    signed char& known = isA[static_cast<size_t>(i)];
+    if (known < 0) known = dynamic_cast<T*>(c) ? 1 : 0;
+    return known ? static_cast<T*>(c) : nullptr;
+}
 template <class T>
 T* GameObject::addComponent() {
     return static_cast<T*>(addComponent(classNameOf(typeid(T))));
@@ -167,7 +181,7 @@ inline bool Component::isActiveAndEnabled() const {
 template <class T>
 T* GameObject::getComponent() const {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) return t;
+        if (auto* t = componentAs<T>(c.get()); t && !c->isDestroyed()) return t;
     return nullptr;
 }
 template <class T>
@@ -186,7 +200,7 @@ template <class T>
 void GameObject::getComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) out.push_back(t);
+        if (auto* t = componentAs<T>(c.get()); t && !c->isDestroyed()) out.push_back(t);
     for (auto& ch : children()) ch->getComponentsInChildren<T>(out, includeInactive);
 }
 }  // namespace br

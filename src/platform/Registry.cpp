@@ -46,6 +46,7 @@ ClassInfo& Registry::add(const std::string& name, std::type_index type) {
     auto info = std::make_unique<ClassInfo>();
     info->name = name;
     info->type = type;
+    info->index = static_cast<int>(classes_.size());
     classes_.push_back(std::move(info));
     return *classes_.back();
 }

@@ -67,6 +67,7 @@ enum HookBits : unsigned { kHookFixed = 1, kHookUpdate = 2, kHookLate = 4, kHook
 
 struct ClassInfo {
     std::string name;
+    int index = -1;  // place in the registry (dense, from 0); -1 for a class outside it
     unsigned hooks = kHookFixed | kHookUpdate | kHookLate | kHookGui;
     std::type_index type = typeid(void);
     std::function<std::shared_ptr<Component>()> create;

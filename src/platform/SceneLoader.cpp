@@ -104,11 +104,11 @@ std::vector<std::shared_ptr<GameObject>> SceneLoader::buildPendingChildren(GameO
             return std::find(kids.begin(), kids.end(), c) != kids.end();
         });
         log("cannot build the children of " + obj.path() + ": " + e.what());
-        return {};
+        kids.clear();
     }
     for (auto& k : kids) k->refreshActive(obj.activeInHierarchy());
     if (obj.live_)
-        if (Engine* e = Engine::current()) e->childrenBuilt(kids, *p->marker);
+        if (Engine* e = Engine::current()) e->childrenBuilt(kids, *obj.childrenMarker_);
     return kids;
 }
 

@@ -40,10 +40,9 @@ struct PendingChildren {
     std::shared_ptr<std::vector<std::weak_ptr<GameObject>>> roots;
     int nesting = 0;      // objects above the children
     int prefabDepth = 0;  // prefabs the object lies within
-    // Holds the place of the children's components in the engine's list until they are built.
-    std::shared_ptr<Component> marker;
 };
-// The class of those markers: no hooks, never woken, in no registry.
+// The class of the marker that holds the place of unbuilt children's components in the engine's
+// list (GameObject's childrenMarker_): no hooks, never woken, in no registry.
 const ClassInfo& pendingChildrenClass();
 
 class SceneLoader {

@@ -615,3 +615,37 @@ TEST_F(EngineTest, AnUnscaledTweenPlaysWhileTheGameIsPaused) {
     EXPECT_EQ(e->find("Page")->transform().localScale, glm::vec3(0, 0, 1));
     EXPECT_EQ(e->find("World")->transform().localScale, glm::vec3(1, 1, 1));
 }
+
+// Typed look-ups answer as the language's own cast does for every registered class, asked again and
+// again (the answer per class is kept), for the class itself, a base class and classes it is not.
+TEST(ComponentLookupTest, TypedLookupsAgreeWithTheLanguageForEveryClass) {
+    TestAssets assets;
+    auto e = assets.engine();
+    // Not in the scene: the components are only made, none of them wakes.
+    auto holder = std::make_shared<br::GameObject>("Holder");
+    for (const br::ClassInfo* info : br::Registry::instance().all()) {
+        br::Component* c = holder->addComponent(info->name);
+        ASSERT_NE(c, nullptr) << info->name;
+        for (int again = 0; again < 2; ++again) {
+            EXPECT_EQ(br::componentAs<br::Collider>(c), dynamic_cast<br::Collider*>(c)) << info->name;
+            EXPECT_EQ(br::componentAs<br::UIElement>(c), dynamic_cast<br::UIElement*>(c)) << info->name;
+            EXPECT_EQ(br::componentAs<br::BoxCollider>(c), dynamic_cast<br::BoxCollider*>(c)) << info->name;
+            EXPECT_EQ(br::componentAs<br::Rigidbody>(c), dynamic_cast<br::Rigidbody*>(c)) << info->name;
+            EXPECT_EQ(br::componentAs<HookRecorder>(c), dynamic_cast<HookRecorder*>(c)) << info->name;
+            EXPECT_EQ(br::componentAs<br::Component>(c), c) << info->name;
+        }
+    }
+    // A base class finds the first of its kin in the object's order, and all of them.
+    br::Collider* first = nullptr;
+    size_t kin = 0;
+    for (auto& c : holder->components())
+        if (auto* col = dynamic_cast<br::Collider*>(c.get())) {
+            if (!first) first = col;
+            ++kin;
+        }
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(holder->getComponent<br::Collider>(), first);
+    std::vector<br::Collider*> colliders;
+    holder->getComponentsInChildren<br::Collider>(colliders, true);
+    EXPECT_EQ(colliders.size(), kin);
+}

@@ -27,7 +27,14 @@ std::vector<std::string> gHooks;
 class HookNotes : public br::Component {
 public:
     br::Ref<br::GameObject> other;
-    void awake() override { note("awake"); }
+    std::string findOnWaking;  // an object looked up while the scene wakes
+    void awake() override {
+        note("awake");
+        if (!findOnWaking.empty()) {
+            br::GameObject* found = br::engine().find(findOnWaking);
+            note("found " + (found ? found->path() : std::string("nothing")));
+        }
+    }
     void start() override { note("start"); }
     void update() override { note("update"); }
     void onDestroy() override { note("destroy"); }
@@ -58,15 +65,17 @@ void writeTwoFormScene(const TestAssets& assets, bool inFiles) {
         s["children"] = shown;
         h["children"] = hidden;
     }
+    // The first to wake looks into the children of "Shown" before their turn to wake.
+    const nlohmann::json finder = nlohmann::json::array({{{"type", "HookNotes"}, {"findOnWaking", "S11"}}});
     assets.scene("S", {{"objects",
-                        {{{"name", "Root"}, {"components", notes}, {"children", {s, h, {{"name", "Mid"}}}}},
+                        {{{"name", "Root"}, {"components", finder}, {"children", {s, h, {{"name", "Mid"}}}}},
                          {{"name", "Tail"}, {"components", notes}}}}});
 }
 
 }  // namespace
 
 BR_COMPONENT(HookNotes) {
-    c.field("other", &HookNotes::other);
+    c.field("other", &HookNotes::other).field("findOnWaking", &HookNotes::findOnWaking);
 }
 
 BR_COMPONENT(Linker) {
@@ -237,6 +246,7 @@ TEST(SceneLoaderTest, ChildrenInTheirOwnFileWakeAsIfTheyHadBeenThereAllAlong) {
     // References from a file reach the scene file's objects and another file's.
     EXPECT_NE(std::find(runs[1].begin(), runs[1].end(), "S1.awake>Mid"), runs[1].end());
     EXPECT_NE(std::find(runs[1].begin(), runs[1].end(), "H1.awake>S11"), runs[1].end());
+    EXPECT_NE(std::find(runs[1].begin(), runs[1].end(), "Root.found /Root/Shown/S1/S11"), runs[1].end());
 }
 
 // A search by name builds no file that cannot hold the name, and still finds the first object of that
