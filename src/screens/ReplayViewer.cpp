@@ -135,8 +135,8 @@ void ReplayViewer::runFrames(size_t n, size_t limit) {
     for (size_t i = 0; i < n && frame() < limit; ++i) {
         const auto* session = runs::ReplaySession::active();
         if (!session || session->finished()) break;
-        // The engine takes the recorded frame's delta and input; the live queue stays the viewer's.
-        engine_.inputQueue().buildFrame(live_);
+        // The engine takes the recorded frame's delta and input; the live queue stays the viewer's
+        // (taken once a shown frame, so that its presses reach the controls).
         engine_.frame(kTailDelta);
         ++engineFrames_;
     }

@@ -235,8 +235,55 @@ TEST(ReplayViewerTest, TheLiveInputDrivesTheViewerAndNotTheGame) {
     }
     EXPECT_EQ(v->frame(), static_cast<size_t>(kShown));
     EXPECT_EQ(state(*g.e), quiet) << "the game saw live input";
-    EXPECT_EQ(v->view(), replaycam::View::Orbit) << "a drag makes the view the free orbit";
+    EXPECT_EQ(v->view(), replaycam::View::Orbit) << "the driving keys turn the viewer's orbit";
     EXPECT_NE(v->orbit().headingDegrees, heading) << "the viewer did not see the live input";
+}
+
+TEST(ReplayViewerTest, TapsReachTheControlsAndADragTurnsTheOrbit) {
+    if (!haveLevel()) GTEST_SKIP() << "no level scene";
+    const runs::RunRecord& rec = levelOneRun();
+    Game g;
+    ReplayViewer* v = watch(*g.e, rec);
+    ASSERT_NE(v, nullptr);
+    br::InputQueue& in = g.e->inputQueue();
+    const float H = static_cast<float>(g.e->screenHeight());
+    const auto L = ReplayViewer::layout(g.e->screenWidth(), g.e->screenHeight());
+    // A tap as a player's finger or mouse makes it: down in one shown frame, up in the next.
+    const auto tap = [&](const br::Rect& guiRect) {
+        const glm::vec2 at{guiRect.center().x, H - guiRect.center().y};
+        in.pointerButton(0, true, at, br::InputQueue::Device::Mouse);
+        show(*g.e);
+        in.pointerButton(0, false, at, br::InputQueue::Device::Mouse);
+        show(*g.e);
+    };
+    tap(L.speeds[2]);
+    EXPECT_EQ(v->speed(), 4);
+    tap(L.views[static_cast<int>(replaycam::View::Top)]);
+    EXPECT_EQ(v->view(), replaycam::View::Top);
+    tap(L.playPause);
+    EXPECT_TRUE(v->paused());
+    const size_t at = v->frame();
+    // The timeline: pressed at its three-quarter mark and let go there.
+    const br::Rect mark{L.track.x + L.track.width * 0.75f - 1, L.track.y, 2, L.track.height};
+    tap(mark);
+    EXPECT_NEAR(v->seconds() / v->totalSeconds(), 0.75, 0.01);
+    EXPECT_GT(v->frame(), at);
+    tap(L.views[static_cast<int>(replaycam::View::Side)]);
+    ASSERT_EQ(v->view(), replaycam::View::Side);
+    // A drag over the picture (the mouse held and moved) takes the view to the orbit and turns it.
+    const float heading = v->orbit().headingDegrees;
+    const glm::vec2 from{640, 400};
+    in.pointerButton(0, true, from, br::InputQueue::Device::Mouse);
+    show(*g.e);
+    for (int i = 1; i <= 10; ++i) {
+        in.pointerMove(from + glm::vec2(20.0f * static_cast<float>(i), 0), br::InputQueue::Device::Mouse);
+        show(*g.e);
+    }
+    in.pointerButton(0, false, from + glm::vec2(200, 0), br::InputQueue::Device::Mouse);
+    show(*g.e);
+    EXPECT_EQ(v->view(), replaycam::View::Orbit);
+    EXPECT_GT(std::abs(br::deltaAngle(heading, v->orbit().headingDegrees)), 20.0f);
+    EXPECT_TRUE(v->paused()) << "the drag pressed no control";
 }
 
 TEST(ReplayViewerTest, LeavingComesBackToTheSameScreenAndStore) {
