@@ -296,6 +296,9 @@ TEST(ReplayViewerTest, LeavingComesBackToTheSameScreenAndStore) {
     ASSERT_FALSE(screen["Btn_Replay"].is_null()) << "the finished run is offered";
     ASSERT_FALSE(screen["yourTime"].is_null());
     br::PrefsStore* real = &g.e->prefs();
+    const std::string bus = runs::finishedRun()->bus;
+    const std::optional<runs::RunRecord> best = runs::bestRun(*real, 1, bus);
+    ASSERT_TRUE(best) << "the first finish of level 1 is its best run";
 
     // Watched a while, sought back, then left part way.
     click(*g.e, "Btn_Replay");
@@ -316,7 +319,19 @@ TEST(ReplayViewerTest, LeavingComesBackToTheSameScreenAndStore) {
     EXPECT_EQ(screenOf(*g.e), screen);
     EXPECT_EQ(storeOf(g.e->prefs()), store);
     EXPECT_EQ(br::makeSnapshot(*g.e, {})["shared"], shared);
-    // The screen works as before: the next level goes on from the same state.
+    const std::optional<runs::RunRecord> bestAfter = runs::bestRun(*real, 1, bus);
+    ASSERT_TRUE(bestAfter);
+    EXPECT_EQ(bestAfter->inputs, best->inputs);
+    EXPECT_EQ(bestAfter->finishSeconds, best->finishSeconds);
+
+    // Once more, to its end and back: still the same screen, and the screen still works.
+    click(*g.e, "Btn_Replay");
+    g.e->frame(kFrame);
+    ASSERT_NE(ReplayViewer::active(), nullptr);
+    ReplayViewer::active()->leave();
+    show(*g.e);
+    EXPECT_EQ(screenOf(*g.e), screen);
+    EXPECT_EQ(storeOf(g.e->prefs()), store);
     run(*g.e, 1.0);
     EXPECT_EQ(storeOf(g.e->prefs()), store);
     EXPECT_EQ(screenOf(*g.e), screen);
