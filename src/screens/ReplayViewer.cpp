@@ -186,9 +186,14 @@ void ReplayViewer::steerCamera(double seconds, bool snap) {
     if (!b) return;
     const br::Transform& t = b->transform();
     replaycam::Pose want = replaycam::viewPose(view_, t.position(), t.rotation(), orbit_);
+    const glm::vec3 pivot = replaycam::pivot(t.position());
+    // A tall screen sees a narrow strip across: the camera stands back to keep the bus's length in it.
+    const float aspect =
+        static_cast<float>(engine_.screenWidth()) / static_cast<float>(engine_.screenHeight());
+    if (const float back = std::max(1.0f, 1.25f / aspect); back > 1.0f)
+        want.eye = pivot + (want.eye - pivot) * back;
     if (view_ != replaycam::View::Top) {
         // Kept on the near side of walls and canopies, as the game's own camera is.
-        const glm::vec3 pivot = t.position() + glm::vec3(0, 1.6f, 0);
         const glm::vec3 eye = camclear::clearPosition(pivot, want.eye);
         if (eye != want.eye) want = replaycam::Pose{eye, br::lookRotation(pivot - eye)};
     }

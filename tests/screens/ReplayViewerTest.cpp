@@ -403,7 +403,7 @@ TEST(ReplayCameraTest, EachViewWatchesTheBusFromItsSide) {
         EXPECT_GT(off.y, c.minHeight) << name;
         // It looks at the bus: the bus lies within a few degrees of the middle of the picture.
         const glm::vec3 look = p.rotation * glm::vec3(0, 0, 1);
-        const glm::vec3 toBus = glm::normalize(bus + glm::vec3(0, 1.6f, 0) - p.eye);
+        const glm::vec3 toBus = glm::normalize(replaycam::pivot(bus) - p.eye);
         EXPECT_GT(glm::dot(look, toBus), c.view == replaycam::View::Behind ? 0.9f : 0.999f) << name;
     }
 }
@@ -426,7 +426,7 @@ TEST(ReplayCameraTest, TheOrbitTurnsByDragAndKeepsItsBounds) {
     // The orbit's camera stands at its distance from the bus's middle and looks at it.
     const glm::vec3 bus{5, 1, 5};
     const replaycam::Pose p = replaycam::viewPose(replaycam::View::Orbit, bus, glm::quat(1, 0, 0, 0), o);
-    const glm::vec3 pivot = bus + glm::vec3(0, 1.6f, 0);
+    const glm::vec3 pivot = replaycam::pivot(bus);
     EXPECT_NEAR(glm::length(p.eye - pivot), o.distance, 1e-3f);
     EXPECT_GT(glm::dot(p.rotation * glm::vec3(0, 0, 1), glm::normalize(pivot - p.eye)), 0.9999f);
 }
