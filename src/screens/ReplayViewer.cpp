@@ -46,7 +46,11 @@ bool ReplayViewer::open(br::Engine& engine, const runs::RunRecord& run) {
         return false;
     }
     std::unique_ptr<ReplayViewer> v(new ReplayViewer(engine, run));
-    if (v->frameTimes_.size() < 2 || !v->startSession(false)) return false;
+    if (v->frameTimes_.size() < 2) {
+        engine.logLine("replay: the run of level " + std::to_string(run.level) + " holds no frames to play");
+        return false;
+    }
+    if (!v->startSession(false)) return false;
     v->windowRender_ = std::move(engine.renderHook);
     engine.renderHook = nullptr;
     engine.view = {};

@@ -345,6 +345,16 @@ TEST(ReplayViewerTest, TheLevelCompleteScreenOffersAReplayOnlyWithARecording) {
         run(*g.e, 3.0);
         EXPECT_EQ(activeNamed(*g.e, "Btn_Replay"), recorded);
         EXPECT_TRUE(activeNamed(*g.e, "Btn_Home"));
+        if (!recorded) continue;
+        // A run with no frames to play: the press says so and the screen stays as it is.
+        TraceLog log;
+        log.attach(*g.e);
+        click(*g.e, "Btn_Replay");
+        run(*g.e, 0.5);
+        EXPECT_EQ(ReplayViewer::active(), nullptr);
+        EXPECT_FALSE(g.e->frameDriver);
+        EXPECT_EQ(g.e->sceneName(), scenes::kLevelComplete);
+        EXPECT_FALSE(log.of("log").empty());
     }
     runs::setFinishedRun(std::nullopt);
 }
