@@ -89,7 +89,6 @@ namespace {
 // --- the attempt being recorded ---
 
 struct Recorder {
-    br::Engine* engine = nullptr;
     std::unique_ptr<RunRecord> run;
     br::InputRecorder frames;
     float nextPose = 0;
@@ -321,9 +320,7 @@ void setFinishedRun(std::optional<RunRecord> run) {
 }
 
 void installRecorder(br::Engine& engine) {
-    Recorder& r = recorder();
-    r.engine = &engine;
-    r.run.reset();
+    recorder().run.reset();
     engine.beforeSceneStarts = [&engine](const std::string& name) {
         // A replay puts its recorded state back first, so that its attempt starts as the recorded one did.
         ReplaySession::sceneStarts(engine, name);
@@ -332,7 +329,13 @@ void installRecorder(br::Engine& engine) {
     };
     engine.onFrameInput = [&engine](double delta, const br::Input& input) { onFrame(engine, delta, input); };
     auto& hooks = br::AutomationHooks::instance();
-    hooks.replay = [&engine](int level, const std::string& bus, bool now, std::string& reason) {
+    hooks.replay = [](int level, const std::string& bus, bool now, std::string& reason) {
+        br::Engine* running = br::Engine::current();
+        if (!running) {
+            reason = "no engine is running";
+            return false;
+        }
+        br::Engine& engine = *running;
         const std::string which = bus.empty() ? JControlledCar::selectedbike.value_or("truck5") : bus;
         std::optional<RunRecord> run = bestRun(engine.prefs(), level, which);
         if (!run) {

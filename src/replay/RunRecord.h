@@ -59,7 +59,8 @@ std::optional<RunRecord> bestRun(br::PrefsStore& store, int level, const std::st
 // Stores the run if no run of its level and bus is stored (by this build) or it is faster than that one.
 bool offerRun(br::PrefsStore& store, const RunRecord& run);
 
-// The run being recorded now (null outside a level): its stopSeconds grow as stops are completed.
+// The run being recorded now (null outside a level): its stopSeconds and poses grow as the level goes on
+// (its inputs are filled in when it finishes).
 const RunRecord* currentRun();
 // The attempt that finished last, whole (its frames included), whether or not it set a best time:
 // what the level-complete screen offers to watch. Null until one finishes; a replay's own attempt

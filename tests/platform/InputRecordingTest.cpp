@@ -81,6 +81,9 @@ std::vector<Frame> sampleFrames() {
     in.touches[1] = {-7, TouchPhase::Canceled, {1100, 90}, {-0.0f, 0}};
     in.gamepad = {true, -0.73f, 1.0f, 0.5f, true, false, true, false};
     f.push_back({0.0333, in});
+    // One finger moves by exactly its movement, the other stays as it was.
+    in.touches[0] = {0, TouchPhase::Moved, in.touches[0].position + glm::vec2(1.5f, -2), {1.5f, -2}};
+    f.push_back({0.0333, in});
     in.gamepad = {true, 0.1234567f, 0, 0.00390625f, false, true, false, true};
     in.tiltSensor = true;
     in.tiltDegrees = -12.3456f;
@@ -140,12 +143,14 @@ TEST(InputRecordingTest, BytesThatAreNotARecordingNeverPlay) {
     for (auto& fr : sampleFrames()) rec.add(fr.delta, fr.input);
     const auto good = rec.bytes();
     const std::vector<std::vector<uint8_t>> bad = {
-        {0x80},                                              // a header with bits no frame has
+        {0x80},                                              // a frame time alone that does not move
+        {0x20},                                              // a header with bits no frame has
         {0x00},                                              // a run of unchanged frames without its count
         {0x00, 0x00},                                        // a run of none
         {0x41, 0x01, 0x00},                                  // a raw delta cut short
         {0x48, 0x7f},                                        // more fingers than a screen has
-        {0x48, 0x01, 0x00, 0x09},                            // a touch phase that does not exist
+        {0x48, 0x01, 0x00, 0x05},                            // a touch phase that does not exist
+        {0x48, 0x01, 0x00, 0x18},                            // a finger both as it was and moved
         std::vector<uint8_t>(good.begin(), good.end() - 1),  // the last frame cut short
     };
     for (size_t i = 0; i < bad.size(); ++i) {

@@ -487,6 +487,17 @@ struct DamageCase {
     const char* reason;  // part of the log line's reason
 };
 
+// A store the game made, holding a value, then changed by `sql`.
+std::function<void(const std::string&)> gameStoreThen(const char* sql) {
+    return [sql](const std::string& p) {
+        {
+            PrefsStore store(p);
+            store.setInt("Score", 1000);
+        }
+        makeForeignDb(p, sql);
+    };
+}
+
 TEST_F(PrefsStoreFileTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
     const std::vector<DamageCase> cases = {
         {"random bytes",
@@ -535,13 +546,7 @@ TEST_F(PrefsStoreFileTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
          },
          "wrong schema"},
         {"recordings table with other columns",
-         [](const std::string& p) {
-             {
-                 PrefsStore store(p);
-                 store.setInt("Score", 1000);
-             }
-             makeForeignDb(p, "DROP TABLE recordings; CREATE TABLE recordings(name TEXT, data TEXT)");
-         },
+         gameStoreThen("DROP TABLE recordings; CREATE TABLE recordings(name TEXT, data TEXT)"),
          "its recordings table is not the game's"},
         {"recordings without the prefs table",
          [](const std::string& p) {
@@ -551,13 +556,7 @@ TEST_F(PrefsStoreFileTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
          },
          "wrong schema"},
         {"trigger on the prefs table",
-         [](const std::string& p) {
-             {
-                 PrefsStore store(p);
-                 store.setInt("Score", 1000);
-             }
-             makeForeignDb(p, "CREATE TRIGGER forget AFTER UPDATE ON prefs BEGIN DELETE FROM prefs; END");
-         },
+         gameStoreThen("CREATE TRIGGER forget AFTER UPDATE ON prefs BEGIN DELETE FROM prefs; END"),
          "wrong schema"},
         {"keys out of key order",
          [](const std::string& p) {
@@ -866,23 +865,6 @@ TEST_F(PrefsStoreFileTest, StoreFromANewerVersionIsLeftAsItIs) {
     }
 }
 
-TEST_F(PrefsStoreFileTest, ANewStoreCarriesItsSchemaVersion) {
-    { PrefsStore store(file_); }
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
-    int version = -1;
-    sqlite3_exec(
-        db, "PRAGMA user_version",
-        [](void* out, int, char** v, char**) {
-            *static_cast<int*>(out) = std::atoi(v[0]);
-            return 0;
-        },
-        &version, nullptr);
-    sqlite3_close(db);
-    // 2: the values and the recordings (1 had only the values; its files open as before).
-    EXPECT_EQ(version, 2);
-}
-
 int schemaVersionOf(const std::string& path) {
     sqlite3* db = nullptr;
     int version = -1;
@@ -896,6 +878,12 @@ int schemaVersionOf(const std::string& path) {
             &version, nullptr);
     sqlite3_close(db);
     return version;
+}
+
+TEST_F(PrefsStoreFileTest, ANewStoreCarriesItsSchemaVersion) {
+    { PrefsStore store(file_); }
+    // 2: the values and the recordings (1 had only the values; its files open as before).
+    EXPECT_EQ(schemaVersionOf(file_), 2);
 }
 
 TEST_F(PrefsStoreFileTest, RecordingsLiveBesideTheValuesAndOutliveTheProcess) {

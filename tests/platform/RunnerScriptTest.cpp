@@ -146,6 +146,14 @@ TEST(RunnerScript, ParsesEveryAction) {
              EXPECT_EQ(a.kind, Kind::Load);
              EXPECT_EQ(a.scene, "MainMenu");
          }},
+        {R"({"at": 11, "replay": 16})",
+         [](const ScriptAction& a) {
+             EXPECT_EQ(a.kind, Kind::Replay);
+             EXPECT_EQ(a.level, 16);
+             EXPECT_EQ(a.bus, "");  // the chosen bus
+         }},
+        {R"({"at": 11, "replay": 3, "bus": "truck2"})",
+         [](const ScriptAction& a) { EXPECT_EQ(a.bus, "truck2"); }},
         {R"({"at": 12, "dump": "/tmp/snap.json"})",
          [](const ScriptAction& a) {
              EXPECT_EQ(a.kind, Kind::Dump);
@@ -308,6 +316,12 @@ TEST(RunnerScript, RejectsBadLinesNamingTheLine) {
         {R"({"at": 1, "prefs": {"": 1}})", "key must not be empty"},
         {R"({"at": 1, "prefs": [1]})", R"("prefs" must be an object)"},
         {R"({"at": 1, "load": ""})", R"("load" must be a non-empty string)"},
+        {R"({"at": 1, "replay": 0})", R"("replay" must be a level from 1 to 20)"},
+        {R"({"at": 1, "replay": 21})", R"("replay" must be a level from 1 to 20)"},
+        {R"({"at": 1, "replay": 2.5})", R"("replay" must be a whole number >= 0)"},
+        {R"({"at": 1, "replay": "3"})", R"("replay" must be a whole number >= 0)"},
+        {R"({"at": 1, "replay": 3, "bus": ""})", R"("bus" must be a non-empty string)"},
+        {R"({"at": 1, "load": "Menu", "bus": "truck2"})", R"(unexpected field "bus" with "load")"},
         {R"({"at": 1, "dump": "s.json", "objects": "Bus"})", R"("objects" must be a list of names)"},
         {R"({"at": 1, "dump": "s.json", "objects": ["Bus", 3]})", R"("objects" must be a list of names)"},
         {R"({"at": 1, "dump": "s.json", "objects": [""]})", R"("objects" must be a list of names)"},
