@@ -307,7 +307,13 @@ void BM_ReplayViewerFrame(benchmark::State& state) {
         engine.renderHook = nullptr;
     });
 }
-BENCHMARK(BM_ReplayViewerFrame)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_ReplayViewerFrame)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 // Argument: multisampling of the scene (0 is the game's default look, 4 its "high" look).
 BENCHMARK(BM_RenderTownFrame)

@@ -53,8 +53,12 @@ void Orbit::zoom(float factor) {
     distance = std::clamp(distance * factor, kMinDistance, kMaxDistance);
 }
 
+glm::vec3 pivot(const glm::vec3& busPosition) {
+    return busPosition + glm::vec3(0, kPivotHeight, 0);
+}
+
 Pose viewPose(View v, const glm::vec3& bus, const glm::quat& busRotation, const Orbit& orbit) {
-    const glm::vec3 pivot = bus + glm::vec3(0, kPivotHeight, 0);
+    const glm::vec3 pivot = replaycam::pivot(bus);
     const glm::vec3 forward = busRotation * glm::vec3(0, 0, 1);
     const glm::vec3 right = busRotation * glm::vec3(1, 0, 0);
     // The bus's heading on the ground: a bus on a slope tips its views no more than the road does.

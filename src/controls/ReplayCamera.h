@@ -40,6 +40,9 @@ struct Orbit {
     void zoom(float factor);
 };
 
+// What every view watches: the middle of the bus body above its root.
+glm::vec3 pivot(const glm::vec3& busPosition);
+
 // Where a view's camera stands and looks for a bus whose root is at `busPosition`, turned by
 // `busRotation`. The orbit's heading is about the world's up axis, so the camera holds still while
 // the bus turns under it.

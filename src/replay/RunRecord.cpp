@@ -92,7 +92,7 @@ struct Recorder {
     std::unique_ptr<RunRecord> run;
     br::InputRecorder frames;
     float nextPose = 0;
-    bool replaying = false;  // the attempt is a replay: never offered
+    bool replaying = false;             // the attempt is a replay: never offered
     std::optional<RunRecord> finished;  // the last finished attempt, for "Watch replay"
 };
 

@@ -46,7 +46,11 @@ bool ReplayViewer::open(br::Engine& engine, const runs::RunRecord& run) {
         return false;
     }
     std::unique_ptr<ReplayViewer> v(new ReplayViewer(engine, run));
-    if (v->frameTimes_.size() < 2 || !v->startSession(false)) return false;
+    if (v->frameTimes_.size() < 2) {
+        engine.logLine("replay: the run of level " + std::to_string(run.level) + " holds no frames to play");
+        return false;
+    }
+    if (!v->startSession(false)) return false;
     v->windowRender_ = std::move(engine.renderHook);
     engine.renderHook = nullptr;
     engine.view = {};
@@ -135,8 +139,8 @@ void ReplayViewer::runFrames(size_t n, size_t limit) {
     for (size_t i = 0; i < n && frame() < limit; ++i) {
         const auto* session = runs::ReplaySession::active();
         if (!session || session->finished()) break;
-        // The engine takes the recorded frame's delta and input; the live queue stays the viewer's.
-        engine_.inputQueue().buildFrame(live_);
+        // The engine takes the recorded frame's delta and input; the live queue stays the viewer's
+        // (taken once a shown frame, so that its presses reach the controls).
         engine_.frame(kTailDelta);
         ++engineFrames_;
     }
@@ -186,9 +190,14 @@ void ReplayViewer::steerCamera(double seconds, bool snap) {
     if (!b) return;
     const br::Transform& t = b->transform();
     replaycam::Pose want = replaycam::viewPose(view_, t.position(), t.rotation(), orbit_);
+    const glm::vec3 pivot = replaycam::pivot(t.position());
+    // A tall screen sees a narrow strip across: the camera stands back to keep the bus's length in it.
+    const float aspect =
+        static_cast<float>(engine_.screenWidth()) / static_cast<float>(engine_.screenHeight());
+    if (const float back = std::max(1.0f, 1.25f / aspect); back > 1.0f)
+        want.eye = pivot + (want.eye - pivot) * back;
     if (view_ != replaycam::View::Top) {
         // Kept on the near side of walls and canopies, as the game's own camera is.
-        const glm::vec3 pivot = t.position() + glm::vec3(0, 1.6f, 0);
         const glm::vec3 eye = camclear::clearPosition(pivot, want.eye);
         if (eye != want.eye) want = replaycam::Pose{eye, br::lookRotation(pivot - eye)};
     }

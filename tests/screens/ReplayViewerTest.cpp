@@ -235,8 +235,55 @@ TEST(ReplayViewerTest, TheLiveInputDrivesTheViewerAndNotTheGame) {
     }
     EXPECT_EQ(v->frame(), static_cast<size_t>(kShown));
     EXPECT_EQ(state(*g.e), quiet) << "the game saw live input";
-    EXPECT_EQ(v->view(), replaycam::View::Orbit) << "a drag makes the view the free orbit";
+    EXPECT_EQ(v->view(), replaycam::View::Orbit) << "the driving keys turn the viewer's orbit";
     EXPECT_NE(v->orbit().headingDegrees, heading) << "the viewer did not see the live input";
+}
+
+TEST(ReplayViewerTest, TapsReachTheControlsAndADragTurnsTheOrbit) {
+    if (!haveLevel()) GTEST_SKIP() << "no level scene";
+    const runs::RunRecord& rec = levelOneRun();
+    Game g;
+    ReplayViewer* v = watch(*g.e, rec);
+    ASSERT_NE(v, nullptr);
+    br::InputQueue& in = g.e->inputQueue();
+    const float H = static_cast<float>(g.e->screenHeight());
+    const auto L = ReplayViewer::layout(g.e->screenWidth(), g.e->screenHeight());
+    // A tap as a player's finger or mouse makes it: down in one shown frame, up in the next.
+    const auto tap = [&](const br::Rect& guiRect) {
+        const glm::vec2 at{guiRect.center().x, H - guiRect.center().y};
+        in.pointerButton(0, true, at, br::InputQueue::Device::Mouse);
+        show(*g.e);
+        in.pointerButton(0, false, at, br::InputQueue::Device::Mouse);
+        show(*g.e);
+    };
+    tap(L.speeds[2]);
+    EXPECT_EQ(v->speed(), 4);
+    tap(L.views[static_cast<int>(replaycam::View::Top)]);
+    EXPECT_EQ(v->view(), replaycam::View::Top);
+    tap(L.playPause);
+    EXPECT_TRUE(v->paused());
+    const size_t at = v->frame();
+    // The timeline: pressed at its three-quarter mark and let go there.
+    const br::Rect mark{L.track.x + L.track.width * 0.75f - 1, L.track.y, 2, L.track.height};
+    tap(mark);
+    EXPECT_NEAR(v->seconds() / v->totalSeconds(), 0.75, 0.01);
+    EXPECT_GT(v->frame(), at);
+    tap(L.views[static_cast<int>(replaycam::View::Side)]);
+    ASSERT_EQ(v->view(), replaycam::View::Side);
+    // A drag over the picture (the mouse held and moved) takes the view to the orbit and turns it.
+    const float heading = v->orbit().headingDegrees;
+    const glm::vec2 from{640, 400};
+    in.pointerButton(0, true, from, br::InputQueue::Device::Mouse);
+    show(*g.e);
+    for (int i = 1; i <= 10; ++i) {
+        in.pointerMove(from + glm::vec2(20.0f * static_cast<float>(i), 0), br::InputQueue::Device::Mouse);
+        show(*g.e);
+    }
+    in.pointerButton(0, false, from + glm::vec2(200, 0), br::InputQueue::Device::Mouse);
+    show(*g.e);
+    EXPECT_EQ(v->view(), replaycam::View::Orbit);
+    EXPECT_GT(std::abs(br::deltaAngle(heading, v->orbit().headingDegrees)), 20.0f);
+    EXPECT_TRUE(v->paused()) << "the drag pressed no control";
 }
 
 TEST(ReplayViewerTest, LeavingComesBackToTheSameScreenAndStore) {
@@ -249,6 +296,9 @@ TEST(ReplayViewerTest, LeavingComesBackToTheSameScreenAndStore) {
     ASSERT_FALSE(screen["Btn_Replay"].is_null()) << "the finished run is offered";
     ASSERT_FALSE(screen["yourTime"].is_null());
     br::PrefsStore* real = &g.e->prefs();
+    const std::string bus = runs::finishedRun()->bus;
+    const std::optional<runs::RunRecord> best = runs::bestRun(*real, 1, bus);
+    ASSERT_TRUE(best) << "the first finish of level 1 is its best run";
 
     // Watched a while, sought back, then left part way.
     click(*g.e, "Btn_Replay");
@@ -269,7 +319,19 @@ TEST(ReplayViewerTest, LeavingComesBackToTheSameScreenAndStore) {
     EXPECT_EQ(screenOf(*g.e), screen);
     EXPECT_EQ(storeOf(g.e->prefs()), store);
     EXPECT_EQ(br::makeSnapshot(*g.e, {})["shared"], shared);
-    // The screen works as before: the next level goes on from the same state.
+    const std::optional<runs::RunRecord> bestAfter = runs::bestRun(*real, 1, bus);
+    ASSERT_TRUE(bestAfter);
+    EXPECT_EQ(bestAfter->inputs, best->inputs);
+    EXPECT_EQ(bestAfter->finishSeconds, best->finishSeconds);
+
+    // Once more, to its end and back: still the same screen, and the screen still works.
+    click(*g.e, "Btn_Replay");
+    g.e->frame(kFrame);
+    ASSERT_NE(ReplayViewer::active(), nullptr);
+    ReplayViewer::active()->leave();
+    show(*g.e);
+    EXPECT_EQ(screenOf(*g.e), screen);
+    EXPECT_EQ(storeOf(g.e->prefs()), store);
     run(*g.e, 1.0);
     EXPECT_EQ(storeOf(g.e->prefs()), store);
     EXPECT_EQ(screenOf(*g.e), screen);
@@ -283,6 +345,16 @@ TEST(ReplayViewerTest, TheLevelCompleteScreenOffersAReplayOnlyWithARecording) {
         run(*g.e, 3.0);
         EXPECT_EQ(activeNamed(*g.e, "Btn_Replay"), recorded);
         EXPECT_TRUE(activeNamed(*g.e, "Btn_Home"));
+        if (!recorded) continue;
+        // A run with no frames to play: the press says so and the screen stays as it is.
+        TraceLog log;
+        log.attach(*g.e);
+        click(*g.e, "Btn_Replay");
+        run(*g.e, 0.5);
+        EXPECT_EQ(ReplayViewer::active(), nullptr);
+        EXPECT_FALSE(g.e->frameDriver);
+        EXPECT_EQ(g.e->sceneName(), scenes::kLevelComplete);
+        EXPECT_FALSE(log.of("log").empty());
     }
     runs::setFinishedRun(std::nullopt);
 }
@@ -341,7 +413,7 @@ TEST(ReplayCameraTest, EachViewWatchesTheBusFromItsSide) {
         EXPECT_GT(off.y, c.minHeight) << name;
         // It looks at the bus: the bus lies within a few degrees of the middle of the picture.
         const glm::vec3 look = p.rotation * glm::vec3(0, 0, 1);
-        const glm::vec3 toBus = glm::normalize(bus + glm::vec3(0, 1.6f, 0) - p.eye);
+        const glm::vec3 toBus = glm::normalize(replaycam::pivot(bus) - p.eye);
         EXPECT_GT(glm::dot(look, toBus), c.view == replaycam::View::Behind ? 0.9f : 0.999f) << name;
     }
 }
@@ -364,7 +436,7 @@ TEST(ReplayCameraTest, TheOrbitTurnsByDragAndKeepsItsBounds) {
     // The orbit's camera stands at its distance from the bus's middle and looks at it.
     const glm::vec3 bus{5, 1, 5};
     const replaycam::Pose p = replaycam::viewPose(replaycam::View::Orbit, bus, glm::quat(1, 0, 0, 0), o);
-    const glm::vec3 pivot = bus + glm::vec3(0, 1.6f, 0);
+    const glm::vec3 pivot = replaycam::pivot(bus);
     EXPECT_NEAR(glm::length(p.eye - pivot), o.distance, 1e-3f);
     EXPECT_GT(glm::dot(p.rotation * glm::vec3(0, 0, 1), glm::normalize(pivot - p.eye)), 0.9999f);
 }
