@@ -27,7 +27,8 @@ TEST(ActiveComponents, AlwaysMatchAFreshScan) {
         {"second camera on an object", [&] { a->addComponent<br::Camera>(); }},
         {"object deactivated", [&] { b->setActive(false); }},
         {"object reactivated", [&] { b->setActive(true); }},
-        {"moved under a deactivated parent", [&] {
+        {"moved under a deactivated parent",
+         [&] {
              b->setActive(false);
              c->setParent(b, false);
          }},
