@@ -234,6 +234,8 @@ void BM_LevelFrame(benchmark::State& state) {
         state.counters["shadow_casters"] = s.shadowCasters;
     });
 }
+// A fixed number of frames: the same stretch of road in every run, however fast the machine is
+// (the cost of a frame depends on where the bus is).
 BENCHMARK(BM_LevelFrame)
     ->Args({0, 3})
     ->Args({4, 3})
@@ -241,7 +243,7 @@ BENCHMARK(BM_LevelFrame)
     ->Args({4, 20})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(3.0);
+    ->Iterations(180);
 
 // Argument: multisampling of the scene (0 is the game's default look, 4 its "high" look).
 BENCHMARK(BM_RenderTownFrame)
