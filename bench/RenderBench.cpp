@@ -236,6 +236,8 @@ void BM_LevelFrame(benchmark::State& state) {
         state.counters["shadow_casters"] = s.shadowCasters;
     });
 }
+// A fixed number of frames: the same stretch of road in every run, however fast the machine is
+// (the cost of a frame depends on where the bus is).
 BENCHMARK(BM_LevelFrame)
     ->Args({0, 3})
     ->Args({4, 3})
@@ -243,7 +245,7 @@ BENCHMARK(BM_LevelFrame)
     ->Args({4, 20})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(3.0);
+    ->Iterations(180);
 
 // The replay viewer in the window at 1x, 2x and 4x: each shown frame runs that many engine frames
 // of a recorded run of level 3 (driven by the built-in driver), draws the last one from the behind

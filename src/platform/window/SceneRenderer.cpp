@@ -45,7 +45,9 @@ SceneRenderer::SceneRenderer(GpuTextureCache& textures, int samples, bool softSh
     samples_ = std::clamp(samples, 0, static_cast<int>(maxSamples));
     if (samples_ == 1) samples_ = 0;
     std::string e;
-    if (!sceneProgram(0))
+    // The variant of a scene in the sun with the default sky (the menu's) is built now: it must
+    // work, and the first frame of the menu then does not wait for it.
+    if (!sceneProgram(firstVariant()))
         ;  // error_ tells why
     else if (!shadow_.build(shaders::kShadowVertex, shaders::kShadowFragment, e))
         error_ = "shadow shader: " + e;
@@ -80,9 +82,9 @@ GlShader* SceneRenderer::sceneProgram(unsigned variant) {
     std::string e;
     if (!program->build(withDefines(shaders::kSceneVertex, defines).c_str(),
                         withDefines(shaders::kSceneFragment, defines).c_str(), e)) {
-        // The plain variant is built first and must work; a driver that refuses another one
-        // only loses the meshes that need it, once said.
-        if (variant == 0)
+        // The first variant built must work; a driver that refuses another one only loses the
+        // meshes that need it, once said.
+        if (variant == firstVariant())
             error_ = "scene shader: " + e;
         else if (!failed_[variant])
             log("scene shader variant " + std::to_string(variant) + " unavailable: " + e);

@@ -75,6 +75,7 @@ private:
     void addHeadlights(const Engine& engine);
     void drawLightMap(const glm::vec2& centre, RenderStats& stats);
     GlShader* sceneProgram(unsigned variant);
+    unsigned firstVariant() const { return kShadows | (softShadows_ ? kSoftShadows : 0u); }
     void ensureTarget(int width, int height);
     void ensureShadowMap();
     void uploadInstances();

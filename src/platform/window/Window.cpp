@@ -64,8 +64,6 @@ public:
         if (!renderer_->ready(error)) return false;
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
             engine_.logLine(std::string("no game controllers: ") + SDL_GetError());
-        installMixer(engine_);
-        mixerInstalled_ = true;
         gamepads_.openAll();
         listenForTilt(engine_.inputQueue());
         resized();
@@ -103,6 +101,12 @@ public:
             if (engine_.view.overlay) renderer_->renderGui(*engine_.view.overlay, w_, h_);
             if (!options_.screenshotPath.empty()) lastFrame_ = readFramebuffer(w_, h_);
             window_.swap();
+            // The sound device opens once the first picture is up: opening it can take a good
+            // part of a second, better spent with the start picture on screen than a blank window.
+            if (!mixerInstalled_) {
+                installMixer(engine_);
+                mixerInstalled_ = true;
+            }
         }
         engine_.audio().update();
         frameStart_ = now;
