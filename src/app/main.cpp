@@ -149,7 +149,8 @@ int main(int argc, char** argv) {
     app.add_option("--replay", replayLevel,
                    "play the best run of this level (1 to 20) stored in the progress store, then end")
         ->check(CLI::Range(1, 20));
-    app.add_option("--replay-bus", replayBus, "with --replay: the bus whose best run to play (default: truck5)");
+    app.add_option("--replay-bus", replayBus,
+                   "with --replay: the bus whose best run to play (default: truck5)");
     bool registry = false;
     app.add_flag(
         "--registry", registry,

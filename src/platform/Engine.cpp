@@ -406,8 +406,8 @@ void Engine::setInputPlayback(std::shared_ptr<InputPlayback> playback) {
 }
 
 Engine::Clock Engine::clock() const {
-    return {time_,       unscaledTime_,      fixedTime_,  runOnTime_,    deltaTime_,
-            unscaledDeltaTime_, timeScale_, frame_, frameStarted_, gameTimeHeld_};
+    return {time_,      unscaledTime_, fixedTime_,    runOnTime_,   deltaTime_, unscaledDeltaTime_,
+            timeScale_, frame_,        frameStarted_, gameTimeHeld_};
 }
 
 void Engine::setClock(const Clock& c) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace br {
 
@@ -42,32 +43,41 @@ void putRaw(std::vector<uint8_t>& out, T v) {
     out.insert(out.end(), b, b + sizeof(T));
 }
 
-// A number on its grid as (steps << 1); anything else as 1 and its bits.
+// A number is stored as one of: its steps on its grid ((zigzag << 2) | 0), its steps' difference from the
+// previous value of the same field when both are on the grid ((zigzag << 2) | 2), or 1 and its bits.
+// Whichever is shortest; values that move a little from frame to frame take a byte.
 constexpr int64_t kMaxSteps = int64_t{1} << 40;
-void putFloat(std::vector<uint8_t>& out, float v, double grid) {
+
+template <class T>
+std::optional<int64_t> stepsOf(T v, double grid) {
     const double scaled = static_cast<double>(v) * grid;
-    if (std::isfinite(scaled) && std::fabs(scaled) < static_cast<double>(kMaxSteps)) {
-        const int64_t k = std::llround(scaled);
-        if (static_cast<float>(static_cast<double>(k) / grid) == v && !(v == 0 && std::signbit(v))) {
-            putVarint(out, zigzag(k) << 1);
-            return;
-        }
-    }
-    putVarint(out, 1);
-    putRaw(out, v);
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= static_cast<double>(kMaxSteps)) return std::nullopt;
+    const int64_t k = std::llround(scaled);
+    if (static_cast<T>(static_cast<double>(k) / grid) != v || (v == 0 && std::signbit(v)))
+        return std::nullopt;
+    return k;
 }
 
-void putDelta(std::vector<uint8_t>& out, double v) {
-    const double scaled = v * kDeltaGrid;
-    if (std::isfinite(scaled) && scaled >= 0 && scaled < static_cast<double>(kMaxSteps)) {
-        const int64_t k = std::llround(scaled);
-        if (static_cast<double>(k) / kDeltaGrid == v) {
-            putVarint(out, static_cast<uint64_t>(k) << 1);
-            return;
-        }
+size_t varintSize(uint64_t v) {
+    size_t n = 1;
+    while (v >= 0x80) v >>= 7, ++n;
+    return n;
+}
+
+template <class T>
+void putNumber(std::vector<uint8_t>& out, T v, T previous, double grid) {
+    const auto k = stepsOf(v, grid);
+    if (!k) {
+        putVarint(out, 1);
+        putRaw(out, v);
+        return;
     }
-    putVarint(out, 1);
-    putRaw(out, v);
+    const uint64_t absolute = zigzag(*k) << 2;
+    if (const auto p = stepsOf(previous, grid)) {
+        const uint64_t relative = zigzag(*k - *p) << 2 | 2;
+        if (varintSize(relative) < varintSize(absolute)) return putVarint(out, relative);
+    }
+    putVarint(out, absolute);
 }
 
 template <size_t N>
@@ -93,22 +103,29 @@ bool sameVec(glm::vec2 a, glm::vec2 b) {
 bool sameTouches(const std::vector<Touch>& a, const std::vector<Touch>& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].fingerId != b[i].fingerId || a[i].phase != b[i].phase || !sameVec(a[i].position, b[i].position) ||
-            !sameVec(a[i].deltaPosition, b[i].deltaPosition))
+        if (a[i].fingerId != b[i].fingerId || a[i].phase != b[i].phase ||
+            !sameVec(a[i].position, b[i].position) || !sameVec(a[i].deltaPosition, b[i].deltaPosition))
             return false;
     return true;
 }
 bool sameMouse(const Input& a, const Input& b) {
-    return sameVec(a.mousePosition, b.mousePosition) && a.mouseHeld == b.mouseHeld && a.mouseDown == b.mouseDown &&
-           a.mouseUp == b.mouseUp;
+    return sameVec(a.mousePosition, b.mousePosition) && a.mouseHeld == b.mouseHeld &&
+           a.mouseDown == b.mouseDown && a.mouseUp == b.mouseUp;
 }
 bool samePad(const Gamepad& a, const Gamepad& b) {
     return a.connected == b.connected && sameFloat(a.steer, b.steer) && sameFloat(a.throttle, b.throttle) &&
-           sameFloat(a.brake, b.brake) && a.confirmPressed == b.confirmPressed && a.backPressed == b.backPressed &&
-           a.nextPressed == b.nextPressed && a.prevPressed == b.prevPressed;
+           sameFloat(a.brake, b.brake) && a.confirmPressed == b.confirmPressed &&
+           a.backPressed == b.backPressed && a.nextPressed == b.nextPressed && a.prevPressed == b.prevPressed;
 }
 bool sameDelta(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The same finger in the previous frame, or a finger at the origin.
+Touch previousTouch(const Input& last, int fingerId) {
+    for (const Touch& t : last.touches)
+        if (t.fingerId == fingerId) return t;
+    return Touch{};
 }
 
 uint8_t changes(double delta, const Input& in, double lastDelta, const Input& last) {
@@ -124,7 +141,7 @@ uint8_t changes(double delta, const Input& in, double lastDelta, const Input& la
     return c;
 }
 
-// Reads what putVarint, putFloat and putDelta wrote; every read checks the end of the data.
+// Reads what putVarint, putRaw and putNumber wrote; every read checks the end of the data.
 struct Reader {
     const std::vector<uint8_t>& b;
     size_t& pos;
@@ -151,21 +168,23 @@ struct Reader {
         pos += sizeof(T);
         return v;
     }
-    float number(double grid) {
+    template <class T>
+    T number(T previous, double grid) {
         const uint64_t v = varint();
-        if (v == 1) return raw<float>();
-        if (v & 1) return fail();
-        return static_cast<float>(static_cast<double>(unzigzag(v >> 1)) / grid);
+        if (v == 1) return raw<T>();
+        int64_t k = unzigzag(v >> 2);
+        if ((v & 3) == 2) {
+            const auto p = stepsOf(previous, grid);
+            if (!p) return static_cast<T>(fail());
+            k += *p;
+        } else if ((v & 3) != 0) {
+            return static_cast<T>(fail());
+        }
+        return static_cast<T>(static_cast<double>(k) / grid);
     }
-    double delta() {
-        const uint64_t v = varint();
-        if (v == 1) return raw<double>();
-        if (v & 1) return fail();
-        return static_cast<double>(v >> 1) / kDeltaGrid;
-    }
-    glm::vec2 position() {
-        const float x = number(kPixelGrid);
-        return {x, number(kPixelGrid)};
+    glm::vec2 position(glm::vec2 previous) {
+        const float x = number(previous.x, kPixelGrid);
+        return {x, number(previous.y, kPixelGrid)};
     }
     uint64_t fail() {
         ok = false;
@@ -182,8 +201,14 @@ double quantizeFrameDelta(double seconds) {
 }
 
 glm::vec2 quantizePosition(glm::vec2 p) {
-    auto q = [](float v) { return static_cast<float>(std::round(static_cast<double>(v) * kPixelGrid) / kPixelGrid); };
+    auto q = [](float v) {
+        return static_cast<float>(std::round(static_cast<double>(v) * kPixelGrid) / kPixelGrid);
+    };
     return {q(p.x), q(p.y)};
+}
+
+float quantizeAxis(float v) {
+    return static_cast<float>(std::round(static_cast<double>(v) * kAxisGrid) / kAxisGrid);
 }
 
 void InputRecorder::clear() {
@@ -205,8 +230,17 @@ void InputRecorder::add(double delta, const Input& in) {
     }
     flushSame(out_);
     same_ = 0;
-    out_.push_back(c | 0x40);  // never 0: that starts a run of unchanged frames
-    if (c & kDelta) putDelta(out_, delta);
+    if (c == kDelta) {
+        // Only a window's frame time moved, by a little: one byte.
+        const auto k = stepsOf(delta, kDeltaGrid), p = stepsOf(lastDelta_, kDeltaGrid);
+        if (k && p && *k - *p >= -64 && *k - *p <= 63) {
+            out_.push_back(static_cast<uint8_t>(0x80 | zigzag(*k - *p)));
+            lastDelta_ = delta;
+            return;
+        }
+    }
+    out_.push_back(c | 0x40);  // never 0 (a run of unchanged frames) nor 0x80 and up (a delta alone)
+    if (c & kDelta) putNumber(out_, delta, lastDelta_, kDeltaGrid);
     if (c & kKeysChanged) {
         putVarint(out_, packBits(in.keyHeld));
         putVarint(out_, packBits(in.keyDown));
@@ -214,31 +248,42 @@ void InputRecorder::add(double delta, const Input& in) {
     }
     if (c & kMouse) {
         putVarint(out_, packBits(in.mouseHeld) | packBits(in.mouseDown) << 3 | packBits(in.mouseUp) << 6);
-        putFloat(out_, in.mousePosition.x, kPixelGrid);
-        putFloat(out_, in.mousePosition.y, kPixelGrid);
+        putNumber(out_, in.mousePosition.x, last_.mousePosition.x, kPixelGrid);
+        putNumber(out_, in.mousePosition.y, last_.mousePosition.y, kPixelGrid);
     }
     if (c & kTouches) {
         putVarint(out_, in.touches.size());
         for (const Touch& t : in.touches) {
+            // A finger as it was, or one whose movement is where it went: no numbers for those.
+            const Touch before = previousTouch(last_, t.fingerId);
+            const bool same =
+                sameVec(t.position, before.position) && sameVec(t.deltaPosition, before.deltaPosition);
+            const bool moved = !same && sameVec(t.deltaPosition, t.position - before.position);
             putVarint(out_, zigzag(t.fingerId));
-            putVarint(out_, static_cast<uint64_t>(t.phase));
-            putFloat(out_, t.position.x, kPixelGrid);
-            putFloat(out_, t.position.y, kPixelGrid);
-            putFloat(out_, t.deltaPosition.x, kPixelGrid);
-            putFloat(out_, t.deltaPosition.y, kPixelGrid);
+            putVarint(out_, static_cast<uint64_t>(t.phase) | uint64_t{same} << 3 | uint64_t{moved} << 4);
+            if (same) continue;
+            putNumber(out_, t.position.x, before.position.x, kPixelGrid);
+            putNumber(out_, t.position.y, before.position.y, kPixelGrid);
+            if (moved) continue;
+            putNumber(out_, t.deltaPosition.x, before.deltaPosition.x, kPixelGrid);
+            putNumber(out_, t.deltaPosition.y, before.deltaPosition.y, kPixelGrid);
         }
     }
     if (c & kPad) {
-        const Gamepad& g = in.gamepad;
-        putVarint(out_, uint64_t{g.connected} | uint64_t{g.confirmPressed} << 1 | uint64_t{g.backPressed} << 2 |
-                            uint64_t{g.nextPressed} << 3 | uint64_t{g.prevPressed} << 4);
-        putFloat(out_, g.steer, kAxisGrid);
-        putFloat(out_, g.throttle, kAxisGrid);
-        putFloat(out_, g.brake, kAxisGrid);
+        const Gamepad &g = in.gamepad, &p = last_.gamepad;
+        const bool steer = !sameFloat(g.steer, p.steer), throttle = !sameFloat(g.throttle, p.throttle),
+                   brake = !sameFloat(g.brake, p.brake);
+        putVarint(out_, uint64_t{steer} | uint64_t{throttle} << 1 | uint64_t{brake} << 2 |
+                            uint64_t{g.connected} << 3 | uint64_t{g.confirmPressed} << 4 |
+                            uint64_t{g.backPressed} << 5 | uint64_t{g.nextPressed} << 6 |
+                            uint64_t{g.prevPressed} << 7);
+        if (steer) putNumber(out_, g.steer, p.steer, kAxisGrid);
+        if (throttle) putNumber(out_, g.throttle, p.throttle, kAxisGrid);
+        if (brake) putNumber(out_, g.brake, p.brake, kAxisGrid);
     }
     if (c & kOther) {
         putVarint(out_, uint64_t{in.tiltSensor} | uint64_t{in.multiTouchEnabled} << 1);
-        putFloat(out_, in.tiltDegrees, kAxisGrid);
+        putNumber(out_, in.tiltDegrees, last_.tiltDegrees, kAxisGrid);
     }
     lastDelta_ = delta;
     last_ = in;
@@ -299,10 +344,18 @@ bool InputPlayback::decode(double& delta, Input& in) {
         in = last_;
         return true;
     }
+    if (c & 0x80) {
+        const auto p = stepsOf(lastDelta_, kDeltaGrid);
+        if (!p || c == 0x80) return false;  // a delta alone that does not move is never written
+        lastDelta_ = static_cast<double>(*p + unzigzag(c & 0x7f)) / kDeltaGrid;
+        delta = lastDelta_;
+        in = last_;
+        return true;
+    }
     if ((c & 0xc0) != 0x40) return false;
     Input next = last_;
     double d = lastDelta_;
-    if (c & kDelta) d = r.delta();
+    if (c & kDelta) d = r.number(lastDelta_, kDeltaGrid);
     if (c & kKeysChanged) {
         unpackBits(r.varint(), next.keyHeld);
         unpackBits(r.varint(), next.keyDown);
@@ -313,7 +366,7 @@ bool InputPlayback::decode(double& delta, Input& in) {
         unpackBits(bits & 7, next.mouseHeld);
         unpackBits(bits >> 3 & 7, next.mouseDown);
         unpackBits(bits >> 6 & 7, next.mouseUp);
-        next.mousePosition = r.position();
+        next.mousePosition = r.position(last_.mousePosition);
     }
     if (c & kTouches) {
         const uint64_t n = r.varint();
@@ -321,30 +374,38 @@ bool InputPlayback::decode(double& delta, Input& in) {
         next.touches.assign(static_cast<size_t>(n), Touch{});
         for (Touch& t : next.touches) {
             t.fingerId = static_cast<int>(unzigzag(r.varint()));
-            const uint64_t phase = r.varint();
-            if (phase > static_cast<uint64_t>(TouchPhase::Canceled)) return false;
+            const uint64_t bits = r.varint();
+            const uint64_t phase = bits & 7;
+            if (phase > static_cast<uint64_t>(TouchPhase::Canceled) || bits > 31 || (bits & 24) == 24)
+                return false;
             t.phase = static_cast<TouchPhase>(phase);
-            t.position = r.position();
-            t.deltaPosition = r.position();
+            const Touch before = previousTouch(last_, t.fingerId);
+            if (bits & 8) {
+                t.position = before.position;
+                t.deltaPosition = before.deltaPosition;
+                continue;
+            }
+            t.position = r.position(before.position);
+            t.deltaPosition = bits & 16 ? t.position - before.position : r.position(before.deltaPosition);
         }
     }
     if (c & kPad) {
         Gamepad& g = next.gamepad;
         const uint64_t bits = r.varint();
-        g.connected = bits & 1;
-        g.confirmPressed = bits >> 1 & 1;
-        g.backPressed = bits >> 2 & 1;
-        g.nextPressed = bits >> 3 & 1;
-        g.prevPressed = bits >> 4 & 1;
-        g.steer = r.number(kAxisGrid);
-        g.throttle = r.number(kAxisGrid);
-        g.brake = r.number(kAxisGrid);
+        g.connected = bits >> 3 & 1;
+        g.confirmPressed = bits >> 4 & 1;
+        g.backPressed = bits >> 5 & 1;
+        g.nextPressed = bits >> 6 & 1;
+        g.prevPressed = bits >> 7 & 1;
+        if (bits & 1) g.steer = r.number(last_.gamepad.steer, kAxisGrid);
+        if (bits >> 1 & 1) g.throttle = r.number(last_.gamepad.throttle, kAxisGrid);
+        if (bits >> 2 & 1) g.brake = r.number(last_.gamepad.brake, kAxisGrid);
     }
     if (c & kOther) {
         const uint64_t bits = r.varint();
         next.tiltSensor = bits & 1;
         next.multiTouchEnabled = bits >> 1 & 1;
-        next.tiltDegrees = r.number(kAxisGrid);
+        next.tiltDegrees = r.number(last_.tiltDegrees, kAxisGrid);
     }
     if (!r.ok) return false;
     last_ = next;

@@ -20,6 +20,8 @@ namespace br {
 double quantizeFrameDelta(double seconds);
 // The nearest 1/8 pixel.
 glm::vec2 quantizePosition(glm::vec2 pixels);
+// The nearest 1/256 (a stick, a trigger).
+float quantizeAxis(float value);
 
 class InputRecorder {
 public:

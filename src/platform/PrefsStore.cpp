@@ -108,7 +108,8 @@ int queryText(sqlite3* db, const char* sql, std::string& firstRow) {
 std::string schemaOf(const char* create) {
     sqlite3* db = nullptr;
     std::string text;
-    if (sqlite3_open(kMemoryPath, &db) == SQLITE_OK && sqlite3_exec(db, create, nullptr, nullptr, nullptr) == SQLITE_OK)
+    if (sqlite3_open(kMemoryPath, &db) == SQLITE_OK &&
+        sqlite3_exec(db, create, nullptr, nullptr, nullptr) == SQLITE_OK)
         queryText(db, "SELECT sql FROM sqlite_master", text);
     sqlite3_close(db);
     return text;
@@ -355,8 +356,8 @@ PrefsStore::OpenResult PrefsStore::openFile(std::string& reason, Access access) 
         if (rc == SQLITE_OK) hasRecordings_ = true;
     }
     if (rc == SQLITE_OK && fileVersion < kSchemaVersion)
-        rc = sqlite3_exec(db_, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str(), nullptr, nullptr,
-                          nullptr);
+        rc = sqlite3_exec(db_, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str(), nullptr,
+                          nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
     if (rc != SQLITE_OK) {
@@ -419,7 +420,8 @@ int PrefsStore::loadRecordings(std::string& reason) {
             continue;  // not written by the game: skipped, as the game never reads it
         }
         const auto* nameText = static_cast<const char*>(sqlite3_column_blob(stmt, 0));
-        std::string name(nameText != nullptr ? nameText : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+        std::string name(nameText != nullptr ? nameText : "",
+                         static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
         Recording r;
         r.seconds = sqlite3_column_double(stmt, 1);
         const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(stmt, 2));
@@ -459,8 +461,8 @@ bool PrefsStore::saveRecording(const char* sql, const std::string& name, const R
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) {
-        emit("progress store " + path_ + " could not save the recording \"" + name + "\" (" + errorOf(db_, rc) +
-             "); it is kept for this run only");
+        emit("progress store " + path_ + " could not save the recording \"" + name + "\" (" +
+             errorOf(db_, rc) + "); it is kept for this run only");
         return false;
     }
     if (onCommit) onCommit();

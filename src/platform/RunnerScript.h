@@ -51,9 +51,9 @@ struct ScriptAction {
     std::vector<std::pair<std::string, std::variant<int32_t, std::string>>> prefs;  // in file order
     std::string scene;                                                              // load
     int level = 0;                                                                  // replay
-    std::string bus;  // replay (optional: the chosen bus)
-    std::string path;                                                               // dump
-    std::vector<std::string> objects;                                               // dump (optional)
+    std::string bus;                   // replay (optional: the chosen bus)
+    std::string path;                  // dump
+    std::vector<std::string> objects;  // dump (optional)
 };
 
 // The latest run time anything may be planned for (a day): times beyond it are errors, not runs that

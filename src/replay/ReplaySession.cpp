@@ -81,7 +81,8 @@ void ReplaySession::frameStarts(size_t index) {
     auto& hook = br::AutomationHooks::instance().autopilot;
     while (nextDriver_ < driver.size() && driver[nextDriver_].first <= index) {
         std::string why;
-        if (hook && !hook(driver[nextDriver_].second, why)) engine_.logLine("replay: the built-in driver: " + why);
+        if (hook && !hook(driver[nextDriver_].second, why))
+            engine_.logLine("replay: the built-in driver: " + why);
         ++nextDriver_;
     }
 }

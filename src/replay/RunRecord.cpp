@@ -166,16 +166,17 @@ const std::string& buildFingerprint() {
         h = fnv1a(h, __VERSION__, std::strlen(__VERSION__));
 #endif
         // The maths the game runs on, to the last bit.
-        const double maths[] = {std::sin(0.7), std::cos(1.9), std::exp(1.1), std::log(3.3), std::pow(1.3, 2.7),
-                                std::atan2(0.4, -1.2), std::sqrt(2.0), std::tan(0.3)};
+        const double maths[] = {std::sin(0.7),      std::cos(1.9),         std::exp(1.1),  std::log(3.3),
+                                std::pow(1.3, 2.7), std::atan2(0.4, -1.2), std::sqrt(2.0), std::tan(0.3)};
         h = fnv1a(h, maths, sizeof maths);
-        const float mathsf[] = {std::sin(0.7f), std::atan2(0.4f, -1.2f), std::exp(1.1f), std::pow(1.3f, 2.7f)};
+        const float mathsf[] = {std::sin(0.7f), std::atan2(0.4f, -1.2f), std::exp(1.1f),
+                                std::pow(1.3f, 2.7f)};
         h = fnv1a(h, mathsf, sizeof mathsf);
         // The scenes, prefabs and resource tables the level is built from.
         namespace fs = std::filesystem;
         std::vector<fs::path> files;
-        const fs::path root = br::Engine::current() ? br::Engine::current()->resources().assetsDir()
-                                                    : br::defaultAssetsDir();
+        const fs::path root =
+            br::Engine::current() ? br::Engine::current()->resources().assetsDir() : br::defaultAssetsDir();
         for (const char* dir : {"scenes", "resources"}) {
             std::error_code ec;
             for (fs::recursive_directory_iterator it(root / dir, ec), end; !ec && it != end; it.increment(ec))
@@ -213,8 +214,9 @@ std::vector<uint8_t> encodeRun(const RunRecord& run) {
         if (auto* i = std::get_if<int32_t>(&value))
             store.push_back({key, *i});
         else
-            store.push_back({key, nlohmann::json::binary(std::vector<uint8_t>(
-                                      std::get<std::string>(value).begin(), std::get<std::string>(value).end()))});
+            store.push_back(
+                {key, nlohmann::json::binary(std::vector<uint8_t>(std::get<std::string>(value).begin(),
+                                                                  std::get<std::string>(value).end()))});
     }
     j["store"] = std::move(store);
     j["finish"] = run.finishSeconds;
@@ -224,7 +226,7 @@ std::vector<uint8_t> encodeRun(const RunRecord& run) {
     std::vector<uint8_t> poses(run.poses.size() * 8 * sizeof(float));
     for (size_t i = 0; i < run.poses.size(); ++i) {
         const RunPose& p = run.poses[i];
-        const float v[8] = {p.t, p.position.x, p.position.y, p.position.z,
+        const float v[8] = {p.t,          p.position.x, p.position.y, p.position.z,
                             p.rotation.w, p.rotation.x, p.rotation.y, p.rotation.z};
         std::memcpy(poses.data() + i * sizeof v, v, sizeof v);
     }
@@ -238,9 +240,8 @@ std::optional<RunRecord> decodeRun(const std::vector<uint8_t>& bytes) {
     if (bytes.size() < sizeof kMagic || !std::equal(std::begin(kMagic), std::end(kMagic), bytes.begin()))
         return std::nullopt;
     try {
-        const nlohmann::json j =
-            nlohmann::json::from_cbor(bytes.begin() + sizeof kMagic, bytes.end(), true, true,
-                                      nlohmann::json::cbor_tag_handler_t::error);
+        const nlohmann::json j = nlohmann::json::from_cbor(bytes.begin() + sizeof kMagic, bytes.end(), true,
+                                                           true, nlohmann::json::cbor_tag_handler_t::error);
         RunRecord run;
         run.level = j.at("level").get<int>();
         run.bus = j.at("bus").get<std::string>();
@@ -287,8 +288,8 @@ std::optional<RunRecord> bestRun(br::PrefsStore& store, int level, const std::st
     if (!run)
         why = "it cannot be read";
     else if (run->build != buildFingerprint())
-        why = "it was recorded by another build of the game (" + run->build + ", this is " + buildFingerprint() +
-              ") and may not replay exactly";
+        why = "it was recorded by another build of the game (" + run->build + ", this is " +
+              buildFingerprint() + ") and may not replay exactly";
     else if (run->level != level || run->bus != bus)
         why = "it is of another level or bus";
     if (why.empty()) return run;
@@ -329,7 +330,8 @@ void installRecorder(br::Engine& engine) {
             return false;
         }
         if (!ReplaySession::start(engine, *run, now)) {
-            reason = "the best run of level " + std::to_string(level) + " with " + which + " cannot be played";
+            reason =
+                "the best run of level " + std::to_string(level) + " with " + which + " cannot be played";
             return false;
         }
         return true;
@@ -341,7 +343,8 @@ void installRecorder(br::Engine& engine) {
         hooks.autopilot = [](bool on, std::string& reason) {
             const bool ok = driver(on, reason);
             Recorder& rec = recorder();
-            if (ok && rec.run) rec.run->driver.emplace_back(static_cast<uint32_t>(rec.frames.frameCount()), on);
+            if (ok && rec.run)
+                rec.run->driver.emplace_back(static_cast<uint32_t>(rec.frames.frameCount()), on);
             return ok;
         };
 }

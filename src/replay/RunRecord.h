@@ -36,12 +36,12 @@ struct RunRecord {
     float listenerVolume = 1;
     nlohmann::json shared = nlohmann::json::object();  // "Class.name" -> value
     std::vector<std::pair<std::string, br::PrefValue>> store;
-    double finishSeconds = 0;         // the time the game records as the level's time
-    std::vector<float> stopSeconds;   // level time at which each stop was completed
-    std::vector<uint8_t> inputs;      // the encoded frames (InputRecorder)
+    double finishSeconds = 0;        // the time the game records as the level's time
+    std::vector<float> stopSeconds;  // level time at which each stop was completed
+    std::vector<uint8_t> inputs;     // the encoded frames (InputRecorder)
     // The built-in driver taken on or off: index of the frame it happened before, and on/off.
     std::vector<std::pair<uint32_t, bool>> driver;
-    std::vector<RunPose> poses;       // the bus root's pose every 0.1 s of level time
+    std::vector<RunPose> poses;  // the bus root's pose every 0.1 s of level time
 };
 
 // Identifies the game's behaviour: a hash of the scene data, the prefabs and the level files, a

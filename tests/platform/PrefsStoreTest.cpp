@@ -487,6 +487,17 @@ struct DamageCase {
     const char* reason;  // part of the log line's reason
 };
 
+// A store the game made, holding a value, then changed by `sql`.
+std::function<void(const std::string&)> gameStoreThen(const char* sql) {
+    return [sql](const std::string& p) {
+        {
+            PrefsStore store(p);
+            store.setInt("Score", 1000);
+        }
+        makeForeignDb(p, sql);
+    };
+}
+
 TEST_F(PrefsStoreFileTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
     const std::vector<DamageCase> cases = {
         {"random bytes",
@@ -534,14 +545,18 @@ TEST_F(PrefsStoreFileTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
                  " owner TEXT NOT NULL DEFAULT 'x', CHECK ((ival IS NULL) <> (sval IS NULL))) WITHOUT ROWID");
          },
          "wrong schema"},
-        {"trigger on the prefs table",
+        {"recordings table with other columns",
+         gameStoreThen("DROP TABLE recordings; CREATE TABLE recordings(name TEXT, data TEXT)"),
+         "its recordings table is not the game's"},
+        {"recordings without the prefs table",
          [](const std::string& p) {
-             {
-                 PrefsStore store(p);
-                 store.setInt("Score", 1000);
-             }
-             makeForeignDb(p, "CREATE TRIGGER forget AFTER UPDATE ON prefs BEGIN DELETE FROM prefs; END");
+             makeForeignDb(p,
+                           "CREATE TABLE recordings( name TEXT PRIMARY KEY NOT NULL, seconds REAL NOT NULL,"
+                           " data BLOB NOT NULL) WITHOUT ROWID");
          },
+         "wrong schema"},
+        {"trigger on the prefs table",
+         gameStoreThen("CREATE TRIGGER forget AFTER UPDATE ON prefs BEGIN DELETE FROM prefs; END"),
          "wrong schema"},
         {"keys out of key order",
          [](const std::string& p) {
@@ -850,20 +865,90 @@ TEST_F(PrefsStoreFileTest, StoreFromANewerVersionIsLeftAsItIs) {
     }
 }
 
+int schemaVersionOf(const std::string& path) {
+    sqlite3* db = nullptr;
+    int version = -1;
+    if (sqlite3_open(path.c_str(), &db) == SQLITE_OK)
+        sqlite3_exec(
+            db, "PRAGMA user_version",
+            [](void* out, int, char** v, char**) {
+                *static_cast<int*>(out) = std::atoi(v[0]);
+                return 0;
+            },
+            &version, nullptr);
+    sqlite3_close(db);
+    return version;
+}
+
 TEST_F(PrefsStoreFileTest, ANewStoreCarriesItsSchemaVersion) {
     { PrefsStore store(file_); }
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
-    int version = -1;
-    sqlite3_exec(
-        db, "PRAGMA user_version",
-        [](void* out, int, char** v, char**) {
-            *static_cast<int*>(out) = std::atoi(v[0]);
-            return 0;
-        },
-        &version, nullptr);
-    sqlite3_close(db);
-    EXPECT_EQ(version, 1);
+    // 2: the values and the recordings (1 had only the values; its files open as before).
+    EXPECT_EQ(schemaVersionOf(file_), 2);
+}
+
+TEST_F(PrefsStoreFileTest, RecordingsLiveBesideTheValuesAndOutliveTheProcess) {
+    const std::vector<uint8_t> blob = {0, 1, 2, 0xff, 0, 'x'};  // bytes, not text: zeros included
+    int commits = 0;
+    {
+        PrefsStore store(file_, logInto());
+        store.onCommit = [&] { ++commits; };
+        store.setInt("Score", 700);
+        EXPECT_TRUE(store.putRecording("3/truck5", 173.0, blob));
+        EXPECT_TRUE(store.putRecording("1/truck2", 61.5, {9}));
+        EXPECT_TRUE(store.putRecording("1/truck2", 59.25, {8, 7}));  // replaces
+        EXPECT_EQ(commits, 4);  // each write reaches the file at once, and a browser's cache with it
+        store.beginBatch();
+        EXPECT_TRUE(store.putRecording("5/truck1", 1, {1}));  // not held by a batch of values
+        EXPECT_EQ(commits, 5);
+        store.commitBatch();
+        EXPECT_TRUE(store.removeRecording("5/truck1"));
+        EXPECT_TRUE(store.removeRecording("no such run"));
+    }
+    PrefsStore reopened(file_, logInto());
+    EXPECT_THAT(reopened.recordingNames(), ElementsAre("1/truck2", "3/truck5"));
+    ASSERT_NE(reopened.recording("3/truck5"), nullptr);
+    EXPECT_EQ(reopened.recording("3/truck5")->seconds, 173.0);
+    EXPECT_EQ(reopened.recording("3/truck5")->data, blob);
+    EXPECT_EQ(reopened.recording("1/truck2")->seconds, 59.25);
+    EXPECT_EQ(reopened.recording("1/truck2")->data, (std::vector<uint8_t>{8, 7}));
+    EXPECT_EQ(reopened.recording("5/truck1"), nullptr);
+    // The values are as they were: the recordings are no keys.
+    EXPECT_THAT(reopened.all(), ElementsAre(std::pair<std::string, PrefValue>("Score", 700)));
+    EXPECT_THAT(log_, IsEmpty());
+
+    PrefsStore memory(":memory:");
+    EXPECT_TRUE(memory.putRecording("2/truck5", 80, blob));
+    EXPECT_EQ(memory.recording("2/truck5")->data, blob);
+}
+
+TEST_F(PrefsStoreFileTest, AStoreFromBeforeTheRecordingsOpensAsBeforeAndGainsTheTable) {
+    for (const char* version : {"PRAGMA user_version = 1", "PRAGMA user_version = 0"}) {
+        SCOPED_TRACE(version);
+        fs::remove(file_);
+        makeForeignDb(
+            file_, (std::string("CREATE TABLE prefs( key TEXT PRIMARY KEY NOT NULL, ival INTEGER, sval TEXT,"
+                                " CHECK ((ival IS NULL) <> (sval IS NULL))) WITHOUT ROWID;"
+                                "INSERT INTO prefs VALUES('Score', 1000, NULL);"
+                                "INSERT INTO prefs VALUES('Sound', NULL, 'Off');") +
+                    version)
+                       .c_str());
+        log_.clear();
+        {
+            PrefsStore store(file_, logInto());
+            EXPECT_TRUE(store.persistent());
+            EXPECT_EQ(store.getInt("Score"), 1000);
+            EXPECT_EQ(store.getString("Sound"), "Off");
+            EXPECT_THAT(store.recordingNames(), IsEmpty());
+            EXPECT_TRUE(store.putRecording("4/truck3", 95, {4}));
+        }
+        EXPECT_THAT(log_, IsEmpty());
+        EXPECT_EQ(schemaVersionOf(file_), 2);
+        PrefsStore reopened(file_, logInto());
+        EXPECT_EQ(reopened.getInt("Score"), 1000);
+        ASSERT_NE(reopened.recording("4/truck3"), nullptr);
+        EXPECT_EQ(reopened.recording("4/truck3")->data, std::vector<uint8_t>{4});
+        EXPECT_THAT(log_, IsEmpty());
+    }
 }
 
 }  // namespace

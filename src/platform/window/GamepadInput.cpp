@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/InputRecording.h"
 #include "platform/Ref.h"
 
 namespace br {
@@ -95,6 +96,10 @@ void GamepadInput::readAxes() {
         pad_.brake =
             std::max(pad_.brake, trigger(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERLEFT)));
     }
+    // On a grid that a run's recording stores in a byte or two (what the game sees is what it replays).
+    pad_.steer = br::quantizeAxis(pad_.steer);
+    pad_.throttle = br::quantizeAxis(pad_.throttle);
+    pad_.brake = br::quantizeAxis(pad_.brake);
 }
 
 void GamepadInput::publish() {

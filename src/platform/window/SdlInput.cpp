@@ -1,5 +1,7 @@
 #include "platform/window/SdlInput.h"
 
+#include "platform/InputRecording.h"
+
 namespace br {
 
 namespace {
@@ -39,13 +41,14 @@ void SdlInput::setScreen(int w, int h, float scale) {
     pixelScale_ = scale > 0 ? scale : 1.0f;
 }
 
+// Positions on the grid a run's recording stores compactly; the game sees what it will replay.
 glm::vec2 SdlInput::fromTouch(float nx, float ny) const {
-    return {nx * static_cast<float>(width_), (1.0f - ny) * static_cast<float>(height_)};
+    return quantizePosition({nx * static_cast<float>(width_), (1.0f - ny) * static_cast<float>(height_)});
 }
 
 glm::vec2 SdlInput::fromMouse(int x, int y) const {
     const float px = static_cast<float>(x) * pixelScale_, py = static_cast<float>(y) * pixelScale_;
-    return {px, static_cast<float>(height_) - py};
+    return quantizePosition({px, static_cast<float>(height_) - py});
 }
 
 int SdlInput::fingerNumber(SDL_TouchID device, SDL_FingerID finger) const {

@@ -88,7 +88,9 @@ public:
         gamepads_.publish();
 
         const Uint64 now = SDL_GetPerformanceCounter();
-        const double dt = std::min(static_cast<double>(now - last_) / freq_, kLongestFrame);
+        // On the 0.1 ms grid, which a run's recording stores in a byte or two.
+        const double dt =
+            quantizeFrameDelta(std::min(static_cast<double>(now - last_) / freq_, kLongestFrame));
         last_ = now;
 
         renderer_->beginFrame();
