@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include "level/GhostBus.h"
 #include "platform/Automation.h"
 #include "platform/Engine.h"
 #include "platform/MathUtil.h"
@@ -178,11 +179,24 @@ void BM_RenderTownFrame(benchmark::State& state) {
         state.counters["objects"] = objects;
     });
 }
+// A ghost of a run that starts beside the bus, 4 m to its left, and drives ahead at 8 m/s.
+void addGhostBeside(br::Engine& engine) {
+    br::GameObject* bus = engine.findWithTag("Player");
+    if (!bus) return;
+    const br::Transform& b = bus->transform();
+    runs::RunRecord run;
+    for (int i = 0; i <= 600; ++i) {
+        const float t = static_cast<float>(i) * 0.1f;
+        run.poses.push_back({t, b.position() - b.right() * 4.0f + b.forward() * (8.0f * t), b.rotation()});
+    }
+    GhostBus::spawn(engine, "truck5", run);
+}
+
 // One whole frame of a level as a player sees it: the bus driven by the built-in driver through
 // traffic, the engine's frame (physics included), the 3D scene and the HUD. Arguments: the
 // multisampling (0: the game's default look; 4: its "high" look, with soft shadows) and the level
 // (3: a town by day; 20: the longest night level, lamps and headlights lit).
-void BM_LevelFrame(benchmark::State& state) {
+void levelFrame(benchmark::State& state, bool ghost) {
     withGlContext(state, [&](int w, int h) {
         br::EngineConfig cfg;
         cfg.logToStderr = false;
@@ -204,6 +218,7 @@ void BM_LevelFrame(benchmark::State& state) {
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         };
         for (int i = 0; i < 5; ++i) engine.frame(1.0 / 60.0);  // the bus is spawned on the first frames
+        if (ghost) addGhostBeside(engine);
         std::string why;
         if (auto& drive = br::AutomationHooks::instance().autopilot) drive(true, why);
         for (int i = 0; i < 120; ++i) engine.frame(1.0 / 60.0);  // warm up: meshes built on first sight
@@ -236,8 +251,21 @@ void BM_LevelFrame(benchmark::State& state) {
         state.counters["shadow_casters"] = s.shadowCasters;
     });
 }
+void BM_LevelFrame(benchmark::State& state) {
+    levelFrame(state, false);
+}
+// The same with a see-through ghost bus driving beside the bus (its depth and colour passes).
+void BM_LevelFrameWithGhost(benchmark::State& state) {
+    levelFrame(state, true);
+}
 // A fixed number of frames: the same stretch of road in every run, however fast the machine is
 // (the cost of a frame depends on where the bus is).
+BENCHMARK(BM_LevelFrameWithGhost)
+    ->Args({0, 3})
+    ->Args({4, 20})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(180);
 BENCHMARK(BM_LevelFrame)
     ->Args({0, 3})
     ->Args({4, 3})

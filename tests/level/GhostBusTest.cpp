@@ -15,6 +15,7 @@
 #include "controls/newsmoothfollow.h"
 #include "level/GhostBus.h"
 #include "level/JControlledCar.h"
+#include "platform/Automation.h"
 #include "platform/Engine.h"
 #include "platform/Gui.h"
 #include "platform/Registry.h"
@@ -295,5 +296,40 @@ TEST(GhostBusTest, GapSitsClearOfTheWholeHudAtEveryScreenShape) {
         ASSERT_GT(hud.size(), 8u) << where << ": the HUD is not up";
         for (const auto& [name, r] : hud)
             EXPECT_LE(overlap(gap, r), 1.0f) << where << ": the gap overlaps " << name;
+    }
+}
+
+TEST(GhostBusTest, GapAtTheFirstStopOfADrivenRunIsThePlayersTimeLessTheGhosts) {
+    if (!haveLevel()) GTEST_SKIP() << "no level scene";
+    // The built-in driver reaches level 2's first stop some twenty seconds in: a ghost that was there
+    // at 1 s is far ahead, one that took 500 s far behind.
+    for (const float ghostAt : {1.0f, 500.0f}) {
+        br::Registry::instance().resetShared();
+        br::EngineConfig cfg;
+        cfg.logToStderr = false;
+        auto e = std::make_unique<br::Engine>(cfg);
+        runs::installRecorder(*e);
+        e->prefs().setInt("CurrentLevel", 2);
+        runs::RunRecord best = handMadeRun();
+        best.stopSeconds = {ghostAt, 600.0f};
+        ASSERT_TRUE(runs::offerRun(e->prefs(), best));
+        ASSERT_TRUE(e->loadSceneNow("MainLevel"));
+        brtest::frames(*e, 3);
+        std::string why;
+        ASSERT_TRUE(br::AutomationHooks::instance().autopilot(true, why)) << why;
+        GhostBus* ghost = ghostOf(*e);
+        ASSERT_NE(ghost, nullptr);
+        br::GameObject* panel = ghost->gapPanel.get();
+        ASSERT_NE(panel, nullptr);
+        for (int frame = 0; frame < 60 * 90 && !panel->activeSelf(); ++frame) e->frame(1.0 / 60.0);
+        ASSERT_TRUE(panel->activeSelf()) << "no gap shown within 90 s";
+        const runs::RunRecord* run = runs::currentRun();
+        ASSERT_TRUE(run && run->stopSeconds.size() == 1u);
+        const float gap = run->stopSeconds[0] - ghostAt;
+        EXPECT_EQ(ghost->gapText.get()->text, GhostBus::gapLabel(gap));
+        EXPECT_EQ(ghost->gapText.get()->text[0], ghostAt < 100 ? '+' : '-') << ghost->gapText.get()->text;
+        // Leaving the level ends the recorded attempt, so no later engine sees this one's run.
+        ASSERT_TRUE(e->loadSceneNow("Menu"));
+        EXPECT_EQ(runs::currentRun(), nullptr);
     }
 }
