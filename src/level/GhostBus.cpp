@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "controls/newsmoothfollow.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 #include "platform/Render.h"
@@ -19,9 +18,7 @@ constexpr const char* kNamePrefix = "Ghost_";
 
 // Level time on the clock the player sees, which runs are recorded on: 0 until the run starts.
 float levelSeconds() {
-    const newsmoothfollow* clock = newsmoothfollow::myScript.get();
-    if (!clock || clock->gamestarted) return 0.0f;
-    return static_cast<float>(br::engine().time()) - newsmoothfollow::startTime;
+    return runs::levelTime(br::engine()).value_or(0.0f);
 }
 
 // What of a prefab's object the ghost keeps: its pose and meshes, under names of its own so that

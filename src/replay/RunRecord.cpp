@@ -84,6 +84,12 @@ void setSharedValues(const nlohmann::json& values) {
                 if (auto it = values.find(c->name + "." + v.name); it != values.end()) v.set(*it);
 }
 
+std::optional<float> levelTime(br::Engine& e) {
+    newsmoothfollow* clock = newsmoothfollow::myScript.get();
+    if (!clock || clock->gamestarted) return std::nullopt;
+    return static_cast<float>(e.time()) - newsmoothfollow::startTime;
+}
+
 namespace {
 
 // --- the attempt being recorded ---
@@ -131,13 +137,6 @@ void endAttempt(br::Engine& e, bool finished) {
     r.frames.clear();
     offerRun(e.prefs(), *run);
     r.finished = std::move(*run);
-}
-
-// The level clock, once it runs (it starts when the player starts).
-std::optional<float> levelTime(br::Engine& e) {
-    newsmoothfollow* clock = newsmoothfollow::myScript.get();
-    if (!clock || clock->gamestarted) return std::nullopt;
-    return static_cast<float>(e.time()) - newsmoothfollow::startTime;
 }
 
 void onFrame(br::Engine& e, double delta, const br::Input& input) {

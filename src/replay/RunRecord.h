@@ -68,6 +68,9 @@ const RunRecord* currentRun();
 const RunRecord* finishedRun();
 void setFinishedRun(std::optional<RunRecord> run);
 
+// The level clock the player sees, which runs are recorded on: none until the player starts.
+std::optional<float> levelTime(br::Engine& e);
+
 // The game's shared values that hold plain values ("Class.name" -> value), and setting them back.
 nlohmann::json sharedValues();
 void setSharedValues(const nlohmann::json& values);
