@@ -61,6 +61,17 @@ public:
     bool castShadows = true;
     // A cached build of the mesh for the renderer; rebuilt when `meshVersion` changes.
     int meshVersion = 0;
+    // The window renderer's note of the mesh it built for this renderer, so that a frame finds it
+    // without a lookup; a copied renderer starts without one.
+    struct GpuNote {
+        GpuNote() = default;
+        GpuNote(const GpuNote&) {}
+        GpuNote& operator=(const GpuNote&) { return *this; }
+        unsigned cache = 0;  // which mesh cache made it (0: none)
+        int version = 0;
+        const void* mesh = nullptr;
+    };
+    mutable GpuNote gpuNote;
 };
 
 // Overrides keys of the scene's environment while its object is active.

@@ -1,5 +1,6 @@
 #include "platform/window/GpuMeshCache.h"
 
+#include <atomic>
 #include <cstddef>
 
 #include "platform/Ref.h"
@@ -9,6 +10,12 @@
 #include "platform/window/Shaders.h"
 
 namespace br {
+
+namespace {
+std::atomic<unsigned> lastCacheId{0};
+}  // namespace
+
+GpuMeshCache::GpuMeshCache() : id_(++lastCacheId) {}
 
 GpuMeshCache::~GpuMeshCache() {
     for (auto& [k, m] : meshes_) {
@@ -107,14 +114,13 @@ const GpuMesh* GpuMeshCache::meshFor(const nlohmann::json& recipe) {
 }
 
 const GpuMesh* GpuMeshCache::meshFor(const MeshRenderer& r) {
-    // Forget renderers that are gone now and then, so new ones at the same address start fresh.
-    if (++sweepCounter_ % 4096 == 0)
-        std::erase_if(renderers_, [](const auto& kv) { return kv.second.owner.expired(); });
-    auto it = renderers_.find(&r);
-    if (it != renderers_.end() && !it->second.owner.expired() && it->second.version == r.meshVersion)
-        return it->second.mesh;
+    // The note lives on the renderer: a frame reads it without a lookup, and it goes with it.
+    MeshRenderer::GpuNote& note = r.gpuNote;
+    if (note.cache == id_ && note.version == r.meshVersion) return static_cast<const GpuMesh*>(note.mesh);
     const GpuMesh* m = meshFor(r.mesh);
-    renderers_[&r] = {std::const_pointer_cast<const Object>(r.shared_from_this()), r.meshVersion, m};
+    note.cache = id_;
+    note.version = r.meshVersion;
+    note.mesh = m;
     return m;
 }
 

@@ -30,7 +30,7 @@ struct GpuMesh {
 
 class GpuMeshCache {
 public:
-    GpuMeshCache() = default;
+    GpuMeshCache();
     ~GpuMeshCache();
     GpuMeshCache(const GpuMeshCache&) = delete;
     GpuMeshCache& operator=(const GpuMeshCache&) = delete;
@@ -46,13 +46,8 @@ public:
 private:
     std::unique_ptr<GpuMesh> upload(const MeshData& data);
     std::unordered_map<std::string, std::unique_ptr<GpuMesh>> meshes_;
-    struct Seen {
-        std::weak_ptr<const void> owner;
-        int version = 0;
-        const GpuMesh* mesh = nullptr;
-    };
-    std::unordered_map<const MeshRenderer*, Seen> renderers_;
-    size_t sweepCounter_ = 0;
+    // Tells this cache's notes on renderers from those of a cache made before it.
+    unsigned id_;
 };
 
 // Bytes of one instance record: model matrix, normal matrix (3 padded columns), colour, params.
