@@ -166,8 +166,8 @@ void SceneRenderer::collect(const Engine& engine, const glm::mat4& viewProj, con
     shadowIndex_.clear();
     groundLights_.clear();
     const Frustum frustum = frustumOf(viewProj);
-    auto add = [](std::vector<Group>& list, std::map<GroupKey, size_t>& index, const GroupKey& key,
-                  const Instance& inst, float dist) {
+    auto add = [](std::vector<Group>& list, GroupIndex& index, const GroupKey& key, const Instance& inst,
+                  float dist) {
         auto it = index.find(key);
         if (it == index.end()) {
             it = index.emplace(key, list.size()).first;

@@ -3,9 +3,11 @@
 // draw call per mesh, texture and winding) nearest first, then the sky behind them; into the
 // window, or into a multisampled target resolved to the window when multisampling is asked for.
 #include <array>
-#include <map>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -68,6 +70,15 @@ private:
         kVariants = 32
     };
     using GroupKey = std::tuple<const GpuMesh*, GLuint, bool>;
+    struct GroupKeyHash {
+        size_t operator()(const GroupKey& k) const {
+            const size_t h = std::hash<const GpuMesh*>{}(std::get<0>(k));
+            return h ^ ((static_cast<size_t>(std::get<1>(k)) << 1 | (std::get<2>(k) ? 1 : 0)) *
+                        0x9E3779B97F4A7C15ull);
+        }
+    };
+    // Which group of a list holds a key (the list keeps the order groups were met in).
+    using GroupIndex = std::unordered_map<GroupKey, size_t, GroupKeyHash>;
 
     void collect(const Engine& engine, const glm::mat4& viewProj, const glm::vec3& eye, float pixelsPerRadian,
                  const SceneLighting& light, const glm::vec3& shadowCentre, float shadowRadius,
@@ -117,7 +128,7 @@ private:
         unsigned frame = 0;
     } uniforms_;
     std::array<unsigned, kVariants> uniformsSetIn_{};
-    std::map<GroupKey, size_t> opaqueIndex_, transparentIndex_, shadowIndex_;
+    GroupIndex opaqueIndex_, transparentIndex_, shadowIndex_;
     std::vector<Group> opaque_, transparent_, casters_;
 };
 
