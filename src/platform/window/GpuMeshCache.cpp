@@ -2,6 +2,10 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <glm/gtc/packing.hpp>
 
 #include "platform/Ref.h"
 #include "platform/Render.h"
@@ -12,7 +16,26 @@
 namespace br {
 
 namespace {
+
+// What the driver keeps of a vertex: the normal in 10 bits a component and the colour (rgb in
+// sRGB and the paint mode, up to 2) in half floats hold what the shader uses, at two thirds of
+// the size of the float vertex the meshes are built with.
+struct PackedVertex {
+    glm::vec3 position;
+    uint32_t normal;
+    glm::vec2 uv;
+    glm::uint64 colour;
+};
+static_assert(sizeof(PackedVertex) == 32);
+
+PackedVertex pack(const MeshVertex& v) {
+    const float len = glm::length(v.normal);
+    const glm::vec3 n = len > 0.0f ? v.normal / len : v.normal;
+    return {v.position, glm::packSnorm3x10_1x2(glm::vec4(n, 0.0f)), v.uv, glm::packHalf4x16(v.colour)};
+}
+
 std::atomic<unsigned> lastCacheId{0};
+
 }  // namespace
 
 GpuMeshCache::GpuMeshCache() : id_(++lastCacheId) {}
@@ -54,29 +77,42 @@ std::unique_ptr<GpuMesh> GpuMeshCache::upload(const MeshData& data) {
     glBindVertexArray(m->vao);
     glGenBuffers(1, &m->vbo);
     glBindBuffer(GL_ARRAY_BUFFER, m->vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                 data.vertices.data(), GL_STATIC_DRAW);
-    const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    {
+        std::vector<PackedVertex> packed;
+        packed.reserve(data.vertices.size());
+        for (const auto& v : data.vertices) packed.push_back(pack(v));
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)),
+                     packed.data(), GL_STATIC_DRAW);
+    }
+    const auto stride = static_cast<GLsizei>(sizeof(PackedVertex));
     glEnableVertexAttribArray(kPosition);
     glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+                          reinterpret_cast<const void*>(offsetof(PackedVertex, position)));
     glEnableVertexAttribArray(kNormal);
-    glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(kNormal, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(PackedVertex, normal)));
     glEnableVertexAttribArray(kUv);
     glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+                          reinterpret_cast<const void*>(offsetof(PackedVertex, uv)));
     glEnableVertexAttribArray(kVertexColour);
-    glVertexAttribPointer(kVertexColour, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(MeshVertex, colour)));
+    glVertexAttribPointer(kVertexColour, 4, GL_HALF_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(PackedVertex, colour)));
     for (unsigned i = kModel0; i <= kParams; ++i) {
         glEnableVertexAttribArray(i);
         glVertexAttribDivisor(i, 1);
     }
     glGenBuffers(1, &m->ebo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m->ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
+    if (data.vertices.size() <= 0xFFFF) {
+        const std::vector<uint16_t> small(data.indices.begin(), data.indices.end());
+        m->indexType = GL_UNSIGNED_SHORT;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(small.size() * sizeof(uint16_t)),
+                     small.data(), GL_STATIC_DRAW);
+    } else {
+        m->indexType = GL_UNSIGNED_INT;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+    }
     glBindVertexArray(0);
     return m;
 }

@@ -18,6 +18,8 @@ struct MeshData;
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei indexCount = 0;
+    // 16-bit when the mesh has few enough vertices.
+    GLenum indexType = GL_UNSIGNED_INT;
     glm::vec3 centre{0.0f};  // bounding sphere in mesh space
     float radius = 0.0f;
     glm::vec3 lo{0.0f}, hi{0.0f};  // bounding box in mesh space

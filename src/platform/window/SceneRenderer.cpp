@@ -425,7 +425,7 @@ void SceneRenderer::drawGroups(std::vector<Group>& groups, unsigned variant, Ren
         } else {
             stats.shadowCasters += static_cast<int>(g.instances.size());
         }
-        glDrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+        glDrawElementsInstanced(GL_TRIANGLES, g.mesh->indexCount, g.mesh->indexType, nullptr,
                                 static_cast<GLsizei>(g.instances.size()));
         ++stats.drawCalls;
     }
