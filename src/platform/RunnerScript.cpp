@@ -55,7 +55,8 @@ struct ActionName {
         extraFields;  // other top-level keys the action takes besides "at"
 };
 
-const std::array<ActionName, 15> kActions{{
+// Sized by its list, so that a new action is one line.
+const ActionName kActions[] = {
     {"press", Kind::Press, {}},
     {"hold", Kind::Hold, {"seconds"}},
     {"tap", Kind::Tap, {}},
@@ -71,7 +72,7 @@ const std::array<ActionName, 15> kActions{{
     {"replay", Kind::Replay, {"bus"}},
     {"dump", Kind::Dump, {"objects"}},
     {"exit", Kind::Exit, {}},
-}};
+};
 
 const ActionName* findAction(std::string_view key) {
     for (const auto& a : kActions) {
@@ -81,7 +82,7 @@ const ActionName* findAction(std::string_view key) {
 }
 
 bool isExtraField(std::string_view key) {
-    return std::any_of(kActions.begin(), kActions.end(), [&](const ActionName& a) {
+    return std::any_of(std::begin(kActions), std::end(kActions), [&](const ActionName& a) {
         return std::find(a.extraFields.begin(), a.extraFields.end(), key) != a.extraFields.end();
     });
 }
