@@ -28,8 +28,8 @@ using nlohmann::json;
 void addMesh(br::Engine& e, const std::string& name, const json& mesh, const std::string& colour,
              glm::vec3 pos, float heading = 0, bool shadows = true) {
     br::GameObject* o = e.createObject(name);
-    o->transform().localPosition = pos;
-    o->transform().localRotation = br::eulerToQuat({0, heading, 0});
+    o->transform().setLocalPosition(pos);
+    o->transform().setLocalRotation(br::eulerToQuat({0, heading, 0}));
     auto* mr = o->addComponent<br::MeshRenderer>();
     mr->mesh = mesh;
     mr->material.color = br::palette::hex(colour);
@@ -79,8 +79,8 @@ void buildTown(br::Engine& e) {
     br::GameObject* cam = e.createObject("Main Camera");
     cam->tag = "MainCamera";
     cam->addComponent<br::Camera>();
-    cam->transform().localPosition = {1.75f, 6.0f, -14.0f};
-    cam->transform().localRotation = br::eulerToQuat({14, 0, 0});
+    cam->transform().setLocalPosition({1.75f, 6.0f, -14.0f});
+    cam->transform().setLocalRotation(br::eulerToQuat({14, 0, 0}));
     // The driving HUD's pictures.
     for (auto [name, x, y] : {std::tuple{"SteeringWheel", 0.03f, 0.04f},
                               {"AccelUp", 0.9f, 0.05f},
@@ -88,8 +88,8 @@ void buildTown(br::Engine& e) {
                               {"HealthBar0", 0.02f, 0.88f},
                               {"PauseIcon", 0.9f, 0.85f}}) {
         br::GameObject* o = e.createObject(name);
-        o->transform().localPosition = {x, y, 1};
-        o->transform().localScale = {0, 0, 1};
+        o->transform().setLocalPosition({x, y, 1});
+        o->transform().setLocalScale({0, 0, 1});
         auto* st = o->addComponent<br::ScreenTexture>();
         st->texture = e.resources().texture(name);
         if (st->texture)
@@ -97,7 +97,7 @@ void buildTown(br::Engine& e) {
                               static_cast<float>(st->texture->height)};
     }
     br::GameObject* clock = e.createObject("Clock");
-    clock->transform().localPosition = {640, 740, 0};
+    clock->transform().setLocalPosition({640, 740, 0});
     auto* t = clock->addComponent<br::UIText>();
     t->text = "02:35";
     t->fontSize = 56;
@@ -160,7 +160,9 @@ void BM_RenderTownFrame(benchmark::State& state) {
             const auto t0 = std::chrono::steady_clock::now();
             z += 0.25f;  // drive up the road
             if (z > 100) z = -14;
-            cam->transform().localPosition.z = z;
+            glm::vec3 at = cam->transform().localPosition();
+            at.z = z;
+            cam->transform().setLocalPosition(at);
             renderer.beginFrame();
             renderer.renderScene(engine, w, h);
             renderer.renderGui(engine.gui(), w, h);

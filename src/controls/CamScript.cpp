@@ -18,7 +18,7 @@ void CamScript::update() {
     if (!rig || !pose) return;
     const float t = std::min(2.0f * br::engine().deltaTime(), 1.0f);
     br::Transform& r = rig->transform();
-    r.localPosition += t * (pose->transform().localPosition - r.localPosition);
+    r.setLocalPosition(r.localPosition() + t * (pose->transform().localPosition() - r.localPosition()));
     // Angles blend as plain numbers in [0, 360): a turn across 0/360 takes the long way round.
     const glm::vec3 e = r.localEulerAngles();
     r.setLocalEulerAngles(e + t * (pose->transform().localEulerAngles() - e));

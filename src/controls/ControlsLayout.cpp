@@ -17,17 +17,17 @@ void mirror(br::GameObject& o, bool root) {
     br::Transform& t = o.transform();
     if (auto* st = o.getComponent<br::ScreenTexture>()) {
         const float width =
-            (st->texture ? static_cast<float>(st->texture->width) / br::kPageWidth : 0.0f) + t.localScale.x;
+            (st->texture ? static_cast<float>(st->texture->width) / br::kPageWidth : 0.0f) + t.localScale().x;
         glm::vec3 p = t.position();
         p.x = 1.0f - p.x - width;
         t.setPosition(p);
     } else {
-        glm::vec3 p = root ? t.position() : t.localPosition;
+        glm::vec3 p = root ? t.position() : t.localPosition();
         p.x = root ? br::kPageWidth - p.x : -p.x;
         if (root)
             t.setPosition(p);
         else
-            t.localPosition = p;
+            t.setLocalPosition(p);
     }
     if (auto* ui = o.getComponent<br::UIElement>()) ui->anchor.x = 1.0f - ui->anchor.x;
     for (const auto& child : o.children()) mirror(*child, false);
@@ -59,7 +59,7 @@ void mirrorBlock(br::GameObject& group) {
 void ControlsLayout::remember(br::GameObject& o) {
     Original r;
     r.object = &o;
-    r.localPosition = o.transform().localPosition;
+    r.localPosition = o.transform().localPosition();
     if (auto* ui = o.getComponent<br::UIElement>()) r.anchorX = ui->anchor.x;
     originals_.push_back(r);
     for (const auto& child : o.children()) remember(*child);
@@ -80,7 +80,7 @@ void ControlsLayout::apply(const controlsettings::Settings& s) {
         for (const Original& r : originals_) {
             br::GameObject* o = r.object.get();
             if (!o) continue;
-            o->transform().localPosition = r.localPosition;
+            o->transform().setLocalPosition(r.localPosition);
             if (auto* ui = o->getComponent<br::UIElement>()) ui->anchor.x = r.anchorX;
         }
     }

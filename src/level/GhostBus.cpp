@@ -126,8 +126,8 @@ GhostBus* GhostBus::spawn(br::Engine& engine, const std::string& prefab, const r
             ghost->gapText = text->getComponent<br::UIText>();
     }
     const Pose p = poseAt(ghost->poses, 0.0f);
-    root->transform().localPosition = p.position;
-    root->transform().localRotation = p.rotation;
+    root->transform().setLocalPosition(p.position);
+    root->transform().setLocalRotation(p.rotation);
     return ghost;
 }
 
@@ -179,8 +179,8 @@ void GhostBus::update() {
     // A run's poses are taken as a frame begins, before its step: the pose stamped with the next
     // frame's time is where the bus stood at the end of this frame, which is what is drawn now.
     const Pose p = poseAt(poses, levelSeconds() + br::engine().deltaTime());
-    transform().localPosition = p.position;
-    transform().localRotation = p.rotation;
+    transform().setLocalPosition(p.position);
+    transform().setLocalRotation(p.rotation);
 
     if (const runs::RunRecord* run = runs::currentRun()) {
         for (; stopsSeen_ < run->stopSeconds.size(); ++stopsSeen_)

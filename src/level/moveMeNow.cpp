@@ -4,7 +4,9 @@
 #include "platform/Registry.h"
 
 void moveMeNow::update() {
-    transform().localPosition.x = 3.0f * JControlledCar::moveCamPos;
+    glm::vec3 p = transform().localPosition();
+    p.x = 3.0f * JControlledCar::moveCamPos;
+    transform().setLocalPosition(p);
 }
 
 BR_COMPONENT(moveMeNow) {}

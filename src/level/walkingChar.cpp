@@ -5,7 +5,7 @@
 #include "platform/Registry.h"
 
 void walkingChar::walkTo(br::GameObject* place, float heading) {
-    transform().localRotation = br::eulerToQuat({0.0f, heading, 0.0f});
+    transform().setLocalRotation(br::eulerToQuat({0.0f, heading, 0.0f}));
     if (place) {
         const glm::vec3 p = place->transform().position();
         br::TweenArgs args;

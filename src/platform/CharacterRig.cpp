@@ -80,7 +80,7 @@ void CharacterRig::start() {
     armL_ = self.findChild("ArmL");
     armR_ = self.findChild("ArmR");
     head_ = self.findChild("Head");
-    if (GameObject* h = head_.get()) headRest_ = h->transform().localPosition;
+    if (GameObject* h = head_.get()) headRest_ = h->transform().localPosition();
 }
 
 void CharacterRig::update() {
@@ -105,22 +105,24 @@ void CharacterRig::apply(const Pose& p) {
             turn.spread = spread;
             turn.rotation = eulerToQuat({swing, 0.0f, spread});
         }
-        o->transform().localRotation = turn.rotation;
+        o->transform().setLocalRotation(turn.rotation);
     };
     limb(legL_, turns_[0], p.legL, 0.0f);
     limb(legR_, turns_[1], p.legR, 0.0f);
     limb(armL_, turns_[2], p.armL, -p.armSpreadL);
     limb(armR_, turns_[3], p.armR, p.armSpreadR);
-    if (GameObject* h = head_.get()) h->transform().localPosition = headRest_ + glm::vec3(0, p.headBob, 0);
+    if (GameObject* h = head_.get()) h->transform().setLocalPosition(headRest_ + glm::vec3(0, p.headBob, 0));
     // Whole-body poses change the root only by the difference to what was applied before, so a
     // walk tween or a turn set by another component is kept.
     Transform& t = transform();
     if (p.bodyPitch != appliedPitch_) {
-        t.localRotation = t.localRotation * eulerToQuat({p.bodyPitch - appliedPitch_, 0.0f, 0.0f});
+        t.setLocalRotation(t.localRotation() * eulerToQuat({p.bodyPitch - appliedPitch_, 0.0f, 0.0f}));
         appliedPitch_ = p.bodyPitch;
     }
     if (p.bodyDrop != appliedDrop_) {
-        t.localPosition.y -= p.bodyDrop - appliedDrop_;
+        glm::vec3 pos = t.localPosition();
+        pos.y -= p.bodyDrop - appliedDrop_;
+        t.setLocalPosition(pos);
         appliedDrop_ = p.bodyDrop;
     }
 }

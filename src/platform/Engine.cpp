@@ -208,8 +208,8 @@ GameObject* Engine::instantiate(const std::string& prefab, const glm::vec3& posi
         logLine(e.what());
         return nullptr;
     }
-    obj->transform().localPosition = position;
-    obj->transform().localRotation = rotation;
+    obj->transform().setLocalPosition(position);
+    obj->transform().setLocalRotation(rotation);
     return placeNew(obj, parent, true);
 }
 

@@ -1,7 +1,6 @@
 #include "platform/GameObject.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -19,33 +18,27 @@ Transform* Transform::parent() const {
 }
 
 namespace {
-// Bit equality: a cached value holds only for exactly the inputs it came from (0 and -0 differ).
-template <class T>
-bool same(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 uint64_t nextWorldVersion = 0;
 }  // namespace
 
-const Transform::World& Transform::world() const {
+const Transform::World& Transform::refreshWorld() const {
     const Transform* p = parent();
     const World* pw = p ? &p->world() : nullptr;
     if (!world_) world_ = std::make_unique<World>();
     World& w = *world_;
-    if (w.version != 0 && w.parent == p && (!pw || w.parentVersion == pw->version) &&
-        same(w.position, localPosition) && same(w.rotation, localRotation) && same(w.scale, localScale))
+    w.checked = changes_;
+    if (w.version != 0 && w.localVersion == localVersion_ && w.parent == p &&
+        (!pw || w.parentVersion == pw->version))
         return w;
-    w.position = localPosition;
-    w.rotation = localRotation;
-    w.scale = localScale;
     w.parent = p;
+    w.localVersion = localVersion_;
     w.parentVersion = pw ? pw->version : 0;
     w.version = ++nextWorldVersion;
-    const glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                        glm::scale(glm::mat4(1.0f), localScale);
+    const glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                        glm::scale(glm::mat4(1.0f), localScale_);
     w.matrix = pw ? pw->matrix * m : m;
-    w.worldRotation = pw ? pw->worldRotation * localRotation : localRotation;
-    w.lossyScale = pw ? pw->lossyScale * localScale : localScale;
+    w.worldRotation = pw ? pw->worldRotation * localRotation_ : localRotation_;
+    w.lossyScale = pw ? pw->lossyScale * localScale_ : localScale_;
     w.hasInverse = false;
     return w;
 }
@@ -60,27 +53,27 @@ glm::mat4 Transform::worldToLocal() const {
 }
 
 glm::vec3 Transform::position() const {
-    if (Transform* p = parent()) return p->transformPoint(localPosition);
-    return localPosition;
+    if (Transform* p = parent()) return p->transformPoint(localPosition_);
+    return localPosition_;
 }
 
 void Transform::setPosition(const glm::vec3& pos) {
     if (Transform* p = parent())
-        localPosition = p->inverseTransformPoint(pos);
+        setLocalPosition(p->inverseTransformPoint(pos));
     else
-        localPosition = pos;
+        setLocalPosition(pos);
 }
 
 glm::quat Transform::rotation() const {
-    if (Transform* p = parent()) return p->world().worldRotation * localRotation;
-    return localRotation;
+    if (Transform* p = parent()) return p->world().worldRotation * localRotation_;
+    return localRotation_;
 }
 
 void Transform::setRotation(const glm::quat& q) {
     if (Transform* p = parent())
-        localRotation = glm::normalize(glm::inverse(p->rotation()) * q);
+        setLocalRotation(glm::normalize(glm::inverse(p->rotation()) * q));
     else
-        localRotation = glm::normalize(q);
+        setLocalRotation(glm::normalize(q));
 }
 
 glm::vec3 Transform::eulerAngles() const {
@@ -90,15 +83,15 @@ void Transform::setEulerAngles(const glm::vec3& d) {
     setRotation(eulerToQuat(d));
 }
 glm::vec3 Transform::localEulerAngles() const {
-    return quatToEuler(localRotation);
+    return quatToEuler(localRotation_);
 }
 void Transform::setLocalEulerAngles(const glm::vec3& d) {
-    localRotation = eulerToQuat(d);
+    setLocalRotation(eulerToQuat(d));
 }
 
 glm::vec3 Transform::lossyScale() const {
-    if (Transform* p = parent()) return p->world().lossyScale * localScale;
-    return localScale;
+    if (Transform* p = parent()) return p->world().lossyScale * localScale_;
+    return localScale_;
 }
 
 glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
@@ -116,7 +109,7 @@ void Transform::translate(const glm::vec3& delta, Space space) {
 void Transform::rotate(const glm::vec3& euler, Space space) {
     const glm::quat q = eulerToQuat(euler);
     if (space == Space::Self)
-        localRotation = glm::normalize(localRotation * q);
+        setLocalRotation(glm::normalize(localRotation_ * q));
     else
         setRotation(q * rotation());
 }
@@ -143,7 +136,10 @@ const std::string& classNameOf(const std::type_info& type) {
 }
 
 GameObject::GameObject(std::string n) : name(std::move(n)) {}
-GameObject::~GameObject() = default;
+// A new object may take this one's address: world values kept under it as a parent are checked again.
+GameObject::~GameObject() {
+    Transform::hierarchyChanged();
+}
 
 namespace {
 class PendingChildrenMarker : public Component {};
@@ -227,7 +223,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
     } else if (e) {
         e->detachRoot(self);
     }
-    parent_ = newParent;
+    linkParent(newParent);
     if (newParent)
         newParent->children_.push_back(self);
     else if (e && live_)
@@ -236,7 +232,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
         transform_.setPosition(pos);
         transform_.setRotation(rot);
         const glm::vec3 ps = newParent ? newParent->transform_.lossyScale() : glm::vec3(1.0f);
-        transform_.localScale = scale / glm::max(glm::abs(ps), glm::vec3(1e-6f)) * glm::sign(ps);
+        transform_.setLocalScale(scale / glm::max(glm::abs(ps), glm::vec3(1e-6f)) * glm::sign(ps));
     }
     const bool was = activeInHierarchy_;
     const bool parentLive = newParent ? newParent->live_ : live_;

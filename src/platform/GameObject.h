@@ -1,6 +1,7 @@
 #pragma once
 // Scene objects: name, tag, own active flag, parent and children, a transform, and components.
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -21,17 +22,24 @@ struct PendingChildren;
 enum class Space { World, Self };
 
 // Position, rotation and scale relative to the parent; world values are derived on demand and kept
-// until the local values or anything up the parent chain change (the fields are written directly
-// all over the game, so the cache checks them instead of relying on setters).
+// until the local values or anything up the parent chain change. Every write goes through a setter
+// that counts real changes (a bit-identical value is none), so a kept value is checked by versions.
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
-    glm::vec3 localPosition{0.0f};
-    glm::quat localRotation{1, 0, 0, 0};
-    glm::vec3 localScale{1.0f};
+    const glm::vec3& localPosition() const { return localPosition_; }
+    const glm::quat& localRotation() const { return localRotation_; }
+    const glm::vec3& localScale() const { return localScale_; }
+    void setLocalPosition(const glm::vec3& v) { assign(localPosition_, v); }
+    void setLocalRotation(const glm::quat& q) { assign(localRotation_, q); }
+    void setLocalScale(const glm::vec3& v) { assign(localScale_, v); }
+
+    // A number that changes whenever the world pose or scale may have changed (a new one each time
+    // they are derived again): callers keep it beside what they derived from the world values.
+    uint64_t worldVersion() const { return world().version; }
 
     GameObject& gameObject() const { return owner_; }
     Transform* parent() const;
@@ -64,20 +72,43 @@ public:
     void lookAt(const glm::vec3& target, const glm::vec3& worldUp = {0, 1, 0});
 
 private:
-    // World values and the inputs they were computed from.
+    friend class GameObject;
+    // World values and the versions of the inputs they were computed from.
     struct World {
-        glm::vec3 position{0.0f}, scale{1.0f};
-        glm::quat rotation{1, 0, 0, 0};
         const Transform* parent = nullptr;
-        uint64_t parentVersion = 0;
-        uint64_t version = 0;  // unique per computation: tells children theirs is stale
+        uint64_t localVersion = 0;   // the owner's local version they came from
+        uint64_t parentVersion = 0;  // the parent's world version they came from
+        uint64_t version = 0;        // unique per computation: tells children theirs is stale
+        uint64_t checked = 0;        // the change count at which they were last found current
         glm::mat4 matrix{1.0f}, inverse{1.0f};
         glm::quat worldRotation{1, 0, 0, 0};
         glm::vec3 lossyScale{1.0f};
         bool hasInverse = false;
     };
-    const World& world() const;
+    const World& world() const {
+        // Nothing in any hierarchy changed since this was last found current: no need to ask up the chain.
+        if (world_ && world_->checked == changes_) return *world_;
+        return refreshWorld();
+    }
+    const World& refreshWorld() const;
+    // Bit equality: 0 and -0 differ, so a write of -0 over 0 is a change.
+    template <class T>
+    void assign(T& field, const T& v) {
+        if (std::memcmp(&field, &v, sizeof(T)) == 0) return;
+        field = v;
+        ++localVersion_;
+        ++changes_;
+    }
+    // A parent link was made or undone somewhere: every kept world value must be checked again.
+    static void hierarchyChanged() { ++changes_; }
 
+    // Counts every change of a local value or a parent link in any hierarchy.
+    static inline uint64_t changes_ = 1;
+
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1, 0, 0, 0};
+    glm::vec3 localScale_{1.0f};
+    uint64_t localVersion_ = 1;
     GameObject& owner_;
     mutable std::unique_ptr<World> world_;  // made on first use: most objects are never asked
 };
@@ -137,6 +168,11 @@ private:
     friend class SceneLoader;
     void attachComponent(std::shared_ptr<Component> c, const ClassInfo& info);
     void refreshActive(bool parentActive);
+    // Every change of the parent link goes here: kept world values depend on it.
+    void linkParent(GameObject* p) {
+        parent_ = p;
+        Transform::hierarchyChanged();
+    }
     void setPendingChildren(std::unique_ptr<PendingChildren> pending);
     void buildPendingChildren() const;
 

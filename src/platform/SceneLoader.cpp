@@ -26,13 +26,17 @@ void applyTransformKeys(GameObject& obj, const nlohmann::json& j, LoadContext& c
             FieldCodec<bool>::read(v, ctx, a);
             obj.setActive(a);
         } else if (k == "position") {
-            FieldCodec<glm::vec3>::read(v, ctx, obj.transform().localPosition);
+            glm::vec3 pos = obj.transform().localPosition();
+            FieldCodec<glm::vec3>::read(v, ctx, pos);
+            obj.transform().setLocalPosition(pos);
         } else if (k == "rotation") {
             glm::vec3 e;
             FieldCodec<glm::vec3>::read(v, ctx, e);
             obj.transform().setLocalEulerAngles(e);
         } else if (k == "scale") {
-            FieldCodec<glm::vec3>::read(v, ctx, obj.transform().localScale);
+            glm::vec3 scale = obj.transform().localScale();
+            FieldCodec<glm::vec3>::read(v, ctx, scale);
+            obj.transform().setLocalScale(scale);
         } else if (k != "components" && k != "children" && k != "childrenFile" && k != "prefab") {
             ctx.fail("unknown object key \"" + k + "\"");
         }
@@ -96,7 +100,7 @@ std::vector<std::shared_ptr<GameObject>> SceneLoader::buildPendingChildren(GameO
         }
         ctx.place.clear();
         // Attached before the references are resolved: they may lead into these children.
-        for (auto& k : kids) k->parent_ = &obj;
+        for (auto& k : kids) k->linkParent(&obj);
         obj.children_.insert(obj.children_.begin(), kids.begin(), kids.end());
         runDeferred(ctx);
     } catch (const LoadError& e) {

@@ -39,8 +39,8 @@ nlohmann::json describe(GameObject& o) {
     nlohmann::json j;
     j["active"] = o.activeInHierarchy();
     j["position"] = vec3(o.transform().position());
-    j["localPosition"] = vec3(o.transform().localPosition);
-    j["scale"] = vec3(o.transform().localScale);
+    j["localPosition"] = vec3(o.transform().localPosition());
+    j["scale"] = vec3(o.transform().localScale());
     j["rotation"] = vec3(o.transform().eulerAngles() + glm::vec3(0.0f));  // + 0: no "-0.0"
     if (auto* t = o.getComponent<UIText>())
         j["text"] = t->text;

@@ -19,13 +19,13 @@ glm::vec3 Tweens::read(GameObject& obj, TweenKind kind, bool local) {
     Transform& t = obj.transform();
     switch (kind) {
         case TweenKind::Position:
-            return local ? t.localPosition : t.position();
+            return local ? t.localPosition() : t.position();
         case TweenKind::LocalPosition:
-            return t.localPosition;
+            return t.localPosition();
         case TweenKind::Rotation:
             return local ? t.localEulerAngles() : t.eulerAngles();
         case TweenKind::Scale:
-            return t.localScale;
+            return t.localScale();
         case TweenKind::Alpha:
             return glm::vec3(objectAlpha(obj), 0, 0);
     }
@@ -37,12 +37,12 @@ void Tweens::write(GameObject& obj, TweenKind kind, bool local, const glm::vec3&
     switch (kind) {
         case TweenKind::Position:
             if (local)
-                t.localPosition = v;
+                t.setLocalPosition(v);
             else
                 t.setPosition(v);
             break;
         case TweenKind::LocalPosition:
-            t.localPosition = v;
+            t.setLocalPosition(v);
             break;
         case TweenKind::Rotation:
             if (local)
@@ -51,7 +51,7 @@ void Tweens::write(GameObject& obj, TweenKind kind, bool local, const glm::vec3&
                 t.setEulerAngles(v);
             break;
         case TweenKind::Scale:
-            t.localScale = v;
+            t.setLocalScale(v);
             break;
         case TweenKind::Alpha:
             setObjectAlpha(obj, v.x);

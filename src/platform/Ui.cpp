@@ -12,7 +12,7 @@ Rect ScreenTexture::screenRect() const {
     const float H = static_cast<float>(engine().screenHeight());
     const Transform& t = transform();
     const glm::vec3 anchor = t.position();
-    const glm::vec3 scale = t.localScale;
+    const glm::vec3 scale = t.localScale();
     Rect r;
     r.width = scale.x * W + pixelInset.width;
     r.height = scale.y * H + pixelInset.height;

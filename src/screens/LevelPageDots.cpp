@@ -8,7 +8,7 @@
 void LevelPageDots::update() {
     br::GameObject* panel = br::engine().find("Levels");
     if (!panel) return;
-    const float x = panel->transform().localPosition.x;
+    const float x = panel->transform().localPosition().x;
     size_t nearest = 0;
     for (size_t i = 1; i < levelpanel::kPageX.size(); ++i)
         if (std::abs(x - levelpanel::kPageX[i]) < std::abs(x - levelpanel::kPageX[nearest])) nearest = i;

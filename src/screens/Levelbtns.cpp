@@ -25,14 +25,14 @@ void Levelbtns::startLevel(int k) {
 void Levelbtns::RightArrow() {
     br::GameObject* panel = levelpanel::find();
     if (!panel) return;
-    const auto page = levelpanel::pageAt(panel->transform().localPosition.x);
+    const auto page = levelpanel::pageAt(panel->transform().localPosition().x);
     if (page && *page < 5) levelpanel::slideTo(*panel, levelpanel::kPageX[*page]);
 }
 
 void Levelbtns::LeftArrow() {
     br::GameObject* panel = levelpanel::find();
     if (!panel) return;
-    const auto page = levelpanel::pageAt(panel->transform().localPosition.x);
+    const auto page = levelpanel::pageAt(panel->transform().localPosition().x);
     if (page && *page > 1) levelpanel::slideTo(*panel, levelpanel::kPageX[*page - 2]);
 }
 

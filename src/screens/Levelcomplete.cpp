@@ -123,7 +123,9 @@ void Levelcomplete::offerReplay() {
     float x = br::kPageWidth * 0.5f - width * 0.5f;
     for (br::GameObject* o : row) {
         const float w = o->getComponent<br::UIButton>()->size.x;
-        o->transform().localPosition.x = x + w * 0.5f;
+        glm::vec3 p = o->transform().localPosition();
+        p.x = x + w * 0.5f;
+        o->transform().setLocalPosition(p);
         x += w + kGap;
     }
 }

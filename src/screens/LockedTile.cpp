@@ -13,7 +13,7 @@ void refuse(br::GameObject& tile) {
         args.time = kShakeSeconds;
         args.ease = br::Ease::OutElastic;
         args.local = true;
-        const float x = tile.transform().localPosition.x;
+        const float x = tile.transform().localPosition().x;
         tweens.from(tile, br::TweenKind::LocalPosition, {x + kShakeTravel, std::nullopt, std::nullopt}, args);
     }
     auto* knock = tile.getComponent<br::AudioSource>();

@@ -92,13 +92,13 @@ TEST_F(LevelTest, CameraSwitchCyclesFourPosesAndEasesTowardsThem) {
         press({690, 450});
         EXPECT_EQ(cs->CamCount, expected);
     }
-    const glm::vec3 before = find("Rig")->transform().localPosition;
+    const glm::vec3 before = find("Rig")->transform().localPosition();
     run(1);
-    const glm::vec3 after = find("Rig")->transform().localPosition;
+    const glm::vec3 after = find("Rig")->transform().localPosition();
     EXPECT_NEAR(glm::length(glm::vec3(10, 0, 0) - after),
                 glm::length(glm::vec3(10, 0, 0) - before) * (1 - 2.0f / 60), 1e-3);
     engine->frame(0.5);  // 2 x 0.5 = 1: there in one frame
-    EXPECT_NEAR(glm::length(find("Rig")->transform().localPosition - glm::vec3(10, 0, 0)), 0.0f, 1e-4);
+    EXPECT_NEAR(glm::length(find("Rig")->transform().localPosition() - glm::vec3(10, 0, 0)), 0.0f, 1e-4);
 }
 
 TEST_F(LevelTest, TrailingCameraSettlesBehindAndAboveItsTarget) {

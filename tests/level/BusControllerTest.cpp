@@ -57,8 +57,8 @@ TEST_F(BusControllerTest, TwoCrashesCountAndTheThirdFailsAndHidesTheHealthDispla
     EXPECT_FALSE(JControlledCar::Is_PlayGUI);
     EXPECT_FALSE(JControlledCar::disableLoadDrag);
     runSeconds(0.2);
-    EXPECT_NEAR(find("Controller Buttons")->transform().localScale.x, 0.0f, 1e-4);
-    EXPECT_NEAR(find("Pause")->transform().localScale.y, 0.0f, 1e-4);
+    EXPECT_NEAR(find("Controller Buttons")->transform().localScale().x, 0.0f, 1e-4);
+    EXPECT_NEAR(find("Pause")->transform().localScale().y, 0.0f, 1e-4);
 }
 
 TEST_F(BusControllerTest, OtherTagsAreNoCrash) {

@@ -141,7 +141,7 @@ TEST_F(LevelTest, RigTurnsTheLimbObjectsOfTheAnimatorsState) {
     p->getComponent<br::Animator>()->setBool("Sit", true);
     run(3);
     EXPECT_NEAR(p->findChild("LegL")->transform().localEulerAngles().x, 270.0f, 0.1f);
-    EXPECT_NEAR(p->findChild("LegL")->transform().localPosition.y, 0.9f, 1e-5);  // pivots stay put
+    EXPECT_NEAR(p->findChild("LegL")->transform().localPosition().y, 0.9f, 1e-5);  // pivots stay put
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ TEST_F(LevelTest, SliderFollowsTheSidewaysOffset) {
          {std::pair{0.5f, 1.5f}, {130.0f / 150, 2.6f}, {-130.0f / 150, -2.6f}, {0.0f, 0.0f}}) {
         JControlledCar::moveCamPos = offset;
         run(1);
-        EXPECT_NEAR(s->transform().localPosition.x, x, 1e-4);
-        EXPECT_FLOAT_EQ(s->transform().localPosition.y, 2.0f);
+        EXPECT_NEAR(s->transform().localPosition().x, x, 1e-4);
+        EXPECT_FLOAT_EQ(s->transform().localPosition().y, 2.0f);
     }
 }
 

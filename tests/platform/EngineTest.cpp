@@ -426,15 +426,15 @@ TEST_F(EngineTest, TweensHoldWhilePausedAndHonourDelay) {
     args.ease = br::Ease::Linear;
     e->tweens().to(*a, br::TweenKind::LocalPosition, {std::nullopt, 4.0f, std::nullopt}, args);
     frames(*e, 30);
-    EXPECT_NEAR(a->transform().localPosition.y, 0.0f, 1e-6);
+    EXPECT_NEAR(a->transform().localPosition().y, 0.0f, 1e-6);
     e->setTimeScale(0);
     frames(*e, 100);
-    EXPECT_NEAR(a->transform().localPosition.y, 0.0f, 1e-6);
+    EXPECT_NEAR(a->transform().localPosition().y, 0.0f, 1e-6);
     e->setTimeScale(1);
     frames(*e, 15);
-    EXPECT_NEAR(a->transform().localPosition.y, 2.0f, 1e-3);
+    EXPECT_NEAR(a->transform().localPosition().y, 2.0f, 1e-3);
     frames(*e, 15);
-    EXPECT_NEAR(a->transform().localPosition.y, 4.0f, 1e-6);
+    EXPECT_NEAR(a->transform().localPosition().y, 4.0f, 1e-6);
 }
 
 TEST_F(EngineTest, ScaleFromCollapsesWidthAndHeightAtOnceAndGrowsBack) {
@@ -448,11 +448,11 @@ TEST_F(EngineTest, ScaleFromCollapsesWidthAndHeightAtOnceAndGrowsBack) {
     args.delay = 0.2;
     args.ease = br::Ease::Spring;
     e->tweens().scaleFrom(*a, 0.0f, args);
-    EXPECT_EQ(a->transform().localScale, glm::vec3(0, 0, 4));  // depth scale unchanged
-    frames(*e, 12);                                            // game time 11/60 s
-    EXPECT_EQ(a->transform().localScale, glm::vec3(0, 0, 4));  // still in its delay
+    EXPECT_EQ(a->transform().localScale(), glm::vec3(0, 0, 4));  // depth scale unchanged
+    frames(*e, 12);                                              // game time 11/60 s
+    EXPECT_EQ(a->transform().localScale(), glm::vec3(0, 0, 4));  // still in its delay
     frames(*e, 62);
-    EXPECT_EQ(a->transform().localScale, glm::vec3(2, 3, 4));
+    EXPECT_EQ(a->transform().localScale(), glm::vec3(2, 3, 4));
 }
 
 TEST_F(EngineTest, RotationTweenTurnsOnlyTheGivenAxisTheShortWay) {
@@ -612,8 +612,8 @@ TEST_F(EngineTest, AnUnscaledTweenPlaysWhileTheGameIsPaused) {
     e->tweens().to(*e->find("Page"), br::TweenKind::Scale, {0.0f, 0.0f, std::nullopt}, page);
     e->tweens().to(*e->find("World"), br::TweenKind::Scale, {0.0f, 0.0f, std::nullopt}, world);
     frames(*e, 31);
-    EXPECT_EQ(e->find("Page")->transform().localScale, glm::vec3(0, 0, 1));
-    EXPECT_EQ(e->find("World")->transform().localScale, glm::vec3(1, 1, 1));
+    EXPECT_EQ(e->find("Page")->transform().localScale(), glm::vec3(0, 0, 1));
+    EXPECT_EQ(e->find("World")->transform().localScale(), glm::vec3(1, 1, 1));
 }
 
 // Typed look-ups answer as the language's own cast does for every registered class, asked again and

@@ -1,6 +1,6 @@
-// World transforms are kept between calls; whatever is written directly to the local fields of an
-// object or of anything above it, and wherever the object is moved in the tree, the world values
-// read next are exactly those computed from scratch.
+// World transforms are kept between calls; whatever is written to the local values of an object or
+// of anything above it, and wherever the object is moved in the tree, the world values read next
+// are exactly those computed from scratch.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,16 +17,16 @@ namespace {
 
 // The world values from the local ones alone, without any kept state.
 glm::mat4 worldFromScratch(const br::Transform& t) {
-    const glm::mat4 m = glm::translate(glm::mat4(1.0f), t.localPosition) * glm::mat4_cast(t.localRotation) *
-                        glm::scale(glm::mat4(1.0f), t.localScale);
+    const glm::mat4 m = glm::translate(glm::mat4(1.0f), t.localPosition()) *
+                        glm::mat4_cast(t.localRotation()) * glm::scale(glm::mat4(1.0f), t.localScale());
     return t.parent() ? worldFromScratch(*t.parent()) * m : m;
 }
 glm::vec3 positionFromScratch(const br::Transform& t) {
-    return t.parent() ? glm::vec3(worldFromScratch(*t.parent()) * glm::vec4(t.localPosition, 1.0f))
-                      : t.localPosition;
+    return t.parent() ? glm::vec3(worldFromScratch(*t.parent()) * glm::vec4(t.localPosition(), 1.0f))
+                      : t.localPosition();
 }
 glm::quat rotationFromScratch(const br::Transform& t) {
-    return t.parent() ? rotationFromScratch(*t.parent()) * t.localRotation : t.localRotation;
+    return t.parent() ? rotationFromScratch(*t.parent()) * t.localRotation() : t.localRotation();
 }
 
 template <class T>
@@ -43,10 +43,10 @@ TEST(TransformTest, WorldValuesFollowEveryWriteUpTheChainExactly) {
     br::GameObject* mid = e->createObject("Mid", root);
     br::GameObject* leaf = e->createObject("Leaf", mid);
     br::GameObject* other = e->createObject("Other");
-    root->transform().localPosition = {1, 2, 3};
-    mid->transform().localRotation = br::eulerToQuat({0, 30, 0});
-    leaf->transform().localPosition = {0, 0, 4};
-    other->transform().localPosition = {-5, 0, 0};
+    root->transform().setLocalPosition({1, 2, 3});
+    mid->transform().setLocalRotation(br::eulerToQuat({0, 30, 0}));
+    leaf->transform().setLocalPosition({0, 0, 4});
+    other->transform().setLocalPosition({-5, 0, 0});
 
     struct Case {
         std::string what;
@@ -56,23 +56,28 @@ TEST(TransformTest, WorldValuesFollowEveryWriteUpTheChainExactly) {
         {"nothing written", [] {}},
         {"the root moved",
          [&] {
-             root->transform().localPosition = {7, 0, -2};
+             root->transform().setLocalPosition({7, 0, -2});
          }},
         {"the middle turned",
          [&] {
-             mid->transform().localRotation = br::eulerToQuat({10, 45, 5});
+             mid->transform().setLocalRotation(br::eulerToQuat({10, 45, 5}));
          }},
         {"the root scaled",
          [&] {
-             root->transform().localScale = {2, 1, 0.5f};
+             root->transform().setLocalScale({2, 1, 0.5f});
          }},
         {"the leaf itself moved",
          [&] {
-             leaf->transform().localPosition = {1, 1, 1};
+             leaf->transform().setLocalPosition({1, 1, 1});
          }},
         {"a value written back unchanged",
-         [&] { mid->transform().localPosition = mid->transform().localPosition; }},
-        {"zero written as minus zero", [&] { root->transform().localPosition.y = -0.0f; }},
+         [&] { mid->transform().setLocalPosition(mid->transform().localPosition()); }},
+        {"zero written as minus zero",
+         [&] {
+             glm::vec3 p = root->transform().localPosition();
+             p.y = -0.0f;
+             root->transform().setLocalPosition(p);
+         }},
         {"through the setters",
          [&] {
              mid->transform().setPosition({3, 3, 3});
@@ -80,7 +85,7 @@ TEST(TransformTest, WorldValuesFollowEveryWriteUpTheChainExactly) {
         {"moved under another parent", [&] { mid->setParent(other, false); }},
         {"the new parent moved",
          [&] {
-             other->transform().localRotation = br::eulerToQuat({0, -90, 0});
+             other->transform().setLocalRotation(br::eulerToQuat({0, -90, 0}));
          }},
         {"back to the root, keeping the pose", [&] { mid->setParent(root, true); }},
         {"made a root", [&] { leaf->setParent(nullptr, false); }},
@@ -97,5 +102,69 @@ TEST(TransformTest, WorldValuesFollowEveryWriteUpTheChainExactly) {
             EXPECT_TRUE(sameBits(t.rotation(), rotationFromScratch(t))) << c.what << ": " << o->name;
             EXPECT_TRUE(sameBits(t.worldToLocal(), glm::inverse(want))) << c.what << ": " << o->name;
         }
+    }
+}
+
+// What keeps a value derived from an object's world pose (the physics places its static colliders
+// by it) asks the world version: it must change exactly when the world values may have changed.
+TEST(TransformTest, WorldVersionChangesOnlyWithTheWorldPose) {
+    brtest::TestAssets assets;
+    auto e = assets.engine();
+    br::GameObject* root = e->createObject("Root");
+    br::GameObject* mid = e->createObject("Mid", root);
+    br::GameObject* leaf = e->createObject("Leaf", mid);
+    br::GameObject* sibling = e->createObject("Sibling", root);
+    br::GameObject* other = e->createObject("Other");
+    root->transform().setLocalPosition({1, 2, 3});
+
+    struct Case {
+        std::string what;
+        std::function<void()> write;
+        bool changes;
+    };
+    const std::vector<Case> cases = {
+        {"nothing written", [] {}, false},
+        {"the same values written again",
+         [&] {
+             br::Transform& t = mid->transform();
+             t.setLocalPosition(t.localPosition());
+             t.setLocalRotation(t.localRotation());
+             t.setLocalScale(t.localScale());
+         },
+         false},
+        {"a sibling moved",
+         [&] {
+             sibling->transform().setLocalPosition({4, 0, 0});
+         },
+         false},
+        {"an unrelated root turned",
+         [&] {
+             other->transform().setLocalEulerAngles({0, 20, 0});
+         },
+         false},
+        {"the leaf moved",
+         [&] {
+             leaf->transform().setLocalPosition({0, 0, 1});
+         },
+         true},
+        {"the root scaled",
+         [&] {
+             root->transform().setLocalScale({2, 2, 2});
+         },
+         true},
+        {"zero written as minus zero",
+         [&] {
+             glm::vec3 p = mid->transform().localPosition();
+             p.x = -0.0f;
+             mid->transform().setLocalPosition(p);
+         },
+         true},
+        {"moved under another parent", [&] { mid->setParent(other, false); }, true},
+    };
+    for (const Case& c : cases) {
+        const uint64_t before = leaf->transform().worldVersion();
+        c.write();
+        EXPECT_EQ(leaf->transform().worldVersion() != before, c.changes) << c.what;
+        EXPECT_EQ(leaf->transform().worldVersion(), leaf->transform().worldVersion()) << c.what;
     }
 }

@@ -78,11 +78,11 @@ TEST(BusSelectionTest, OneDollarShortShowsTheBannerAndBuysNothing) {
     click(*e, "Buybtn1");
     br::GameObject* banner = e->findIncludingInactive("NotEnoughMoney");
     run(*e, 0.4);  // 0.2 s wait, then the banner grows
-    EXPECT_GT(banner->transform().localScale.x, 0.0f);
+    EXPECT_GT(banner->transform().localScale().x, 0.0f);
     run(*e, 1.0);
-    EXPECT_FLOAT_EQ(banner->transform().localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(banner->transform().localScale().x, 1.0f);
     run(*e, 1.3);  // hidden again from 1.7 s, over 1 s
-    EXPECT_FLOAT_EQ(banner->transform().localScale.x, 0.0f);
+    EXPECT_FLOAT_EQ(banner->transform().localScale().x, 0.0f);
     EXPECT_FALSE(activeNamed(*e, "AreYouSure"));
     EXPECT_EQ(e->prefs().getInt("Score"), 9999);
     EXPECT_EQ(e->prefs().getString("truck2_83"), "false");

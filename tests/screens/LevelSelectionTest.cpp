@@ -10,7 +10,7 @@ using namespace screentest;
 
 namespace {
 float panelX(br::Engine& e) {
-    return e.findIncludingInactive("Levels")->transform().localPosition.x;
+    return e.findIncludingInactive("Levels")->transform().localPosition().x;
 }
 }  // namespace
 

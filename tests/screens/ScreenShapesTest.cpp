@@ -269,8 +269,8 @@ TEST(ScreenShapesTest, TextsKeepTheirLayoutBoxWhileTheirPanelGrows) {
         bool grew = false;
         for (int i = 0; i < 90; ++i) {
             e->frame(1.0 / 60.0);
-            grew =
-                grew || (board->transform().localScale.x > 0.05f && board->transform().localScale.x < 0.95f);
+            grew = grew ||
+                   (board->transform().localScale().x > 0.05f && board->transform().localScale().x < 0.95f);
             std::vector<br::Rect> boxes;
             for (br::UIText* t : texts) boxes.push_back(t->layoutRect());
             frames.push_back(boxes);

@@ -1,7 +1,6 @@
 #include "platform/physics/BulletPhysics.h"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -55,31 +54,6 @@ bool samePose(const glm::vec3& p0, const glm::quat& q0, const glm::vec3& p1, con
                glm::abs(glm::vec4(q0.x - q1.x, q0.y - q1.y, q0.z - q1.z, q0.w - q1.w)), glm::vec4(1e-7f)));
 }
 
-// A fingerprint of an object's local transforms up to the root: equal while nothing above or at
-// the object has moved, so static colliders are re-placed only when they really moved.
-uint64_t poseKey(const GameObject& o) {
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
-    auto bits = [](float f) {
-        uint32_t u;
-        std::memcpy(&u, &f, sizeof u);
-        return u;
-    };
-    for (const GameObject* g = &o; g; g = g->parent()) {
-        const Transform& t = g->transform();
-        const glm::vec3& p = t.localPosition;
-        const glm::quat& q = t.localRotation;
-        const glm::vec3& s = t.localScale;
-        mix((uint64_t(bits(p.x)) << 32) ^ bits(p.y));
-        mix((uint64_t(bits(p.z)) << 32) ^ bits(q.w));
-        mix((uint64_t(bits(q.x)) << 32) ^ bits(q.y));
-        mix((uint64_t(bits(q.z)) << 32) ^ bits(s.x));
-        mix((uint64_t(bits(s.y)) << 32) ^ bits(s.z));
-        mix(reinterpret_cast<uintptr_t>(g));
-    }
-    return h;
-}
-
 // The classes the backend simulates, found by their registration (cheaper than casts over every
 // component of the scene, every step).
 struct Classes {
@@ -108,7 +82,7 @@ struct Body {
     // What the backend last wrote or took over, to notice the game's own writes.
     glm::vec3 lastPos{0.0f};
     glm::quat lastRot{1, 0, 0, 0};
-    uint64_t lastPoseKey = 0;
+    uint64_t lastWorldVersion = 0;  // of the collider's transform when last placed
     glm::vec3 lastVel{0.0f}, lastAngVel{0.0f}, lastCom{0.0f};
     bool lastKinematic = false;
     float lastMass = 0.0f;
@@ -401,21 +375,21 @@ struct BulletPhysics::Impl {
             b = nullptr;
         }
         Transform& t = c.gameObject().transform();
-        const uint64_t key = poseKey(c.gameObject());
+        const uint64_t key = t.worldVersion();
         if (!b) {
             b = &newBody(kind);
             b->object = &c.gameObject();
             byCollider[&c] = b;
             ++byColliderVersion;
             placeStatic(*b, c);
-            b->lastPoseKey = key;
-        } else if (key != b->lastPoseKey && b->scale != t.lossyScale()) {
+            b->lastWorldVersion = key;
+        } else if (key != b->lastWorldVersion && b->scale != t.lossyScale()) {
             placeStatic(*b, c);
         }
         b->stamp = stamp;
         btCollisionObject* o = b->object_();
-        if (!o || key == b->lastPoseKey) return;
-        b->lastPoseKey = key;
+        if (!o || key == b->lastWorldVersion) return;
+        b->lastWorldVersion = key;
         const glm::vec3 pos = t.position();
         const glm::quat rot = t.rotation();
         if (!samePose(pos, rot, b->lastPos, b->lastRot)) {
