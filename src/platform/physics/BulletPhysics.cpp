@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 #include "platform/physics/ColliderShapes.h"
+#include "platform/physics/SceneWorld.h"
 #include "platform/physics/WheelVehicle.h"
 
 namespace br {
@@ -114,7 +115,7 @@ struct BulletPhysics::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    SceneWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<std::unique_ptr<Body>> bodies;  // creation order
     std::unordered_map<const Rigidbody*, Body*> byRigidbody;
@@ -635,7 +636,7 @@ struct BulletPhysics::Impl {
     void syncForQuery() {
         if (!inStep && Engine::current() && syncedFrame != engine().frameCount()) {
             sync();
-            world.updateAabbs();
+            world.updateChangedAabbs();
         }
     }
 

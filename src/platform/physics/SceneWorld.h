@@ -1,0 +1,48 @@
+#pragma once
+// The dynamics world of a scene: Bullet's own, with the broadphase box work whose outcome is known
+// spared. Fixed objects (static bodies and plain collision objects such as triggers) mostly keep
+// their pose for a whole level, so the box of one whose pose and shape are unchanged is the one
+// computed before, to the bit.
+//
+// What the broadphase sees stays exactly what Bullet's pass gives it: its stage lists and trees (and
+// so the order of pairs, contacts and the whole simulation) depend on every box handed over, in
+// order. A fixed object's shape must not change in place while it is in the world (give it a new
+// shape object instead).
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+namespace br::physics {
+
+class SceneWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    // Bullet's pass before a step: every object's box to the broadphase, in order.
+    void updateAabbs() override;
+    // Before queries between steps. The next step's pass hands every box over again before the
+    // broadphase next finds pairs, so here a box the broadphase already holds would change
+    // nothing it keeps (neither tree nor pairs) and is not handed over; the rest are, as above.
+    void updateChangedAabbs();
+
+    void removeCollisionObject(btCollisionObject* object) override;
+    void removeRigidBody(btRigidBody* body) override;
+
+private:
+    struct Kept {
+        const btCollisionObject* object = nullptr;
+        const btCollisionShape* shape = nullptr;
+        btTransform pose;
+        btScalar threshold = 0;
+        btVector3 min, max;
+    };
+    // A fixed object's box as Bullet computes it, from `kept_` when its inputs are unchanged.
+    // False for other objects (their box is left to Bullet).
+    bool fixedBox(int index, btCollisionObject* object, btVector3& min, btVector3& max);
+    // What Bullet's update of one object does with a box computed for it.
+    void handOver(btCollisionObject* object, const btVector3& min, const btVector3& max);
+
+    std::vector<Kept> kept_;  // by the object's index in the world
+};
+
+}  // namespace br::physics
