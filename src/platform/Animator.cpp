@@ -4,10 +4,11 @@
 
 namespace br {
 
-std::string Animator::current() const {
+const std::string& Animator::current() const {
+    static const std::string none;
     for (auto& [k, v] : params_)
         if (v) return k;
-    return {};
+    return none;
 }
 
 BR_COMPONENT(Animator) {

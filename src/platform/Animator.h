@@ -19,7 +19,7 @@ public:
     }
     const std::map<std::string, bool>& parameters() const { return params_; }
     // The first parameter that is true (alphabetical), or "" when none is.
-    std::string current() const;
+    const std::string& current() const;
     // Seconds since the shown state last changed, for the drawing side.
     double stateTime = 0;
 

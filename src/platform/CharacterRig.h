@@ -30,6 +30,30 @@ public:
         float bodyDrop = 0;                    // metres, the whole body (crouch)
     };
     static Pose poseFor(const std::string& state, float seconds, float stride = 1.0f);
+    // The states that pose alike, told apart once per change of state rather than every frame.
+    enum class Style {
+        Idle,
+        Walk,
+        Run,
+        SlowRun,
+        PsycoRun,
+        Sit,
+        SitOnRoad,
+        Drive,
+        Dead,
+        Sleeping,
+        Crouch,
+        Dancing,
+        Phone,
+        Talking,
+        Yelling,
+        Hanging,
+        ClimbingRope,
+        WithGun,
+        Shoot
+    };
+    static Style styleOf(const std::string& state);
+    static Pose poseFor(Style style, float seconds, float stride = 1.0f);
 
     void start() override;
     void update() override;
@@ -46,6 +70,7 @@ private:
     LimbTurn turns_[4];
     glm::vec3 headRest_{0.0f};
     std::string state_;
+    Style style_ = Style::Idle;
     float clock_ = 0;
     float appliedPitch_ = 0, appliedDrop_ = 0;
 };

@@ -414,8 +414,17 @@ struct BulletPhysics::Impl {
         uint64_t version = 0;
         std::vector<Collider*> sensorsAndStatics;
         std::vector<Lookup> staticLookups;  // beside sensorsAndStatics
-        std::vector<std::pair<Rigidbody*, std::vector<Collider*>>> groups;
-        std::unordered_map<Rigidbody*, std::vector<WheelCollider*>> wheels;
+        struct Group {
+            Rigidbody* body;
+            std::vector<Collider*> colliders;
+            std::vector<Collider*> solid;  // this sync's enabled solid colliders
+        };
+        std::vector<Group> groups;
+        struct Wheels {
+            std::vector<WheelCollider*> all;
+            std::vector<WheelCollider*> enabled;  // this sync's
+        };
+        std::unordered_map<Rigidbody*, Wheels> wheels;
     } scan;
 
     void rescan(Engine& e) {
@@ -448,12 +457,12 @@ struct BulletPhysics::Impl {
             }
             // A trigger child of a body is still told apart each step (isTrigger may change).
             auto [it, fresh] = groupIndex.try_emplace(rb, scan.groups.size());
-            if (fresh) scan.groups.push_back({rb, {}});
-            scan.groups[it->second].second.push_back(c);
+            if (fresh) scan.groups.push_back({rb, {}, {}});
+            scan.groups[it->second].colliders.push_back(c);
         }
         // Wheels belong to the nearest rigid body above them.
         for (WheelCollider* w : wheelList)
-            if (Rigidbody* rb = rigidbodyAbove(w->gameObject())) scan.wheels[rb].push_back(w);
+            if (Rigidbody* rb = rigidbodyAbove(w->gameObject())) scan.wheels[rb].all.push_back(w);
         scan.version = e.structureVersion();
     }
 
@@ -461,30 +470,31 @@ struct BulletPhysics::Impl {
         ++stamp;
         Engine& e = engine();
         if (scan.version != e.structureVersion()) rescan(e);
-        std::vector<std::pair<Rigidbody*, std::vector<Collider*>>> groups;
         scan.staticLookups.resize(scan.sensorsAndStatics.size());
         for (size_t i = 0; i < scan.sensorsAndStatics.size(); ++i) {
             Collider* c = scan.sensorsAndStatics[i];
             if (!c->enabled) continue;
             syncCollider(*c, c->isTrigger ? Kind::Sensor : Kind::Static, &scan.staticLookups[i]);
         }
-        for (auto& [rb, list] : scan.groups) {
-            std::vector<Collider*> solid;
-            for (Collider* c : list) {
+        // The containers are kept from sync to sync: only their contents are this sync's.
+        for (auto& g : scan.groups) {
+            g.solid.clear();
+            for (Collider* c : g.colliders) {
                 if (!c->enabled) continue;
                 if (c->isTrigger)
                     syncCollider(*c, Kind::Sensor);
                 else
-                    solid.push_back(c);
+                    g.solid.push_back(c);
             }
-            if (!solid.empty()) groups.push_back({rb, std::move(solid)});
         }
-        for (auto& [rb, colliders] : groups) syncRigid(*rb, colliders);
+        for (auto& g : scan.groups)
+            if (!g.solid.empty()) syncRigid(*g.body, g.solid);
 
-        std::unordered_map<Rigidbody*, std::vector<WheelCollider*>> wheels;
-        for (auto& [rb, list] : scan.wheels)
-            for (WheelCollider* w : list)
-                if (w->enabled) wheels[rb].push_back(w);
+        for (auto& [rb, w] : scan.wheels) {
+            w.enabled.clear();
+            for (WheelCollider* c : w.all)
+                if (c->enabled) w.enabled.push_back(c);
+        }
 
         for (size_t i = 0; i < bodies.size();) {
             Body& b = *bodies[i];
@@ -500,13 +510,13 @@ struct BulletPhysics::Impl {
             }
             if (b.kind == Kind::Rigid && b.body) {
                 Rigidbody* rb = b.rigidbody.get();
-                auto wit = rb ? wheels.find(rb) : wheels.end();
-                if (wit == wheels.end()) {
+                auto wit = rb ? scan.wheels.find(rb) : scan.wheels.end();
+                if (wit == scan.wheels.end() || wit->second.enabled.empty()) {
                     b.vehicle.reset();
-                } else if (!b.vehicle || !b.vehicle->sameWheels(wit->second)) {
+                } else if (!b.vehicle || !b.vehicle->sameWheels(wit->second.enabled)) {
                     b.vehicle.reset();
-                    b.vehicle =
-                        std::make_unique<WheelVehicle>(world, *b.body, wit->second, std::max(rb->mass, 1.0f));
+                    b.vehicle = std::make_unique<WheelVehicle>(world, *b.body, wit->second.enabled,
+                                                               std::max(rb->mass, 1.0f));
                 }
             }
             ++i;
