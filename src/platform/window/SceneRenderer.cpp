@@ -99,8 +99,7 @@ SceneRenderer::~SceneRenderer() {
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (colourRb_) glDeleteRenderbuffers(1, &colourRb_);
     if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
-    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    releaseShadowMap();
     if (lightFbo_) glDeleteFramebuffers(1, &lightFbo_);
     if (lightTex_) glDeleteTextures(1, &lightTex_);
     if (lightVbo_) glDeleteBuffers(1, &lightVbo_);
@@ -142,9 +141,10 @@ void SceneRenderer::ensureShadowMap() {
     if (shadowFbo_) return;
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    // OpenGL ES takes 24-bit depth only from unsigned integers.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    // 16 bits over the map's depth (under 300 m) are steps of a few millimetres, far finer than the
+    // bias; half the memory of 24-bit depth, which software drivers keep in 32 bits.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
     useLinearClampSampling();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
@@ -155,6 +155,12 @@ void SceneRenderer::ensureShadowMap() {
     glDrawBuffers(1, &none);  // ES has no glDrawBuffer
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::releaseShadowMap() {
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    shadowFbo_ = shadowTex_ = 0;
 }
 
 void SceneRenderer::collect(const Engine& engine, const glm::mat4& viewProj, const glm::vec3& eye,
@@ -474,6 +480,8 @@ void SceneRenderer::render(const Engine& engine, int width, int height, RenderSt
     // 1. The sun's shadow map.
     glm::mat4 shadowMat(1.0f);
     const bool shadows = light.shadows && !casters_.empty();
+    // A scene without sun shadows (a night) does not keep the last scene's map.
+    if (!light.shadows) releaseShadowMap();
     if (shadows) {
         ensureShadowMap();
         shadowMat = shadowMatrix(light.sunDirection, shadowCentre, shadowRadius, shadowSize_);

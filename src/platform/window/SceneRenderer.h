@@ -89,6 +89,7 @@ private:
     unsigned firstVariant() const { return kShadows | (softShadows_ ? kSoftShadows : 0u); }
     void ensureTarget(int width, int height);
     void ensureShadowMap();
+    void releaseShadowMap();
     void uploadInstances();
     // `variant`: the scene shader's features for the main pass (textured groups add the cut-out);
     // ~0u draws the shadow pass.
