@@ -190,9 +190,10 @@ void SceneRenderer::collect(const Engine& engine, const glm::mat4& viewProj, con
         if (!mesh || mesh->indexCount == 0) continue;
         const glm::mat4 model = mr->gameObject().transform().localToWorld();
         const glm::vec3 c = glm::vec3(model * glm::vec4(mesh->centre, 1.0f));
-        const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                      glm::length(glm::vec3(model[2]))});
-        const float r = mesh->radius * scale;
+        const glm::mat3 axes(model);
+        const float r =
+            mesh->radius * std::sqrt(std::max({glm::dot(axes[0], axes[0]), glm::dot(axes[1], axes[1]),
+                                               glm::dot(axes[2], axes[2])}));
         const float dist = glm::length(c - eye);
         if (mesh->far && dist > kFarDetail) mesh = mesh->far;
         if (light.lights && mesh->lamp) {
@@ -210,7 +211,7 @@ void SceneRenderer::collect(const Engine& engine, const glm::mat4& viewProj, con
         }
         Instance inst;
         std::memcpy(inst.model, glm::value_ptr(model), sizeof inst.model);
-        const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
+        const glm::mat3 nm = normalMatrix(axes);
         for (int col = 0; col < 3; ++col) {
             inst.normal[col * 4 + 0] = nm[col].x;
             inst.normal[col * 4 + 1] = nm[col].y;
@@ -224,7 +225,7 @@ void SceneRenderer::collect(const Engine& engine, const glm::mat4& viewProj, con
         inst.params[1] = mat.emission;
         inst.params[2] = tex ? 1.0f : 0.0f;
         inst.params[3] = 0;
-        const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+        const bool mirrored = glm::dot(glm::cross(axes[0], axes[1]), axes[2]) < 0;
         const GroupKey key{mesh, tex, mirrored};
         if (visible) {
             if (mat.color.a < 0.99f)
@@ -246,7 +247,14 @@ void SceneRenderer::collect(const Engine& engine, const glm::mat4& viewProj, con
 }
 
 void SceneRenderer::addHeadlights(const Engine& engine) {
-    const GameObject* bus = engine.findWithTag("Player");
+    // The search walks the whole scene: done again only when what is live has changed (tags are
+    // given with the objects).
+    const GameObject* bus = player_.object.get();
+    if (player_.engine != &engine || player_.version != engine.structureVersion() ||
+        (!bus && player_.found)) {
+        bus = engine.findWithTag("Player");
+        player_ = {&engine, engine.structureVersion(), const_cast<GameObject*>(bus), bus != nullptr};
+    }
     if (!bus || !bus->activeInHierarchy()) return;
     // The front and width of the bus from its meshes, in its own frame.
     const glm::mat4 world = bus->transform().localToWorld();
