@@ -27,6 +27,7 @@ bool FrameRenderer::ready(std::string& error) const {
 }
 
 void FrameRenderer::renderScene(const Engine& engine, int w, int h) {
+    textures_->beginFrame(engine.sceneName());
     scene_->render(engine, w, h, stats_);
     if (engine.view.hideGameUi) return;
     batch_->begin(w, h, &stats_);

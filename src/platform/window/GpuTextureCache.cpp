@@ -130,10 +130,26 @@ GLuint GpuTextureCache::upload(const Canvas& c, bool scene) {
     return id;
 }
 
-void GpuTextureCache::dropUnusedLarge(Clock::time_point now) {
+void GpuTextureCache::beginFrame(const std::string& scene) {
+    // After a whole frame of a new scene, what it did not draw belonged to the scene before (the
+    // launch picture to the launch): it goes now rather than sit through the next scene's peak.
+    if (sceneSweepDue_) {
+        sceneSweepDue_ = false;
+        dropUnusedLarge(Clock::now(), true);
+    }
+    if (scene != sceneName_) {
+        sceneName_ = scene;
+        ++sceneSerial_;
+        sceneSweepDue_ = true;
+    }
+}
+
+void GpuTextureCache::dropUnusedLarge(Clock::time_point now, bool sceneChange) {
     lastSweep_ = now;
     for (auto it = screen_.begin(); it != screen_.end();) {
-        if (it->second.bytes >= kLargePicture && now - it->second.used > kUnseenFor) {
+        const Entry& e = it->second;
+        if (e.bytes >= kLargePicture &&
+            (now - e.used > kUnseenFor || (sceneChange && e.scene != sceneSerial_))) {
             glDeleteTextures(1, &it->second.id);
             it = screen_.erase(it);
         } else {
@@ -150,6 +166,7 @@ GLuint GpuTextureCache::screenTexture(const TextureHandle& t, float scale) {
     auto it = screen_.find(t.get());
     if (it != screen_.end()) {
         it->second.used = now;
+        it->second.scene = sceneSerial_;
         if (it->second.owner.lock().get() == t.get() && it->second.scale >= step) return it->second.id;
         glDeleteTextures(1, &it->second.id);
         screen_.erase(it);
@@ -161,7 +178,7 @@ GLuint GpuTextureCache::screenTexture(const TextureHandle& t, float scale) {
         s *= 0.5f;
     const Canvas c = paintTexture(*t, s);
     const GLuint id = upload(c, false);
-    screen_[t.get()] = {t, id, step, c.premultiplied().size(), now};
+    screen_[t.get()] = {t, id, step, c.premultiplied().size(), now, sceneSerial_};
     return id;
 }
 
