@@ -27,7 +27,12 @@ bool FrameRenderer::ready(std::string& error) const {
 }
 
 void FrameRenderer::renderScene(const Engine& engine, int w, int h) {
-    scene_->render(engine, w, h, stats_);
+    // Under a picture that fills the window (the launch picture) the 3D scene would not show, and
+    // its sky alone costs a software renderer a full-screen pass every frame.
+    if (!engine.view.hideGameUi && screenTexturesCoverScreen(engine, *textures_))
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    else
+        scene_->render(engine, w, h, stats_);
     if (engine.view.hideGameUi) return;
     batch_->begin(w, h, &stats_);
     drawScreenTextures(engine, *batch_, *textures_);

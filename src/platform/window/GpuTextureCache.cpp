@@ -161,8 +161,18 @@ GLuint GpuTextureCache::screenTexture(const TextureHandle& t, float scale) {
         s *= 0.5f;
     const Canvas c = paintTexture(*t, s);
     const GLuint id = upload(c, false);
-    screen_[t.get()] = {t, id, step, c.premultiplied().size(), now};
+    const std::vector<uint8_t>& px = c.premultiplied();
+    bool opaque = !px.empty();
+    for (size_t i = 3; i < px.size() && opaque; i += 4) opaque = px[i] == 255;
+    screen_[t.get()] = {t, id, step, px.size(), now, opaque};
     return id;
+}
+
+bool GpuTextureCache::screenTextureOpaque(const TextureHandle& t, float scale) {
+    if (!t) return true;  // drawn in plain white
+    screenTexture(t, scale);
+    const auto it = screen_.find(t.get());
+    return it != screen_.end() && it->second.opaque;
 }
 
 GLuint GpuTextureCache::sceneTexture(const TextureHandle& t) {

@@ -28,6 +28,8 @@ public:
 
     // For the 2D pass; `scale` is how many screen pixels one design pixel covers.
     GLuint screenTexture(const TextureHandle& t, float scale);
+    // Whether that picture, painted as screenTexture paints it, covers every pixel it is drawn on.
+    bool screenTextureOpaque(const TextureHandle& t, float scale);
     // For materials.
     GLuint sceneTexture(const TextureHandle& t);
     // A code-drawn glyph (see IconPainter.h) of `px` pixels in one colour, for buttons.
@@ -50,6 +52,7 @@ private:
         float scale = 0;
         size_t bytes = 0;
         Clock::time_point used{};
+        bool opaque = false;
     };
     static GLuint upload(const Canvas& c, bool scene);
     void dropUnusedLarge(Clock::time_point now);

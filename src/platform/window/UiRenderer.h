@@ -9,6 +9,9 @@ class GpuTextureCache;
 class TextDrawer;
 
 void drawScreenTextures(const Engine& engine, SpriteBatch& batch, GpuTextureCache& textures);
+// True when one of the screen textures drawScreenTextures draws is opaque and covers the whole
+// screen, so that nothing drawn before it would show.
+bool screenTexturesCoverScreen(const Engine& engine, GpuTextureCache& textures);
 void drawUiElements(const Engine& engine, SpriteBatch& batch, GpuTextureCache& textures, TextDrawer& text);
 
 }  // namespace br

@@ -9,6 +9,7 @@
 #include "platform/window/FrameRenderer.h"
 #include "platform/window/GamepadInput.h"
 #include "platform/window/GlWindow.h"
+#include "platform/window/LaunchTimes.h"
 #include "platform/window/MixerAudio.h"
 #include "platform/window/Screenshot.h"
 #include "platform/window/SdlInput.h"
@@ -62,6 +63,7 @@ public:
         renderer_ =
             std::make_unique<FrameRenderer>(msaaSamplesFromEnvironment(quality.samples), quality.softShadows);
         if (!renderer_->ready(error)) return false;
+        launch::mark("renderer ready");
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
             engine_.logLine(std::string("no game controllers: ") + SDL_GetError());
         gamepads_.openAll();
@@ -95,17 +97,23 @@ public:
 
         renderer_->beginFrame();
         rendered_ = false;
+        if (launch::enabled()) frameScene_ = engine_.sceneName();
         const bool more = frame_(dt);
         if (rendered_) {
             if (!engine_.view.hideGameUi) renderer_->renderGui(engine_.gui(), w_, h_);
             if (engine_.view.overlay) renderer_->renderGui(*engine_.view.overlay, w_, h_);
             if (!options_.screenshotPath.empty()) lastFrame_ = readFramebuffer(w_, h_);
             window_.swap();
+            if (launch::enabled() && frameScene_ != shownScene_) {
+                shownScene_ = frameScene_;
+                launch::mark(("first frame of " + shownScene_ + " shown").c_str());
+            }
             // The sound device opens once the first picture is up: opening it can take a good
             // part of a second, better spent with the start picture on screen than a blank window.
             if (!mixerInstalled_) {
                 installMixer(engine_);
                 mixerInstalled_ = true;
+                launch::mark("mixer open");
             }
         }
         engine_.audio().update();
@@ -151,6 +159,7 @@ private:
     GamepadInput gamepads_{engine_.inputQueue()};
     bool mixerInstalled_ = false;
     bool rendered_ = false;
+    std::string frameScene_, shownScene_;  // for the launch times: of this frame, of the last shown
     int w_ = 0, h_ = 0;
     std::optional<FramePixels> lastFrame_;
     Uint64 last_ = 0, frameStart_ = 0;
@@ -173,6 +182,7 @@ void browserFrame(void* arg) {
 }  // namespace
 
 int runWindow(Engine& engine, const WindowOptions& options, const std::function<bool(double)>& frame) {
+    launch::mark("window run");
     if (SDL_Init(SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "busride: cannot start SDL: %s\n", SDL_GetError());
         return 1;
