@@ -29,6 +29,7 @@ public:
     void renderScene(const Engine& engine, int width, int height);
     void renderGui(const Gui& gui, int width, int height);
     const RenderStats& stats() const { return stats_; }
+    GpuTextureCache& textures() { return *textures_; }
 
 private:
     std::unique_ptr<GpuTextureCache> textures_;

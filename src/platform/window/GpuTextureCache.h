@@ -30,6 +30,10 @@ public:
     GLuint screenTexture(const TextureHandle& t, float scale);
     // Whether that picture, painted as screenTexture paints it, covers every pixel it is drawn on.
     bool screenTextureOpaque(const TextureHandle& t, float scale);
+    // The picture screenTexture(t, scale) would paint, painted on any thread (no OpenGL), to be
+    // handed over with adoptScreenPicture: screenTexture at that scale then paints nothing.
+    static Canvas paintScreenPicture(const Texture& t, float scale);
+    void adoptScreenPicture(const TextureHandle& t, float scale, const Canvas& painted);
     // For materials.
     GLuint sceneTexture(const TextureHandle& t);
     // A code-drawn glyph (see IconPainter.h) of `px` pixels in one colour, for buttons.
@@ -55,6 +59,7 @@ private:
         bool opaque = false;
     };
     static GLuint upload(const Canvas& c, bool scene);
+    GLuint keepScreen(const TextureHandle& t, float step, const Canvas& c, Clock::time_point now);
     void dropUnusedLarge(Clock::time_point now);
     Clock::time_point lastSweep_{};
     std::unordered_map<const Texture*, Entry> screen_, scene_;

@@ -30,12 +30,6 @@ Rect unmirrored(Rect r, glm::vec4& uv) {
     return r;
 }
 
-// How many screen pixels one design pixel of the picture covers in `r`.
-float pictureScale(const TextureHandle& tex, const Rect& r) {
-    return std::max(r.width / static_cast<float>(std::max(1, tex->width)),
-                    r.height / static_cast<float>(std::max(1, tex->height)));
-}
-
 // `turnDegrees` turns the picture about its centre, counter-clockwise.
 void drawPicture(SpriteBatch& batch, GpuTextureCache& textures, const TextureHandle& tex, Rect r,
                  glm::vec4 colour, float turnDegrees = 0.0f) {
@@ -84,6 +78,11 @@ void drawButton(const UIButton& b, const Rect& r, float s, SpriteBatch& batch, G
 }
 
 }  // namespace
+
+float pictureScale(const TextureHandle& tex, const Rect& r) {
+    return std::max(std::fabs(r.width) / static_cast<float>(std::max(1, tex->width)),
+                    std::fabs(r.height) / static_cast<float>(std::max(1, tex->height)));
+}
 
 void drawScreenTextures(const Engine& engine, SpriteBatch& batch, GpuTextureCache& textures) {
     std::vector<ScreenTexture*> list;

@@ -3,17 +3,24 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <future>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/Engine.h"
+#include "platform/Ui.h"
+#include "platform/content/picture/Canvas.h"
 #include "platform/window/FrameRenderer.h"
 #include "platform/window/GamepadInput.h"
 #include "platform/window/GlWindow.h"
+#include "platform/window/GpuTextureCache.h"
 #include "platform/window/LaunchTimes.h"
 #include "platform/window/MixerAudio.h"
 #include "platform/window/Screenshot.h"
 #include "platform/window/SdlInput.h"
 #include "platform/window/TiltSensor.h"
+#include "platform/window/UiRenderer.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -57,6 +64,7 @@ public:
     }
 
     bool open(std::string& error) {
+        auto pictures = paintStartPictures();
         if (!window_.open(options_.title, options_.width, options_.height, error)) return false;
         RenderQuality quality;
         parseRenderQuality(options_.quality, quality);
@@ -64,6 +72,8 @@ public:
             std::make_unique<FrameRenderer>(msaaSamplesFromEnvironment(quality.samples), quality.softShadows);
         if (!renderer_->ready(error)) return false;
         launch::mark("renderer ready");
+        for (auto& [texture, scale, canvas] : pictures.get())
+            renderer_->textures().adoptScreenPicture(texture, scale, canvas);
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
             engine_.logLine(std::string("no game controllers: ") + SDL_GetError());
         gamepads_.openAll();
@@ -144,6 +154,37 @@ public:
     }
 
 private:
+    struct Painted {
+        TextureHandle texture;
+        float scale;
+        Canvas canvas;
+    };
+    // The start scene's screen pictures (the launch picture), painted while the window and the
+    // driver load: a picture not sized yet (the launch picture is sized to the window in its first
+    // frame) at the size of the window.
+    std::future<std::vector<Painted>> paintStartPictures() const {
+        std::vector<std::pair<TextureHandle, float>> wanted;
+        const Rect window{0, 0, static_cast<float>(options_.width), static_cast<float>(options_.height)};
+        for (const ScreenTexture* t : engine_.activeComponents<ScreenTexture>()) {
+            if (!t->enabled || !t->texture) continue;
+            const Rect r = t->screenRect();
+            wanted.emplace_back(t->texture,
+                                pictureScale(t->texture, r.width != 0 && r.height != 0 ? r : window));
+        }
+#ifdef __EMSCRIPTEN__
+        const auto how = std::launch::deferred;  // no threads in the page
+#else
+        const auto how = std::launch::async;
+#endif
+        return std::async(how, [wanted = std::move(wanted)] {
+            std::vector<Painted> out;
+            for (const auto& [texture, scale] : wanted)
+                out.push_back({texture, scale, GpuTextureCache::paintScreenPicture(*texture, scale)});
+            launch::mark("start pictures painted");
+            return out;
+        });
+    }
+
     void resized() {
         window_.drawableSize(w_, h_);
         engine_.setScreenSize(w_, h_);
