@@ -104,5 +104,35 @@ TEST(ViewProjection, FrustumRejectsOnlySpheresOutside) {
     EXPECT_TRUE(f.sphereVisible({40, 0, 10}, 40));  // big enough to reach in
 }
 
+// Normals turned by the model's normal matrix stay at right angles to its turned surfaces, for the
+// usual rotation and scale and for the sheared frames a rotated child of a stretched parent has.
+TEST(ViewProjection, NormalMatrixKeepsNormalsAtRightAnglesToSurfaces) {
+    const glm::mat3 turn = glm::mat3_cast(eulerToQuat({20, 35, -10}));
+    const glm::mat3 stretch = glm::mat3(glm::scale(glm::mat4(1.0f), {3.0f, 0.5f, 1.5f}));
+    const struct {
+        const char* name;
+        glm::mat3 m;
+    } cases[] = {
+        {"identity", glm::mat3(1.0f)},
+        {"turned and stretched", turn * stretch},
+        {"mirrored", turn * glm::mat3(glm::scale(glm::mat4(1.0f), {-2.0f, 1.0f, 1.0f}))},
+        {"sheared: a turned child of a stretched parent", stretch * turn},
+        {"tiny scale", turn * 1e-3f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const glm::mat3 nm = normalMatrix(c.m);
+        const glm::mat3 expected = glm::transpose(glm::inverse(c.m));
+        // A surface spanned by two directions: its turned normal is at right angles to both turned.
+        for (const auto& [u, v] : {std::pair{glm::vec3(1, 0, 0), glm::vec3(0, 1, 0)},
+                                   {glm::vec3(0.3f, 0.9f, 0.1f), glm::vec3(-0.5f, 0.2f, 0.8f)}}) {
+            const glm::vec3 n = glm::normalize(nm * glm::cross(u, v));
+            EXPECT_NEAR(glm::dot(n, glm::normalize(c.m * u)), 0.0f, 1e-5f);
+            EXPECT_NEAR(glm::dot(n, glm::normalize(c.m * v)), 0.0f, 1e-5f);
+            EXPECT_NEAR(glm::dot(n, glm::normalize(expected * glm::cross(u, v))), 1.0f, 1e-5f);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace br

@@ -58,6 +58,20 @@ Frustum frustumOf(const glm::mat4& m) {
     return f;
 }
 
+glm::mat3 normalMatrix(const glm::mat3& m) {
+    // Axes at right angles (rotation and scale, no shear: nearly every object) make the inverse
+    // transpose each axis over its squared length; right angles here to a cosine of 1e-5, where a
+    // rotation's rounding is near 1e-7.
+    const glm::vec3 sq{glm::dot(m[0], m[0]), glm::dot(m[1], m[1]), glm::dot(m[2], m[2])};
+    auto square = [&](int i, int j) {
+        const float d = glm::dot(m[i], m[j]);
+        return d * d <= 1e-10f * sq[i] * sq[j];
+    };
+    if (sq.x > 1e-20f && sq.y > 1e-20f && sq.z > 1e-20f && square(0, 1) && square(0, 2) && square(1, 2))
+        return glm::mat3(m[0] / sq.x, m[1] / sq.y, m[2] / sq.z);
+    return glm::transpose(glm::inverse(m));
+}
+
 bool Frustum::sphereVisible(const glm::vec3& c, float r) const {
     for (const auto& p : planes)
         if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;

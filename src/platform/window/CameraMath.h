@@ -23,4 +23,7 @@ struct Frustum {
 };
 Frustum frustumOf(const glm::mat4& viewProjection);
 
+// What turns normals by `m` (a model matrix's 3 x 3 part): its inverse transpose.
+glm::mat3 normalMatrix(const glm::mat3& m);
+
 }  // namespace br

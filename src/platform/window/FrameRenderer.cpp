@@ -27,6 +27,7 @@ bool FrameRenderer::ready(std::string& error) const {
 }
 
 void FrameRenderer::renderScene(const Engine& engine, int w, int h) {
+    textures_->beginFrame(engine.sceneName());
     // Under a picture that fills the window (the launch picture) the 3D scene would not show, and
     // its sky alone costs a software renderer a full-screen pass every frame.
     if (!engine.view.hideGameUi && screenTexturesCoverScreen(engine, *textures_))

@@ -130,10 +130,26 @@ GLuint GpuTextureCache::upload(const Canvas& c, bool scene) {
     return id;
 }
 
-void GpuTextureCache::dropUnusedLarge(Clock::time_point now) {
+void GpuTextureCache::beginFrame(const std::string& scene) {
+    // After a whole frame of a new scene, what it did not draw belonged to the scene before (the
+    // launch picture to the launch): it goes now rather than sit through the next scene's peak.
+    if (sceneSweepDue_) {
+        sceneSweepDue_ = false;
+        dropUnusedLarge(Clock::now(), true);
+    }
+    if (scene != sceneName_) {
+        sceneName_ = scene;
+        ++sceneSerial_;
+        sceneSweepDue_ = true;
+    }
+}
+
+void GpuTextureCache::dropUnusedLarge(Clock::time_point now, bool sceneChange) {
     lastSweep_ = now;
     for (auto it = screen_.begin(); it != screen_.end();) {
-        if (it->second.bytes >= kLargePicture && now - it->second.used > kUnseenFor) {
+        const Entry& e = it->second;
+        if (e.bytes >= kLargePicture &&
+            (now - e.used > kUnseenFor || (sceneChange && e.scene != sceneSerial_))) {
             glDeleteTextures(1, &it->second.id);
             it = screen_.erase(it);
         } else {
@@ -150,6 +166,7 @@ GLuint GpuTextureCache::screenTexture(const TextureHandle& t, float scale) {
     auto it = screen_.find(t.get());
     if (it != screen_.end()) {
         it->second.used = now;
+        it->second.scene = sceneSerial_;
         if (it->second.owner.lock().get() == t.get() && it->second.scale >= step) return it->second.id;
         glDeleteTextures(1, &it->second.id);
         screen_.erase(it);
@@ -180,7 +197,7 @@ GLuint GpuTextureCache::keepScreen(const TextureHandle& t, float step, const Can
     const std::vector<uint8_t>& px = c.premultiplied();
     bool opaque = !px.empty();
     for (size_t i = 3; i < px.size() && opaque; i += 4) opaque = px[i] == 255;
-    screen_[t.get()] = {t, id, step, px.size(), now, opaque};
+    screen_[t.get()] = {t, id, step, px.size(), now, opaque, sceneSerial_};
     return id;
 }
 

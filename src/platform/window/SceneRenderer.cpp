@@ -99,8 +99,7 @@ SceneRenderer::~SceneRenderer() {
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (colourRb_) glDeleteRenderbuffers(1, &colourRb_);
     if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
-    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    releaseShadowMap();
     if (lightFbo_) glDeleteFramebuffers(1, &lightFbo_);
     if (lightTex_) glDeleteTextures(1, &lightTex_);
     if (lightVbo_) glDeleteBuffers(1, &lightVbo_);
@@ -142,9 +141,10 @@ void SceneRenderer::ensureShadowMap() {
     if (shadowFbo_) return;
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    // OpenGL ES takes 24-bit depth only from unsigned integers.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    // 16 bits over the map's depth (under 300 m) are steps of a few millimetres, far finer than the
+    // bias; half the memory of 24-bit depth, which software drivers keep in 32 bits.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
     useLinearClampSampling();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
@@ -155,6 +155,12 @@ void SceneRenderer::ensureShadowMap() {
     glDrawBuffers(1, &none);  // ES has no glDrawBuffer
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::releaseShadowMap() {
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    shadowFbo_ = shadowTex_ = 0;
 }
 
 void SceneRenderer::collect(const Engine& engine, const glm::mat4& viewProj, const glm::vec3& eye,
@@ -184,9 +190,10 @@ void SceneRenderer::collect(const Engine& engine, const glm::mat4& viewProj, con
         if (!mesh || mesh->indexCount == 0) continue;
         const glm::mat4 model = mr->gameObject().transform().localToWorld();
         const glm::vec3 c = glm::vec3(model * glm::vec4(mesh->centre, 1.0f));
-        const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                      glm::length(glm::vec3(model[2]))});
-        const float r = mesh->radius * scale;
+        const glm::mat3 axes(model);
+        const float r =
+            mesh->radius * std::sqrt(std::max({glm::dot(axes[0], axes[0]), glm::dot(axes[1], axes[1]),
+                                               glm::dot(axes[2], axes[2])}));
         const float dist = glm::length(c - eye);
         if (mesh->far && dist > kFarDetail) mesh = mesh->far;
         if (light.lights && mesh->lamp) {
@@ -204,7 +211,7 @@ void SceneRenderer::collect(const Engine& engine, const glm::mat4& viewProj, con
         }
         Instance inst;
         std::memcpy(inst.model, glm::value_ptr(model), sizeof inst.model);
-        const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
+        const glm::mat3 nm = normalMatrix(axes);
         for (int col = 0; col < 3; ++col) {
             inst.normal[col * 4 + 0] = nm[col].x;
             inst.normal[col * 4 + 1] = nm[col].y;
@@ -218,7 +225,7 @@ void SceneRenderer::collect(const Engine& engine, const glm::mat4& viewProj, con
         inst.params[1] = mat.emission;
         inst.params[2] = tex ? 1.0f : 0.0f;
         inst.params[3] = 0;
-        const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+        const bool mirrored = glm::dot(glm::cross(axes[0], axes[1]), axes[2]) < 0;
         const GroupKey key{mesh, tex, mirrored};
         if (visible) {
             if (mat.color.a < 0.99f)
@@ -240,7 +247,14 @@ void SceneRenderer::collect(const Engine& engine, const glm::mat4& viewProj, con
 }
 
 void SceneRenderer::addHeadlights(const Engine& engine) {
-    const GameObject* bus = engine.findWithTag("Player");
+    // The search walks the whole scene: done again only when what is live has changed (tags are
+    // given with the objects).
+    const GameObject* bus = player_.object.get();
+    if (player_.engine != &engine || player_.version != engine.structureVersion() ||
+        (!bus && player_.found)) {
+        bus = engine.findWithTag("Player");
+        player_ = {&engine, engine.structureVersion(), const_cast<GameObject*>(bus), bus != nullptr};
+    }
     if (!bus || !bus->activeInHierarchy()) return;
     // The front and width of the bus from its meshes, in its own frame.
     const glm::mat4 world = bus->transform().localToWorld();
@@ -474,6 +488,8 @@ void SceneRenderer::render(const Engine& engine, int width, int height, RenderSt
     // 1. The sun's shadow map.
     glm::mat4 shadowMat(1.0f);
     const bool shadows = light.shadows && !casters_.empty();
+    // A scene without sun shadows (a night) does not keep the last scene's map.
+    if (!light.shadows) releaseShadowMap();
     if (shadows) {
         ensureShadowMap();
         shadowMat = shadowMatrix(light.sunDirection, shadowCentre, shadowRadius, shadowSize_);

@@ -4,6 +4,7 @@
 // window, or into a multisampled target resolved to the window when multisampling is asked for.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -12,6 +13,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/Ref.h"
 #include "platform/window/GlApi.h"
 #include "platform/window/GlShader.h"
 #include "platform/window/GpuMeshCache.h"
@@ -21,6 +23,7 @@
 namespace br {
 
 class Engine;
+class GameObject;
 class GpuTextureCache;
 
 class SceneRenderer {
@@ -89,6 +92,7 @@ private:
     unsigned firstVariant() const { return kShadows | (softShadows_ ? kSoftShadows : 0u); }
     void ensureTarget(int width, int height);
     void ensureShadowMap();
+    void releaseShadowMap();
     void uploadInstances();
     // `variant`: the scene shader's features for the main pass (textured groups add the cut-out);
     // ~0u draws the shadow pass.
@@ -115,6 +119,13 @@ private:
     static constexpr int kLightMapSize = 512;
     static constexpr float kLightMapMetres = 256.0f;
     std::vector<GroundLight> groundLights_;
+    // The bus whose headlights light the road, as found at a structure version of an engine.
+    struct {
+        const Engine* engine = nullptr;
+        uint64_t version = 0;
+        Ref<GameObject> object;
+        bool found = false;
+    } player_;
     std::vector<float> lightVertices_;
     static constexpr float kFarDetail = 60.0f;  // metres beyond which meshes with a far version use it
     float fogCull_ = 1e30f;                     // beyond this distance everything is fog
