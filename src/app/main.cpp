@@ -20,6 +20,7 @@
 #include "platform/window/LaunchTimes.h"
 #include "platform/window/Window.h"
 #include "replay/ReplaySession.h"
+#include "state/SceneNames.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -281,6 +282,8 @@ int main(int argc, char** argv) {
     win.height = height;
     win.screenshotPath = screenshot;
     win.quality = quality;
+    // The launch hands over to the menu after its second.
+    if (run.startScene == scenes::kLaunch) win.sceneAhead = scenes::kMenu;
     win.ended = [&](int rc) {
         // Only in the browser, where runWindow does not return.
         const int status = finish();

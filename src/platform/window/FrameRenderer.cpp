@@ -42,6 +42,11 @@ void FrameRenderer::renderScene(const Engine& engine, int w, int h) {
     text_->releaseRetired();
 }
 
+void FrameRenderer::rehearseScene(const std::vector<NamedMesh>& meshes, const nlohmann::json& environment,
+                                  int width, int height) {
+    scene_->rehearse(meshes, environment, width, height);
+}
+
 void FrameRenderer::renderGui(const Gui& gui, int w, int h) {
     if (gui.commands().empty()) return;
     batch_->begin(w, h, &stats_);

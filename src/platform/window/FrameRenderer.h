@@ -3,8 +3,12 @@
 // engine's render step), then the GUI pass's commands after the engine's frame.
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/window/RenderStats.h"
+#include "platform/window/SceneMeshes.h"
 
 namespace br {
 
@@ -28,6 +32,9 @@ public:
     void beginFrame() { stats_.reset(); }
     void renderScene(const Engine& engine, int width, int height);
     void renderGui(const Gui& gui, int width, int height);
+    // See SceneRenderer::rehearse; `environment` is the scene file's.
+    void rehearseScene(const std::vector<NamedMesh>& meshes, const nlohmann::json& environment, int width,
+                       int height);
     const RenderStats& stats() const { return stats_; }
     GpuTextureCache& textures() { return *textures_; }
 

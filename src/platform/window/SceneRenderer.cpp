@@ -483,7 +483,41 @@ void SceneRenderer::render(const Engine& engine, int width, int height, RenderSt
         for (auto* g : {&opaque_, &transparent_, &casters_}) g->clear();
     stats.collectMs +=
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - collectStart).count();
+    drawCollected(light, viewProj, eye, forward, cam != nullptr, width, height, stats);
+}
+
+void SceneRenderer::rehearse(const std::vector<NamedMesh>& meshes, const nlohmann::json& environment,
+                             int width, int height) {
+    if (!error_.empty() || width <= 0 || height <= 0) return;
+    for (auto* g : {&opaque_, &transparent_, &casters_}) g->clear();
+    // Every instance shrunk to a point: the driver runs the whole pipeline, nothing is rasterised.
+    Instance inst{};
+    inst.model[15] = 1.0f;
+    inst.normal[0] = inst.normal[5] = inst.normal[10] = 1.0f;
+    inst.colour[0] = inst.colour[1] = inst.colour[2] = inst.colour[3] = 1.0f;
+    for (const NamedMesh& m : meshes) {
+        const GpuMesh* mesh = meshes_.meshFor(m.recipe);
+        if (!mesh || mesh->indexCount == 0) continue;
+        for (const GpuMesh* level : {mesh, mesh->far}) {
+            if (!level) continue;
+            const Group g{level, m.textured ? textures_.white() : 0u, false, {inst}, 0, 0};
+            (m.seeThrough ? transparent_ : opaque_).push_back(g);
+            casters_.push_back({level, 0, false, {inst}, 0, 0});
+        }
+    }
+    const SceneLighting light = readSceneLighting(environment);
+    RenderStats unseen;
+    drawCollected(light, glm::mat4(1.0f), glm::vec3(0.0f), glm::vec3(0, 0, 1), true, width, height, unseen);
+    for (auto* g : {&opaque_, &transparent_, &casters_}) g->clear();
+}
+
+void SceneRenderer::drawCollected(const SceneLighting& light, const glm::mat4& viewProj, const glm::vec3& eye,
+                                  const glm::vec3& forward, bool withCamera, int width, int height,
+                                  RenderStats& stats) {
     uploadInstances();
+    const float shadowRadius = light.shadowDistance * 0.55f;
+    const glm::vec3 shadowCentre = eye + forward * (light.shadowDistance * 0.45f);
+    const bool linearFog = light.fogEnd > light.fogStart;
 
     // 1. The sun's shadow map.
     glm::mat4 shadowMat(1.0f);
@@ -508,7 +542,7 @@ void SceneRenderer::render(const Engine& engine, int width, int height, RenderSt
     }
 
     // 2. At night, the light of lamps and headlights on the ground around what the camera sees.
-    const bool lights = light.lights && cam;
+    const bool lights = light.lights && withCamera;
     glm::vec2 lightCorner{0.0f};
     if (lights) {
         // Ahead of the camera as far as it looks ahead (a camera looking down sees around itself);

@@ -4,11 +4,13 @@
 
 #include <cstdio>
 #include <future>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/Resources.h"
 #include "platform/Ui.h"
 #include "platform/content/picture/Canvas.h"
 #include "platform/window/FrameRenderer.h"
@@ -114,6 +116,8 @@ public:
             if (engine_.view.overlay) renderer_->renderGui(*engine_.view.overlay, w_, h_);
             if (!options_.screenshotPath.empty()) lastFrame_ = readFramebuffer(w_, h_);
             window_.swap();
+            ++framesShown_;
+            if (framesShown_ == 2 && !options_.sceneAhead.empty()) rehearseSceneAhead();
             if (launch::enabled() && frameScene_ != shownScene_) {
                 shownScene_ = frameScene_;
                 launch::mark(("first frame of " + shownScene_ + " shown").c_str());
@@ -185,6 +189,24 @@ private:
         });
     }
 
+    // After a frame is shown: the next one draws the window anew.
+    void rehearseSceneAhead() {
+        if (engine_.sceneName() == options_.sceneAhead) return;
+        Resources& res = engine_.resources();
+        std::map<std::string, nlohmann::json> prefabs;
+        try {
+            const nlohmann::json scene = readJsonFile(res.scenePath(options_.sceneAhead));
+            const auto meshes = meshesNamedIn(scene, [&](const std::string& name) -> const nlohmann::json* {
+                if (!Resources::isSafeName(name) || !res.prefabExists(name)) return nullptr;
+                return &(prefabs[name] = readJsonFile(res.prefabPath(name)));
+            });
+            renderer_->rehearseScene(meshes, scene.value("environment", nlohmann::json::object()), w_, h_);
+        } catch (const std::exception&) {
+            return;  // the scene itself tells when it loads
+        }
+        launch::mark(("scene ahead rehearsed: " + options_.sceneAhead).c_str());
+    }
+
     void resized() {
         window_.drawableSize(w_, h_);
         engine_.setScreenSize(w_, h_);
@@ -200,6 +222,7 @@ private:
     GamepadInput gamepads_{engine_.inputQueue()};
     bool mixerInstalled_ = false;
     bool rendered_ = false;
+    int framesShown_ = 0;
     std::string frameScene_, shownScene_;  // for the launch times: of this frame, of the last shown
     int w_ = 0, h_ = 0;
     std::optional<FramePixels> lastFrame_;
