@@ -23,21 +23,24 @@ std::set<std::string> recipesOf(const std::vector<NamedMesh>& meshes) {
 }
 
 TEST(SceneMeshes, FindsEachRecipeOnceThroughChildrenAndPrefabs) {
-    const json box = {{"shape", "box"}, {"size", {1, 2, 3}}};
-    const json wheel = {{"shape", "cylinder"}, {"radius", 0.5}};
-    const json glass = {{"shape", "box"}, {"size", {1, 1, 0.1}}};
+    const json box = json::parse(R"({"shape": "box", "size": [1, 2, 3]})");
+    const json wheel = json::parse(R"({"shape": "cylinder", "radius": 0.5})");
+    const json glass = json::parse(R"({"shape": "box", "size": [1, 1, 0.1]})");
     const json scene = json::parse(R"({"objects": [
-        {"name": "A", "components": [{"type": "MeshRenderer", "mesh": )" + box.dump() +
-                                   R"(, "material": {"color": "#FFFFFF"}}],
+        {"name": "A", "components": [{"type": "MeshRenderer", "mesh": {"shape": "box", "size": [1, 2, 3]},
+                                      "material": {"color": "#FFFFFF"}}],
          "children": [{"prefab": "bus"}, {"prefab": "bus", "name": "second"},
-                      {"name": "B", "components": [{"type": "MeshRenderer", "mesh": )" + box.dump() + R"(}]}]},
+                      {"name": "B", "components": [{"type": "MeshRenderer",
+                                                    "mesh": {"shape": "box", "size": [1, 2, 3]}}]}]},
         {"prefab": "missing"},
         {"name": "C", "components": [{"type": "Camera", "mesh": {"shape": "not a renderer"}}]}
     ]})");
     int reads = 0;
     const json bus = json::parse(R"({"object": {"name": "bus", "components": [
-        {"type": "MeshRenderer", "mesh": )" + wheel.dump() + R"(, "material": {"color": [1, 1, 1, 1], "texture": "Tyre"}},
-        {"type": "MeshRenderer", "mesh": )" + glass.dump() + R"(, "material": {"color": "#A0C0E080"}}],
+        {"type": "MeshRenderer", "mesh": {"shape": "cylinder", "radius": 0.5},
+         "material": {"color": [1, 1, 1, 1], "texture": "Tyre"}},
+        {"type": "MeshRenderer", "mesh": {"shape": "box", "size": [1, 1, 0.1]},
+         "material": {"color": "#A0C0E080"}}],
         "children": [{"prefab": "bus"}]}})");
     const auto meshes = meshesNamedIn(scene, [&](const std::string& name) -> const json* {
         ++reads;
@@ -67,9 +70,10 @@ TEST(SceneMeshes, SeeThroughOnlyWhenTheColourSaysSo) {
         {json(), false},
     };
     for (const auto& c : cases) {
-        const json scene = {{"objects",
-                             {{{"components",
-                                {{{"type", "MeshRenderer"}, {"mesh", {{"shape", "box"}}}, {"material", c.material}}}}}}}};
+        const json scene = {
+            {"objects",
+             {{{"components",
+                {{{"type", "MeshRenderer"}, {"mesh", {{"shape", "box"}}}, {"material", c.material}}}}}}}};
         const auto meshes = meshesNamedIn(scene, [](const std::string&) { return nullptr; });
         ASSERT_EQ(meshes.size(), 1u) << c.material;
         EXPECT_EQ(meshes[0].seeThrough, c.seeThrough) << c.material;
@@ -86,16 +90,18 @@ TEST(SceneMeshes, TheMenuFileNamesEveryMeshTheLoadedMenuShows) {
     Resources& res = engine.resources();
     if (!res.sceneExists("Menu")) GTEST_SKIP() << "no menu scene";
     std::map<std::string, json> prefabs;
-    const auto named = recipesOf(meshesNamedIn(readJsonFile(res.scenePath("Menu")), [&](const std::string& name) {
-        return res.prefabExists(name) ? &(prefabs[name] = readJsonFile(res.prefabPath(name))) : nullptr;
-    }));
+    const auto named =
+        recipesOf(meshesNamedIn(readJsonFile(res.scenePath("Menu")), [&](const std::string& name) {
+            return res.prefabExists(name) ? &(prefabs[name] = readJsonFile(res.prefabPath(name))) : nullptr;
+        }));
     ASSERT_TRUE(engine.loadSceneNow("Menu"));
     engine.frame(1.0 / 60.0);
     size_t shown = 0;
     for (const MeshRenderer* mr : engine.activeComponents<MeshRenderer>()) {
         if (mr->mesh.is_null()) continue;
         ++shown;
-        EXPECT_TRUE(named.count(mr->mesh.dump())) << mr->gameObject().name << ": " << mr->mesh.dump().substr(0, 200);
+        EXPECT_TRUE(named.count(mr->mesh.dump()))
+            << mr->gameObject().name << ": " << mr->mesh.dump().substr(0, 200);
     }
     EXPECT_GT(shown, 0u);
 }

@@ -22,8 +22,12 @@ FrameRenderer::FrameRenderer(int samples, bool softShadows)
 
 FrameRenderer::~FrameRenderer() = default;
 
-bool FrameRenderer::ready(std::string& error) const {
+bool FrameRenderer::ready(std::string& error) {
     return scene_->ready(error) && batch_->ready(error);
+}
+
+bool FrameRenderer::readyForPictures(std::string& error) const {
+    return batch_->ready(error);
 }
 
 void FrameRenderer::renderScene(const Engine& engine, int w, int h) {

@@ -28,7 +28,11 @@ public:
     FrameRenderer(const FrameRenderer&) = delete;
     FrameRenderer& operator=(const FrameRenderer&) = delete;
 
-    bool ready(std::string& error) const;
+    // Builds every shader and checks them; false with the driver's error.
+    bool ready(std::string& error);
+    // Builds and checks only what screen pictures, UI and text need: the 3D scene's shaders are
+    // then built by ready() or the first frame that draws a scene.
+    bool readyForPictures(std::string& error) const;
     void beginFrame() { stats_.reset(); }
     void renderScene(const Engine& engine, int width, int height);
     void renderGui(const Gui& gui, int width, int height);

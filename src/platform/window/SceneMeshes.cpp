@@ -37,8 +37,9 @@ struct Walk {
         if (type != j.end() && *type == "MeshRenderer" && mesh != j.end() && mesh->is_object() &&
             recipes.insert(mesh->dump()).second) {
             const nlohmann::json material = j.value("material", nlohmann::json());
-            out.push_back({*mesh, seeThrough(material),
-                           material.is_object() && material.contains("texture") && !material["texture"].is_null()});
+            out.push_back(
+                {*mesh, seeThrough(material),
+                 material.is_object() && material.contains("texture") && !material["texture"].is_null()});
         }
         const auto name = j.find("prefab");
         if (name != j.end() && name->is_string() && prefabs.insert(name->get<std::string>()).second)

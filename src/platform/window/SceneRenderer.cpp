@@ -44,19 +44,26 @@ SceneRenderer::SceneRenderer(GpuTextureCache& textures, int samples, bool softSh
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples_ = std::clamp(samples, 0, static_cast<int>(maxSamples));
     if (samples_ == 1) samples_ = 0;
-    std::string e;
-    // The variant of a scene in the sun with the default sky (the menu's) is built now: it must
-    // work, and the first frame of the menu then does not wait for it.
-    if (!sceneProgram(firstVariant()))
-        ;  // error_ tells why
-    else if (!shadow_.build(shaders::kShadowVertex, shaders::kShadowFragment, e))
-        error_ = "shadow shader: " + e;
-    else if (!sky_.build(shaders::kSkyVertex, shaders::kSkyFragment, e))
-        error_ = "sky shader: " + e;
-    else if (!light_.build(shaders::kLightVertex, shaders::kLightFragment, e))
-        error_ = "light shader: " + e;
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &emptyVao_);
+}
+
+bool SceneRenderer::buildShaders() {
+    if (!built_) {
+        built_ = true;
+        std::string e;
+        // The variant of a scene in the sun with the default sky (the menu's) is built with the
+        // others: it must work, and the first frame of the menu then does not wait for it.
+        if (!sceneProgram(firstVariant()))
+            ;  // error_ tells why
+        else if (!shadow_.build(shaders::kShadowVertex, shaders::kShadowFragment, e))
+            error_ = "shadow shader: " + e;
+        else if (!sky_.build(shaders::kSkyVertex, shaders::kSkyFragment, e))
+            error_ = "sky shader: " + e;
+        else if (!light_.build(shaders::kLightVertex, shaders::kLightFragment, e))
+            error_ = "light shader: " + e;
+    }
+    return error_.empty();
 }
 
 bool SceneRenderer::buildAllVariants(std::string& error) {
@@ -108,7 +115,8 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &emptyVao_);
 }
 
-bool SceneRenderer::ready(std::string& error) const {
+bool SceneRenderer::ready(std::string& error) {
+    buildShaders();
     error = error_;
     return error_.empty();
 }
@@ -446,7 +454,7 @@ void SceneRenderer::drawGroups(std::vector<Group>& groups, unsigned variant, Ren
 }
 
 void SceneRenderer::render(const Engine& engine, int width, int height, RenderStats& stats) {
-    if (!error_.empty() || width <= 0 || height <= 0) return;
+    if (!buildShaders() || width <= 0 || height <= 0) return;
     const SceneLighting light = readSceneLighting(engine.sceneEnvironment());
     const Camera* cam = Camera::main();
     glm::vec3 eye{0, 2, -10};
@@ -488,7 +496,7 @@ void SceneRenderer::render(const Engine& engine, int width, int height, RenderSt
 
 void SceneRenderer::rehearse(const std::vector<NamedMesh>& meshes, const nlohmann::json& environment,
                              int width, int height) {
-    if (!error_.empty() || width <= 0 || height <= 0) return;
+    if (!buildShaders() || width <= 0 || height <= 0) return;
     for (auto* g : {&opaque_, &transparent_, &casters_}) g->clear();
     // Every instance shrunk to a point: the driver runs the whole pipeline, nothing is rasterised.
     Instance inst{};

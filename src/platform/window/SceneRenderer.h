@@ -36,7 +36,9 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    bool ready(std::string& error) const;
+    // Builds the shaders every scene needs (render() does when they are not built yet); false with
+    // the driver's error when one does not build.
+    bool ready(std::string& error);
     // Draws the engine's scene into the bound window framebuffer of `width` x `height` pixels.
     void render(const Engine& engine, int width, int height, RenderStats& stats);
     // Draws the meshes of a scene still to come, in its light, where nothing shows (each shrunk to a
@@ -114,7 +116,9 @@ private:
     std::array<std::unique_ptr<GlShader>, kVariants> scene_;
     std::array<bool, kVariants> failed_{};
     GlShader shadow_, sky_, light_;
+    bool buildShaders();
     std::string error_;
+    bool built_ = false;
     int samples_ = 0;
     bool softShadows_ = false;
     GLuint fbo_ = 0, colourRb_ = 0, depthRb_ = 0;

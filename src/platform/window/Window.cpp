@@ -72,7 +72,7 @@ public:
         parseRenderQuality(options_.quality, quality);
         renderer_ =
             std::make_unique<FrameRenderer>(msaaSamplesFromEnvironment(quality.samples), quality.softShadows);
-        if (!renderer_->ready(error)) return false;
+        if (!renderer_->readyForPictures(error)) return false;
         launch::mark("renderer ready");
         for (auto& [texture, scale, canvas] : pictures.get())
             renderer_->textures().adoptScreenPicture(texture, scale, canvas);
@@ -117,6 +117,11 @@ public:
             if (!options_.screenshotPath.empty()) lastFrame_ = readFramebuffer(w_, h_);
             window_.swap();
             ++framesShown_;
+            // The 3D scene's shaders wait for the first picture (the launch picture needs none).
+            if (framesShown_ == 1) {
+                if (!renderer_->ready(failure_)) return false;
+                launch::mark("scene shaders built");
+            }
             if (framesShown_ == 2 && !options_.sceneAhead.empty()) rehearseSceneAhead();
             if (launch::enabled() && frameScene_ != shownScene_) {
                 shownScene_ = frameScene_;
@@ -144,6 +149,10 @@ public:
 
     // 0, or 1 when the screenshot asked for could not be written.
     int finish() {
+        if (!failure_.empty()) {
+            std::fprintf(stderr, "busride: %s\n", failure_.c_str());
+            return 1;
+        }
         if (options_.screenshotPath.empty()) return 0;
         std::string error;
         if (!lastFrame_) {
@@ -223,6 +232,7 @@ private:
     bool mixerInstalled_ = false;
     bool rendered_ = false;
     int framesShown_ = 0;
+    std::string failure_;                  // why the run stopped early
     std::string frameScene_, shownScene_;  // for the launch times: of this frame, of the last shown
     int w_ = 0, h_ = 0;
     std::optional<FramePixels> lastFrame_;
