@@ -17,8 +17,10 @@
 #include "platform/Resources.h"
 #include "platform/Runner.h"
 #include "platform/ads/AdSettings.h"
+#include "platform/window/LaunchTimes.h"
 #include "platform/window/Window.h"
 #include "replay/ReplaySession.h"
+#include "state/SceneNames.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -106,6 +108,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* busride_locate(const char* target) {
 #endif
 
 int main(int argc, char** argv) {
+    br::launch::mark("main");
     // Values are echoed in messages and some are kept for the whole run: refuse absurd lengths first.
     for (int i = 1; i < argc; ++i) {
         if (std::strlen(argv[i]) > kMaxArgumentBytes) {
@@ -243,6 +246,7 @@ int main(int argc, char** argv) {
     // With the trace on, diagnostics travel as "log" events; stderr stays for errors.
     cfg.logToStderr = !trace;
     br::Engine engine(cfg);
+    br::launch::mark("engine made");
     runs::installRecorder(engine);
 #ifdef __EMSCRIPTEN__
     attachToPage(engine);
@@ -266,6 +270,7 @@ int main(int argc, char** argv) {
         return status;
     };
     if (!runner.begin()) return finish();
+    br::launch::mark("start scene loaded");
 
     if (headless) {
         while (runner.step(1.0 / 60.0)) {
@@ -277,6 +282,8 @@ int main(int argc, char** argv) {
     win.height = height;
     win.screenshotPath = screenshot;
     win.quality = quality;
+    // The launch hands over to the menu after its second.
+    if (run.startScene == scenes::kLaunch) win.sceneAhead = scenes::kMenu;
     win.ended = [&](int rc) {
         // Only in the browser, where runWindow does not return.
         const int status = finish();

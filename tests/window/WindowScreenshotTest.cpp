@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +130,28 @@ TEST(WindowScreenshot, TheGameOpensOnTheMainMenu) {
     EXPECT_GT(s.colours, 200u);  // the town backdrop, the bus, the title and the buttons
     EXPECT_GT(s.meanLuma, 40.0);
     EXPECT_LT(s.meanLuma, 240.0);
+}
+
+// Before the menu, the launch picture fills the window by itself (nothing is drawn behind it): its
+// sky at the top, the road at the bottom, every pixel painted.
+TEST(WindowScreenshot, TheLaunchPictureFillsTheWindowBeforeTheMenu) {
+    if (!haveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    const Shot s = windowedRun("launch", "", "0.5");
+    ASSERT_EQ(s.width, 1280);
+    ASSERT_EQ(s.height, 800);
+    EXPECT_GT(s.colours, 200u);  // sky, clouds, sun, title, hills, trees, bus, road
+    const auto at = [&](int x, int y) {
+        const unsigned char* p = s.rgb.data() + (static_cast<size_t>(y) * s.width + x) * 3;
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    for (const int x : {4, 640, 1275}) {
+        const auto sky = at(x, 4), road = at(x, 795);
+        EXPECT_GT(sky[2], sky[0] + 80) << "x " << x;  // a light blue, not the camera's dark background
+        EXPECT_GT(sky[2], 180) << "x " << x;
+        EXPECT_NEAR(road[0], road[2], 20) << "x " << x;  // asphalt grey
+        EXPECT_GT(road[0], 30) << "x " << x;
+        EXPECT_LT(road[0], 110) << "x " << x;
+    }
 }
 
 // A night fixture seen from straight above: a street lamp whose head hangs over the ground on the

@@ -22,19 +22,33 @@ FrameRenderer::FrameRenderer(int samples, bool softShadows)
 
 FrameRenderer::~FrameRenderer() = default;
 
-bool FrameRenderer::ready(std::string& error) const {
+bool FrameRenderer::ready(std::string& error) {
     return scene_->ready(error) && batch_->ready(error);
+}
+
+bool FrameRenderer::readyForPictures(std::string& error) const {
+    return batch_->ready(error);
 }
 
 void FrameRenderer::renderScene(const Engine& engine, int w, int h) {
     textures_->beginFrame(engine.sceneName());
-    scene_->render(engine, w, h, stats_);
+    // Under a picture that fills the window (the launch picture) the 3D scene would not show, and
+    // its sky alone costs a software renderer a full-screen pass every frame.
+    if (!engine.view.hideGameUi && screenTexturesCoverScreen(engine, *textures_))
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    else
+        scene_->render(engine, w, h, stats_);
     if (engine.view.hideGameUi) return;
     batch_->begin(w, h, &stats_);
     drawScreenTextures(engine, *batch_, *textures_);
     drawUiElements(engine, *batch_, *textures_, *text_);
     batch_->end();
     text_->releaseRetired();
+}
+
+void FrameRenderer::rehearseScene(const std::vector<NamedMesh>& meshes, const nlohmann::json& environment,
+                                  int width, int height) {
+    scene_->rehearse(meshes, environment, width, height);
 }
 
 void FrameRenderer::renderGui(const Gui& gui, int w, int h) {

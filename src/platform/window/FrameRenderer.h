@@ -3,8 +3,12 @@
 // engine's render step), then the GUI pass's commands after the engine's frame.
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/window/RenderStats.h"
+#include "platform/window/SceneMeshes.h"
 
 namespace br {
 
@@ -24,11 +28,19 @@ public:
     FrameRenderer(const FrameRenderer&) = delete;
     FrameRenderer& operator=(const FrameRenderer&) = delete;
 
-    bool ready(std::string& error) const;
+    // Builds every shader and checks them; false with the driver's error.
+    bool ready(std::string& error);
+    // Builds and checks only what screen pictures, UI and text need: the 3D scene's shaders are
+    // then built by ready() or the first frame that draws a scene.
+    bool readyForPictures(std::string& error) const;
     void beginFrame() { stats_.reset(); }
     void renderScene(const Engine& engine, int width, int height);
     void renderGui(const Gui& gui, int width, int height);
+    // See SceneRenderer::rehearse; `environment` is the scene file's.
+    void rehearseScene(const std::vector<NamedMesh>& meshes, const nlohmann::json& environment, int width,
+                       int height);
     const RenderStats& stats() const { return stats_; }
+    GpuTextureCache& textures() { return *textures_; }
 
 private:
     std::unique_ptr<GpuTextureCache> textures_;

@@ -6,6 +6,7 @@
 
 #include "platform/Ref.h"
 #include "platform/window/GlApi.h"
+#include "platform/window/LaunchTimes.h"
 
 namespace br {
 
@@ -66,6 +67,7 @@ bool GlWindow::open(const std::string& title, int width, int height, std::string
         return false;
     }
     videoInit_ = true;
+    launch::mark("video started");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     // The scene is anti-aliased in its own multisampled framebuffer; the window needs none.
@@ -78,7 +80,9 @@ bool GlWindow::open(const std::string& title, int width, int height, std::string
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    launch::mark("window made");
     context_ = SDL_GL_CreateContext(window_);
+    launch::mark("context made");
     const char* wanted = es_ ? "OpenGL ES 3.0" : "OpenGL 3.3";
     if (!context_) {
         error =

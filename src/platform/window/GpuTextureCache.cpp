@@ -171,15 +171,41 @@ GLuint GpuTextureCache::screenTexture(const TextureHandle& t, float scale) {
         glDeleteTextures(1, &it->second.id);
         screen_.erase(it);
     }
+    return keepScreen(t, step, paintScreenPicture(*t, step), now);
+}
+
+Canvas GpuTextureCache::paintScreenPicture(const Texture& t, float scale) {
     // Very large pictures at large scales would take a long time to paint: cap the pixel count.
-    float s = step;
-    while (s > 0.5f &&
-           static_cast<float>(t->width) * static_cast<float>(t->height) * s * s > 4096.0f * 4096.0f)
+    float s = scaleStep(scale);
+    while (s > 0.5f && static_cast<float>(t.width) * static_cast<float>(t.height) * s * s > 4096.0f * 4096.0f)
         s *= 0.5f;
-    const Canvas c = paintTexture(*t, s);
+    return paintTexture(t, s);
+}
+
+void GpuTextureCache::adoptScreenPicture(const TextureHandle& t, float scale, const Canvas& painted) {
+    if (!t) return;
+    if (auto it = screen_.find(t.get()); it != screen_.end()) {
+        glDeleteTextures(1, &it->second.id);
+        screen_.erase(it);
+    }
+    keepScreen(t, scaleStep(scale), painted, Clock::now());
+}
+
+GLuint GpuTextureCache::keepScreen(const TextureHandle& t, float step, const Canvas& c,
+                                   Clock::time_point now) {
     const GLuint id = upload(c, false);
-    screen_[t.get()] = {t, id, step, c.premultiplied().size(), now, sceneSerial_};
+    const std::vector<uint8_t>& px = c.premultiplied();
+    bool opaque = !px.empty();
+    for (size_t i = 3; i < px.size() && opaque; i += 4) opaque = px[i] == 255;
+    screen_[t.get()] = {t, id, step, px.size(), now, opaque, sceneSerial_};
     return id;
+}
+
+bool GpuTextureCache::screenTextureOpaque(const TextureHandle& t, float scale) {
+    if (!t) return true;  // drawn in plain white
+    screenTexture(t, scale);
+    const auto it = screen_.find(t.get());
+    return it != screen_.end() && it->second.opaque;
 }
 
 GLuint GpuTextureCache::sceneTexture(const TextureHandle& t) {

@@ -29,6 +29,12 @@ public:
 
     // For the 2D pass; `scale` is how many screen pixels one design pixel covers.
     GLuint screenTexture(const TextureHandle& t, float scale);
+    // Whether that picture, painted as screenTexture paints it, covers every pixel it is drawn on.
+    bool screenTextureOpaque(const TextureHandle& t, float scale);
+    // The picture screenTexture(t, scale) would paint, painted on any thread (no OpenGL), to be
+    // handed over with adoptScreenPicture: screenTexture at that scale then paints nothing.
+    static Canvas paintScreenPicture(const Texture& t, float scale);
+    void adoptScreenPicture(const TextureHandle& t, float scale, const Canvas& painted);
     // For materials.
     GLuint sceneTexture(const TextureHandle& t);
     // A code-drawn glyph (see IconPainter.h) of `px` pixels in one colour, for buttons.
@@ -55,9 +61,11 @@ private:
         float scale = 0;
         size_t bytes = 0;
         Clock::time_point used{};
+        bool opaque = false;
         unsigned scene = 0;  // the scene it was last drawn in (see sceneSerial_)
     };
     static GLuint upload(const Canvas& c, bool scene);
+    GLuint keepScreen(const TextureHandle& t, float step, const Canvas& c, Clock::time_point now);
     // Lets go of large pictures unseen for a while, and with `sceneChange` those not drawn in this scene.
     void dropUnusedLarge(Clock::time_point now, bool sceneChange = false);
     Clock::time_point lastSweep_{};

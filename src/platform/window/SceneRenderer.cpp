@@ -44,19 +44,26 @@ SceneRenderer::SceneRenderer(GpuTextureCache& textures, int samples, bool softSh
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples_ = std::clamp(samples, 0, static_cast<int>(maxSamples));
     if (samples_ == 1) samples_ = 0;
-    std::string e;
-    // The variant of a scene in the sun with the default sky (the menu's) is built now: it must
-    // work, and the first frame of the menu then does not wait for it.
-    if (!sceneProgram(firstVariant()))
-        ;  // error_ tells why
-    else if (!shadow_.build(shaders::kShadowVertex, shaders::kShadowFragment, e))
-        error_ = "shadow shader: " + e;
-    else if (!sky_.build(shaders::kSkyVertex, shaders::kSkyFragment, e))
-        error_ = "sky shader: " + e;
-    else if (!light_.build(shaders::kLightVertex, shaders::kLightFragment, e))
-        error_ = "light shader: " + e;
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &emptyVao_);
+}
+
+bool SceneRenderer::buildShaders() {
+    if (!built_) {
+        built_ = true;
+        std::string e;
+        // The variant of a scene in the sun with the default sky (the menu's) is built with the
+        // others: it must work, and the first frame of the menu then does not wait for it.
+        if (!sceneProgram(firstVariant()))
+            ;  // error_ tells why
+        else if (!shadow_.build(shaders::kShadowVertex, shaders::kShadowFragment, e))
+            error_ = "shadow shader: " + e;
+        else if (!sky_.build(shaders::kSkyVertex, shaders::kSkyFragment, e))
+            error_ = "sky shader: " + e;
+        else if (!light_.build(shaders::kLightVertex, shaders::kLightFragment, e))
+            error_ = "light shader: " + e;
+    }
+    return error_.empty();
 }
 
 bool SceneRenderer::buildAllVariants(std::string& error) {
@@ -108,7 +115,8 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &emptyVao_);
 }
 
-bool SceneRenderer::ready(std::string& error) const {
+bool SceneRenderer::ready(std::string& error) {
+    buildShaders();
     error = error_;
     return error_.empty();
 }
@@ -446,7 +454,7 @@ void SceneRenderer::drawGroups(std::vector<Group>& groups, unsigned variant, Ren
 }
 
 void SceneRenderer::render(const Engine& engine, int width, int height, RenderStats& stats) {
-    if (!error_.empty() || width <= 0 || height <= 0) return;
+    if (!buildShaders() || width <= 0 || height <= 0) return;
     const SceneLighting light = readSceneLighting(engine.sceneEnvironment());
     const Camera* cam = Camera::main();
     glm::vec3 eye{0, 2, -10};
@@ -483,7 +491,41 @@ void SceneRenderer::render(const Engine& engine, int width, int height, RenderSt
         for (auto* g : {&opaque_, &transparent_, &casters_}) g->clear();
     stats.collectMs +=
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - collectStart).count();
+    drawCollected(light, viewProj, eye, forward, cam != nullptr, width, height, stats);
+}
+
+void SceneRenderer::rehearse(const std::vector<NamedMesh>& meshes, const nlohmann::json& environment,
+                             int width, int height) {
+    if (!buildShaders() || width <= 0 || height <= 0) return;
+    for (auto* g : {&opaque_, &transparent_, &casters_}) g->clear();
+    // Every instance shrunk to a point: the driver runs the whole pipeline, nothing is rasterised.
+    Instance inst{};
+    inst.model[15] = 1.0f;
+    inst.normal[0] = inst.normal[5] = inst.normal[10] = 1.0f;
+    inst.colour[0] = inst.colour[1] = inst.colour[2] = inst.colour[3] = 1.0f;
+    for (const NamedMesh& m : meshes) {
+        const GpuMesh* mesh = meshes_.meshFor(m.recipe);
+        if (!mesh || mesh->indexCount == 0) continue;
+        for (const GpuMesh* level : {mesh, mesh->far}) {
+            if (!level) continue;
+            const Group g{level, m.textured ? textures_.white() : 0u, false, {inst}, 0, 0};
+            (m.seeThrough ? transparent_ : opaque_).push_back(g);
+            casters_.push_back({level, 0, false, {inst}, 0, 0});
+        }
+    }
+    const SceneLighting light = readSceneLighting(environment);
+    RenderStats unseen;
+    drawCollected(light, glm::mat4(1.0f), glm::vec3(0.0f), glm::vec3(0, 0, 1), true, width, height, unseen);
+    for (auto* g : {&opaque_, &transparent_, &casters_}) g->clear();
+}
+
+void SceneRenderer::drawCollected(const SceneLighting& light, const glm::mat4& viewProj, const glm::vec3& eye,
+                                  const glm::vec3& forward, bool withCamera, int width, int height,
+                                  RenderStats& stats) {
     uploadInstances();
+    const float shadowRadius = light.shadowDistance * 0.55f;
+    const glm::vec3 shadowCentre = eye + forward * (light.shadowDistance * 0.45f);
+    const bool linearFog = light.fogEnd > light.fogStart;
 
     // 1. The sun's shadow map.
     glm::mat4 shadowMat(1.0f);
@@ -508,7 +550,7 @@ void SceneRenderer::render(const Engine& engine, int width, int height, RenderSt
     }
 
     // 2. At night, the light of lamps and headlights on the ground around what the camera sees.
-    const bool lights = light.lights && cam;
+    const bool lights = light.lights && withCamera;
     glm::vec2 lightCorner{0.0f};
     if (lights) {
         // Ahead of the camera as far as it looks ahead (a camera looking down sees around itself);

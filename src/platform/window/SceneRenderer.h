@@ -19,6 +19,7 @@
 #include "platform/window/GpuMeshCache.h"
 #include "platform/window/RenderStats.h"
 #include "platform/window/SceneLighting.h"
+#include "platform/window/SceneMeshes.h"
 
 namespace br {
 
@@ -35,9 +36,17 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    bool ready(std::string& error) const;
+    // Builds the shaders every scene needs (render() does when they are not built yet); false with
+    // the driver's error when one does not build.
+    bool ready(std::string& error);
     // Draws the engine's scene into the bound window framebuffer of `width` x `height` pixels.
     void render(const Engine& engine, int width, int height, RenderStats& stats);
+    // Draws the meshes of a scene still to come, in its light, where nothing shows (each shrunk to a
+    // point) into the window framebuffer: its first frame then finds them on the GPU and the driver's
+    // shaders for them compiled. Whatever is in the window framebuffer is lost.
+    void rehearse(const std::vector<NamedMesh>& meshes, const nlohmann::json& environment, int width,
+                  int height);
+    size_t meshesOnGpu() const { return meshes_.size(); }
     int samples() const { return samples_; }
     // Builds every variant of the scene shader now (they are otherwise built on first use); false
     // with the first driver error.
@@ -94,6 +103,9 @@ private:
     void ensureShadowMap();
     void releaseShadowMap();
     void uploadInstances();
+    // The passes over what collect() (or rehearse()) gathered.
+    void drawCollected(const SceneLighting& light, const glm::mat4& viewProj, const glm::vec3& eye,
+                       const glm::vec3& forward, bool withCamera, int width, int height, RenderStats& stats);
     // `variant`: the scene shader's features for the main pass (textured groups add the cut-out);
     // ~0u draws the shadow pass.
     void drawGroups(std::vector<Group>& groups, unsigned variant, RenderStats& stats);
@@ -104,7 +116,9 @@ private:
     std::array<std::unique_ptr<GlShader>, kVariants> scene_;
     std::array<bool, kVariants> failed_{};
     GlShader shadow_, sky_, light_;
+    bool buildShaders();
     std::string error_;
+    bool built_ = false;
     int samples_ = 0;
     bool softShadows_ = false;
     GLuint fbo_ = 0, colourRb_ = 0, depthRb_ = 0;

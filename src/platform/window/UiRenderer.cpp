@@ -14,11 +14,9 @@ namespace br {
 
 namespace {
 
-// A rectangle with negative extent shows its picture mirrored; `turnDegrees` turns it about its
-// centre, counter-clockwise.
-void drawPicture(SpriteBatch& batch, GpuTextureCache& textures, const TextureHandle& tex, Rect r,
-                 glm::vec4 colour, float turnDegrees = 0.0f) {
-    glm::vec4 uv{0, 0, 1, 1};
+// A rectangle with negative extent shows its picture mirrored: the rectangle with positive extent
+// and the picture's corners swapped in `uv`.
+Rect unmirrored(Rect r, glm::vec4& uv) {
     if (r.width < 0) {
         r.x += r.width;
         r.width = -r.width;
@@ -29,10 +27,16 @@ void drawPicture(SpriteBatch& batch, GpuTextureCache& textures, const TextureHan
         r.height = -r.height;
         std::swap(uv.y, uv.w);
     }
+    return r;
+}
+
+// `turnDegrees` turns the picture about its centre, counter-clockwise.
+void drawPicture(SpriteBatch& batch, GpuTextureCache& textures, const TextureHandle& tex, Rect r,
+                 glm::vec4 colour, float turnDegrees = 0.0f) {
+    glm::vec4 uv{0, 0, 1, 1};
+    r = unmirrored(r, uv);
     if (r.width < 0.5f || r.height < 0.5f) return;
-    const float scale = std::max(r.width / static_cast<float>(std::max(1, tex->width)),
-                                 r.height / static_cast<float>(std::max(1, tex->height)));
-    batch.image(textures.screenTexture(tex, scale), r, turnDegrees, colour, uv);
+    batch.image(textures.screenTexture(tex, pictureScale(tex, r)), r, turnDegrees, colour, uv);
 }
 
 bool hasLabel(const GameObject& o) {
@@ -75,6 +79,11 @@ void drawButton(const UIButton& b, const Rect& r, float s, SpriteBatch& batch, G
 
 }  // namespace
 
+float pictureScale(const TextureHandle& tex, const Rect& r) {
+    return std::max(std::fabs(r.width) / static_cast<float>(std::max(1, tex->width)),
+                    std::fabs(r.height) / static_cast<float>(std::max(1, tex->height)));
+}
+
 void drawScreenTextures(const Engine& engine, SpriteBatch& batch, GpuTextureCache& textures) {
     std::vector<ScreenTexture*> list;
     for (ScreenTexture* t : engine.activeComponents<ScreenTexture>())
@@ -88,6 +97,18 @@ void drawScreenTextures(const Engine& engine, SpriteBatch& batch, GpuTextureCach
         r.y = H - r.y - r.height;
         drawPicture(batch, textures, t->texture, r, classicTintFactor(t->color));
     }
+}
+
+bool screenTexturesCoverScreen(const Engine& engine, GpuTextureCache& textures) {
+    const float W = static_cast<float>(engine.screenWidth()), H = static_cast<float>(engine.screenHeight());
+    for (const ScreenTexture* t : engine.activeComponents<ScreenTexture>()) {
+        if (!t->enabled || !t->texture || classicTintFactor(t->color).a < 1.0f) continue;
+        glm::vec4 uv{0, 0, 1, 1};
+        const Rect r = unmirrored(t->screenRect(), uv);
+        if (r.x > 0 || r.y > 0 || r.x + r.width < W || r.y + r.height < H) continue;
+        if (textures.screenTextureOpaque(t->texture, pictureScale(t->texture, r))) return true;
+    }
+    return false;
 }
 
 void drawUiElements(const Engine& engine, SpriteBatch& batch, GpuTextureCache& textures, TextDrawer& text) {

@@ -3,16 +3,26 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <future>
+#include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/Engine.h"
+#include "platform/Resources.h"
+#include "platform/Ui.h"
+#include "platform/content/picture/Canvas.h"
 #include "platform/window/FrameRenderer.h"
 #include "platform/window/GamepadInput.h"
 #include "platform/window/GlWindow.h"
+#include "platform/window/GpuTextureCache.h"
+#include "platform/window/LaunchTimes.h"
 #include "platform/window/MixerAudio.h"
 #include "platform/window/Screenshot.h"
 #include "platform/window/SdlInput.h"
 #include "platform/window/TiltSensor.h"
+#include "platform/window/UiRenderer.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -56,12 +66,16 @@ public:
     }
 
     bool open(std::string& error) {
+        auto pictures = paintStartPictures();
         if (!window_.open(options_.title, options_.width, options_.height, error)) return false;
         RenderQuality quality;
         parseRenderQuality(options_.quality, quality);
         renderer_ =
             std::make_unique<FrameRenderer>(msaaSamplesFromEnvironment(quality.samples), quality.softShadows);
-        if (!renderer_->ready(error)) return false;
+        if (!renderer_->readyForPictures(error)) return false;
+        launch::mark("renderer ready");
+        for (auto& [texture, scale, canvas] : pictures.get())
+            renderer_->textures().adoptScreenPicture(texture, scale, canvas);
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
             engine_.logLine(std::string("no game controllers: ") + SDL_GetError());
         gamepads_.openAll();
@@ -95,17 +109,30 @@ public:
 
         renderer_->beginFrame();
         rendered_ = false;
+        if (launch::enabled()) frameScene_ = engine_.sceneName();
         const bool more = frame_(dt);
         if (rendered_) {
             if (!engine_.view.hideGameUi) renderer_->renderGui(engine_.gui(), w_, h_);
             if (engine_.view.overlay) renderer_->renderGui(*engine_.view.overlay, w_, h_);
             if (!options_.screenshotPath.empty()) lastFrame_ = readFramebuffer(w_, h_);
             window_.swap();
+            ++framesShown_;
+            // The 3D scene's shaders wait for the first picture (the launch picture needs none).
+            if (framesShown_ == 1) {
+                if (!renderer_->ready(failure_)) return false;
+                launch::mark("scene shaders built");
+            }
+            if (framesShown_ == 2 && !options_.sceneAhead.empty()) rehearseSceneAhead();
+            if (launch::enabled() && frameScene_ != shownScene_) {
+                shownScene_ = frameScene_;
+                launch::mark(("first frame of " + shownScene_ + " shown").c_str());
+            }
             // The sound device opens once the first picture is up: opening it can take a good
             // part of a second, better spent with the start picture on screen than a blank window.
             if (!mixerInstalled_) {
                 installMixer(engine_);
                 mixerInstalled_ = true;
+                launch::mark("mixer open");
             }
         }
         engine_.audio().update();
@@ -122,6 +149,10 @@ public:
 
     // 0, or 1 when the screenshot asked for could not be written.
     int finish() {
+        if (!failure_.empty()) {
+            std::fprintf(stderr, "busride: %s\n", failure_.c_str());
+            return 1;
+        }
         if (options_.screenshotPath.empty()) return 0;
         std::string error;
         if (!lastFrame_) {
@@ -136,6 +167,55 @@ public:
     }
 
 private:
+    struct Painted {
+        TextureHandle texture;
+        float scale;
+        Canvas canvas;
+    };
+    // The start scene's screen pictures (the launch picture), painted while the window and the
+    // driver load: a picture not sized yet (the launch picture is sized to the window in its first
+    // frame) at the size of the window.
+    std::future<std::vector<Painted>> paintStartPictures() const {
+        std::vector<std::pair<TextureHandle, float>> wanted;
+        const Rect window{0, 0, static_cast<float>(options_.width), static_cast<float>(options_.height)};
+        for (const ScreenTexture* t : engine_.activeComponents<ScreenTexture>()) {
+            if (!t->enabled || !t->texture) continue;
+            const Rect r = t->screenRect();
+            wanted.emplace_back(t->texture,
+                                pictureScale(t->texture, r.width != 0 && r.height != 0 ? r : window));
+        }
+#ifdef __EMSCRIPTEN__
+        const auto how = std::launch::deferred;  // no threads in the page
+#else
+        const auto how = std::launch::async;
+#endif
+        return std::async(how, [wanted = std::move(wanted)] {
+            std::vector<Painted> out;
+            for (const auto& [texture, scale] : wanted)
+                out.push_back({texture, scale, GpuTextureCache::paintScreenPicture(*texture, scale)});
+            launch::mark("start pictures painted");
+            return out;
+        });
+    }
+
+    // After a frame is shown: the next one draws the window anew.
+    void rehearseSceneAhead() {
+        if (engine_.sceneName() == options_.sceneAhead) return;
+        Resources& res = engine_.resources();
+        std::map<std::string, nlohmann::json> prefabs;
+        try {
+            const nlohmann::json scene = readJsonFile(res.scenePath(options_.sceneAhead));
+            const auto meshes = meshesNamedIn(scene, [&](const std::string& name) -> const nlohmann::json* {
+                if (!Resources::isSafeName(name) || !res.prefabExists(name)) return nullptr;
+                return &(prefabs[name] = readJsonFile(res.prefabPath(name)));
+            });
+            renderer_->rehearseScene(meshes, scene.value("environment", nlohmann::json::object()), w_, h_);
+        } catch (const std::exception&) {
+            return;  // the scene itself tells when it loads
+        }
+        launch::mark(("scene ahead rehearsed: " + options_.sceneAhead).c_str());
+    }
+
     void resized() {
         window_.drawableSize(w_, h_);
         engine_.setScreenSize(w_, h_);
@@ -151,6 +231,9 @@ private:
     GamepadInput gamepads_{engine_.inputQueue()};
     bool mixerInstalled_ = false;
     bool rendered_ = false;
+    int framesShown_ = 0;
+    std::string failure_;                  // why the run stopped early
+    std::string frameScene_, shownScene_;  // for the launch times: of this frame, of the last shown
     int w_ = 0, h_ = 0;
     std::optional<FramePixels> lastFrame_;
     Uint64 last_ = 0, frameStart_ = 0;
@@ -173,6 +256,7 @@ void browserFrame(void* arg) {
 }  // namespace
 
 int runWindow(Engine& engine, const WindowOptions& options, const std::function<bool(double)>& frame) {
+    launch::mark("window run");
     if (SDL_Init(SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "busride: cannot start SDL: %s\n", SDL_GetError());
         return 1;

@@ -14,6 +14,9 @@ struct WindowOptions {
     std::string screenshotPath;  // saved from the last rendered frame when the run ends
     std::string title = "Bus Ride";
     std::string quality = "low";  // the 3D scene's look: "low" or "high" (see RenderQuality)
+    // A scene expected after the start scene: its meshes go to the GPU, and the driver builds its
+    // shaders, in the start scene's second frame (it changes nothing the game sees).
+    std::string sceneAhead;
     // In the browser runWindow never returns: the page calls the frames, and this gets the status
     // runWindow would have returned once the run is over.
     std::function<void(int status)> ended;
