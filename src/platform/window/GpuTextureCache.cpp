@@ -168,8 +168,6 @@ GLuint GpuTextureCache::screenTexture(const TextureHandle& t, float scale) {
         it->second.used = now;
         it->second.scene = sceneSerial_;
         if (it->second.owner.lock().get() == t.get() && it->second.scale >= step) return it->second.id;
-        glDeleteTextures(1, &it->second.id);
-        screen_.erase(it);
     }
     return keepScreen(t, step, paintScreenPicture(*t, step), now);
 }
@@ -183,16 +181,13 @@ Canvas GpuTextureCache::paintScreenPicture(const Texture& t, float scale) {
 }
 
 void GpuTextureCache::adoptScreenPicture(const TextureHandle& t, float scale, const Canvas& painted) {
-    if (!t) return;
-    if (auto it = screen_.find(t.get()); it != screen_.end()) {
-        glDeleteTextures(1, &it->second.id);
-        screen_.erase(it);
-    }
-    keepScreen(t, scaleStep(scale), painted, Clock::now());
+    if (t) keepScreen(t, scaleStep(scale), painted, Clock::now());
 }
 
 GLuint GpuTextureCache::keepScreen(const TextureHandle& t, float step, const Canvas& c,
                                    Clock::time_point now) {
+    // What was kept for it before (stale, smaller, or another picture at a reused address) goes.
+    if (auto it = screen_.find(t.get()); it != screen_.end()) glDeleteTextures(1, &it->second.id);
     const GLuint id = upload(c, false);
     const std::vector<uint8_t>& px = c.premultiplied();
     bool opaque = !px.empty();
