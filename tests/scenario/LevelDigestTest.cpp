@@ -1,5 +1,6 @@
-// Every level driven by the built-in driver with a fixed seed gives the same trace and the same snapshots
-// as the checked-in digests (tests/data/level-digests.txt). Work on speed or memory must leave all of
+// Every level driven by the built-in driver with a fixed seed is finished cleanly (well inside the time
+// cap, one fare per stop, no crash) and gives the same trace and the same snapshots as the checked-in
+// digests (tests/data/level-digests.txt). Work on speed or memory must leave all of
 // them alone; only a change meant to change what the game does may regenerate them:
 //
 //     BUSRIDE_UPDATE_DIGESTS=1 ctest --test-dir build -R LevelDigest
@@ -17,13 +18,15 @@
 #include <sstream>
 #include <string>
 
+#include "level/LevelCharController.h"
 #include "support/RunGame.h"
 #include "support/TestAssets.h"
 
 namespace {
 
-constexpr int kLevels = 20;
+[[maybe_unused]] constexpr int kLevels = 20;  // all of them, but under the sanitizers
 constexpr double kGameSecondsCap = 900;
+constexpr long kScoreBefore = 700;
 // Run times of the snapshots taken on the way (seconds); those after the level is over see no bus.
 constexpr double kDumpTimes[] = {5, 15, 40, 90, 180};
 
@@ -120,7 +123,7 @@ LevelRun driveLevel(const brtest::TestAssets& dir, int level) {
     const std::string d = dir.dir();
     brtest::writeQuietAds(d + "/ads.json");
     std::ostringstream script;
-    script << R"({"at": 0, "prefs": {"CurrentLevel": )" << level << R"(, "Score": 700}})"
+    script << R"({"at": 0, "prefs": {"CurrentLevel": )" << level << R"(, "Score": )" << kScoreBefore << "}}"
            << "\n"
            << R"({"at": 1.5, "load": "MainLevel"})"
            << "\n"
@@ -154,10 +157,22 @@ TEST_P(LevelDigestTest, DrivenRunMatchesTheCheckedInDigest) {
     ASSERT_EQ(run.result.status, 0) << run.result.err;
 
     // A run that never reached the end proves little: the digest must be of a whole level.
-    bool completed = false;
-    for (auto& e : run.result.trace())
-        if (e["event"] == "scene" && e["name"] == "levelcomplete") completed = true;
-    ASSERT_TRUE(completed) << "level " << level << " was not completed within " << kGameSecondsCap << " s";
+    double levelAt = -1, completeAt = -1;
+    long score = kScoreBefore;
+    int crashSounds = 0;  // the bus hit a car, a cone or a barrier
+    for (auto& e : run.result.trace()) {
+        if (e["event"] == "scene" && e["name"] == "MainLevel" && levelAt < 0) levelAt = e["t"];
+        if (e["event"] == "scene" && e["name"] == "levelcomplete" && completeAt < 0) completeAt = e["t"];
+        if (e["event"] == "pref" && e["key"] == "Score" && e["value"].is_number_integer()) score = e["value"];
+        if (e["event"] == "sound" && e["action"] == "play" && e["object"] == "Sound_LF") ++crashSounds;
+    }
+    ASSERT_GT(completeAt, 0) << "level " << level << " was not completed within " << kGameSecondsCap << " s";
+    // Well inside the cap: a level that needs most of it is a level a player cannot enjoy.
+    EXPECT_LT(completeAt - levelAt, 0.6 * kGameSecondsCap);
+    const int stops = LevelCharController::NumberOfBusStops[static_cast<size_t>(level - 1)];
+    EXPECT_EQ(score - kScoreBefore, 1000L * stops) << "one fare per bus stop";
+    // Traffic keeps to its own lane and the obstacles stand off the route: a clean drive exists.
+    EXPECT_EQ(crashSounds, 0);
     // The scratch folder differs from run to run: its name is not part of what is compared.
     const Digest got{hex(fnv1a(withoutFolder(run.result.out, dir.dir()))),
                      hex(fnv1a(withoutFolder(run.snapshots, dir.dir())))};
@@ -179,7 +194,13 @@ TEST_P(LevelDigestTest, DrivenRunMatchesTheCheckedInDigest) {
         << "change what the game does, regenerate with: " << kRegenerate;
 }
 
+#ifdef BUSRIDE_SANITIZED
+// Under the sanitizers a few whole levels (one of each theme and the last) show that the game's
+// code is clean; the ordinary build drives all of them.
+INSTANTIATE_TEST_SUITE_P(Levels, LevelDigestTest, ::testing::Values(3, 8, 13, 20),
+#else
 INSTANTIATE_TEST_SUITE_P(Levels, LevelDigestTest, ::testing::Range(1, kLevels + 1),
+#endif
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Level" + std::to_string(info.param);
                          });
