@@ -147,7 +147,7 @@ TEST(DriverTest, FinishesLevelsOfTheGame) {
         br::EngineConfig cfg;
         cfg.logToStderr = false;
         br::Engine e(cfg);
-        if (!e.sceneExists("MainLevel")) GTEST_SKIP() << "no level scene yet";
+        ASSERT_TRUE(e.sceneExists("MainLevel")) << "the committed level scene is missing";
         e.prefs().setInt("CurrentLevel", level);
         JControlledCar::CurrentLevelNew = level;
         ASSERT_TRUE(e.loadSceneNow("MainLevel"));

@@ -135,7 +135,7 @@ TEST(GhostBusTest, GapReadsInTenthsWithItsSignAndColour) {
 }
 
 TEST(GhostBusTest, GhostFollowsTheStoredRunOnTheLevelClockAndParksAtItsEnd) {
-    if (!haveLevel()) GTEST_SKIP() << "no level scene";
+    ASSERT_TRUE(haveLevel()) << "the committed level scene is missing";
     auto e = levelWith([](br::PrefsStore& s) { ASSERT_TRUE(runs::offerRun(s, handMadeRun())); });
     GhostBus* ghost = ghostOf(*e);
     ASSERT_NE(ghost, nullptr) << "a stored best run of this level and bus brings its ghost";
@@ -154,7 +154,7 @@ TEST(GhostBusTest, GhostFollowsTheStoredRunOnTheLevelClockAndParksAtItsEnd) {
 }
 
 TEST(GhostBusTest, GhostIsTheBusLookOnlyAndNothingElseSeesIt) {
-    if (!haveLevel()) GTEST_SKIP() << "no level scene";
+    ASSERT_TRUE(haveLevel()) << "the committed level scene is missing";
     auto e = levelWith([](br::PrefsStore& s) { ASSERT_TRUE(runs::offerRun(s, handMadeRun())); });
     GhostBus* ghost = ghostOf(*e);
     ASSERT_NE(ghost, nullptr);
@@ -191,7 +191,7 @@ TEST(GhostBusTest, GhostIsTheBusLookOnlyAndNothingElseSeesIt) {
 }
 
 TEST(GhostBusTest, NoGhostWithoutAStoredRunOfThisLevelAndBusOrWithTheSettingOff) {
-    if (!haveLevel()) GTEST_SKIP() << "no level scene";
+    ASSERT_TRUE(haveLevel()) << "the committed level scene is missing";
     struct Case {
         const char* what;
         std::function<void(br::PrefsStore&)> prepare;
@@ -225,7 +225,7 @@ TEST(GhostBusTest, NoGhostWithoutAStoredRunOfThisLevelAndBusOrWithTheSettingOff)
 }
 
 TEST(GhostBusTest, GapAtAStopShowsForAFewSecondsWithItsSign) {
-    if (!haveLevel()) GTEST_SKIP() << "no level scene";
+    ASSERT_TRUE(haveLevel()) << "the committed level scene is missing";
     struct Case {
         size_t stop;
         float playerSeconds;
@@ -255,7 +255,7 @@ TEST(GhostBusTest, GapAtAStopShowsForAFewSecondsWithItsSign) {
 }
 
 TEST(GhostBusTest, GapSitsClearOfTheWholeHudAtEveryScreenShape) {
-    if (!haveLevel()) GTEST_SKIP() << "no level scene";
+    ASSERT_TRUE(haveLevel()) << "the committed level scene is missing";
     struct Shape {
         int w, h;
     };
@@ -300,7 +300,7 @@ TEST(GhostBusTest, GapSitsClearOfTheWholeHudAtEveryScreenShape) {
 }
 
 TEST(GhostBusTest, GapAtTheFirstStopOfADrivenRunIsThePlayersTimeLessTheGhosts) {
-    if (!haveLevel()) GTEST_SKIP() << "no level scene";
+    ASSERT_TRUE(haveLevel()) << "the committed level scene is missing";
     // The built-in driver reaches level 2's first stop some twenty seconds in: a ghost that was there
     // at 1 s is far ahead, one that took 500 s far behind.
     for (const float ghostAt : {1.0f, 500.0f}) {

@@ -150,7 +150,7 @@ TEST(BusFeelTest, EveryBusOfTheGameStandsLevelAndReachesItsTopSpeed) {
         cfg.logToStderr = false;
         br::Engine e(cfg);
         const std::string name = "truck" + std::to_string(n);
-        if (!e.resources().prefabExists(name)) GTEST_SKIP() << "no bus prefabs yet";
+        ASSERT_TRUE(e.resources().prefabExists(name)) << "the committed prefab of " << name << " is missing";
         br::GameObject* ground = e.createObject("Ground");
         ground->transform().setPosition({0, -0.5f, 0});
         ground->addComponent<br::BoxCollider>()->size = {2000, 1, 2000};

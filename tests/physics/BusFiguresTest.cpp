@@ -91,7 +91,7 @@ Figures measure(const std::string& name) {
 
 TEST(BusFiguresTest, EveryBusPullsAwayBrakesAndCoastsLikeACityBus) {
     for (const char* name : {"truck1", "truck2", "truck3", "truck4", "truck5"}) {
-        if (!GameBus(name).bus) GTEST_SKIP() << "no bus prefabs yet";
+        ASSERT_TRUE(GameBus(name).bus) << "the committed prefab of " << name << " is missing";
         const Figures f = measure(name);
         std::printf(
             "[ figure ] %s: 0-40 km/h %.1f s, braking %.2f m/s2, coasting %.2f m/s2 (drag 0.5), "

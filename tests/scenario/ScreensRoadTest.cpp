@@ -173,8 +173,8 @@ TEST_F(ScreensRoadTest, ATapOnALockedTileShakesItAndKnocks) {
 }
 
 TEST_F(ScreensRoadTest, ThePausePageSwitchesTheSoundAsTheMenuDoes) {
-    if (!std::filesystem::exists(std::string(BUSRIDE_ASSETS_DIR) + "/scenes/MainLevel.json"))
-        GTEST_SKIP() << "no level scene";
+    ASSERT_TRUE(std::filesystem::exists(std::string(BUSRIDE_ASSETS_DIR) + "/scenes/MainLevel.json"))
+        << "the committed level scene is missing";
     const auto at = [&](double t, const std::string& action) {
         return "{\"at\": " + std::to_string(t) + ", " + action + "}\n";
     };

@@ -120,7 +120,7 @@ TEST(BusSelectionTest, FreeModePicksOneOfFourFreeLevelsAndCareerClearsIt) {
 
 TEST(BusSelectionTest, EachBusShowsItsOwnFiguresFromItsPrefab) {
     auto e = gameEngine();
-    if (!e->resources().prefabExists("truck1")) GTEST_SKIP() << "no bus prefabs yet";
+    ASSERT_TRUE(e->resources().prefabExists("truck1")) << "the committed bus prefabs are missing";
     open(*e, "BusSelection");
     const auto text = [&](const char* n) {
         return e->findIncludingInactive(n)->getComponent<br::UIText>()->text;
@@ -212,7 +212,7 @@ TEST(MenuTurntableTest, ShowsTheBusThePlayerChoseAndTheScenesBusUntilThen) {
                  {"levelcomplete", "truck4", green},       {"Menu", "no_such_bus", yellow}};
     for (const Case& c : cases) {
         auto e = gameEngine();
-        if (!e->resources().prefabExists("truck4_model")) GTEST_SKIP() << "no bus prefabs yet";
+        ASSERT_TRUE(e->resources().prefabExists("truck4_model")) << "the committed bus prefabs are missing";
         JControlledCar::selectedbike = c.chosen;
         open(*e, c.scene);
         e->frame(1.0 / 60.0);

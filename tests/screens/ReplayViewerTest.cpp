@@ -117,7 +117,7 @@ nlohmann::json storeOf(br::PrefsStore& p) {
 }  // namespace
 
 TEST(ReplayViewerTest, EachSpeedReachesAFrameInItsShareOfTheShownFrames) {
-    if (!haveLevel()) GTEST_SKIP() << "no level scene";
+    ASSERT_TRUE(haveLevel()) << "the committed level scene is missing";
     const runs::RunRecord& rec = levelOneRun();
     constexpr size_t kTarget = 240;
     nlohmann::json atTarget;
@@ -141,7 +141,7 @@ TEST(ReplayViewerTest, EachSpeedReachesAFrameInItsShareOfTheShownFrames) {
 }
 
 TEST(ReplayViewerTest, APauseRunsNoFramesAndTheEndHoldsOnTheLevel) {
-    if (!haveLevel()) GTEST_SKIP() << "no level scene";
+    ASSERT_TRUE(haveLevel()) << "the committed level scene is missing";
     const runs::RunRecord& rec = levelOneRun();  // made first: its engine is gone when it returns
     Game g;
     ReplayViewer* v = watch(*g.e, rec);
@@ -162,7 +162,7 @@ TEST(ReplayViewerTest, APauseRunsNoFramesAndTheEndHoldsOnTheLevel) {
 }
 
 TEST(ReplayViewerTest, SeekingAnyWayLandsWhereStraightPlayLands) {
-    if (!haveLevel()) GTEST_SKIP() << "no level scene";
+    ASSERT_TRUE(haveLevel()) << "the committed level scene is missing";
     const runs::RunRecord& rec = levelOneRun();  // made first: its engine is gone when it returns
     Game g;
     ReplayViewer* v = watch(*g.e, rec);
@@ -197,7 +197,7 @@ TEST(ReplayViewerTest, SeekingAnyWayLandsWhereStraightPlayLands) {
 }
 
 TEST(ReplayViewerTest, TheLiveInputDrivesTheViewerAndNotTheGame) {
-    if (!haveLevel()) GTEST_SKIP() << "no level scene";
+    ASSERT_TRUE(haveLevel()) << "the committed level scene is missing";
     const runs::RunRecord& rec = levelOneRun();
     constexpr int kShown = 200;
     nlohmann::json quiet;
@@ -240,7 +240,7 @@ TEST(ReplayViewerTest, TheLiveInputDrivesTheViewerAndNotTheGame) {
 }
 
 TEST(ReplayViewerTest, TapsReachTheControlsAndADragTurnsTheOrbit) {
-    if (!haveLevel()) GTEST_SKIP() << "no level scene";
+    ASSERT_TRUE(haveLevel()) << "the committed level scene is missing";
     const runs::RunRecord& rec = levelOneRun();
     Game g;
     ReplayViewer* v = watch(*g.e, rec);
@@ -287,7 +287,7 @@ TEST(ReplayViewerTest, TapsReachTheControlsAndADragTurnsTheOrbit) {
 }
 
 TEST(ReplayViewerTest, LeavingComesBackToTheSameScreenAndStore) {
-    if (!haveLevel()) GTEST_SKIP() << "no level scene";
+    ASSERT_TRUE(haveLevel()) << "the committed level scene is missing";
     Game g;
     finishLevelOne(*g.e);
     ASSERT_NE(runs::finishedRun(), nullptr);

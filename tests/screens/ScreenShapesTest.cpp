@@ -181,7 +181,7 @@ TEST(ScreenShapesTest, TheLevelCompleteRowTakesWatchReplayAtEveryShape) {
 }
 
 TEST(ScreenShapesTest, TheDrivingScreenAndItsPagesAtEveryShape) {
-    if (!haveLevel()) GTEST_SKIP() << "no level scene";
+    ASSERT_TRUE(haveLevel()) << "the committed level scene is missing";
     for (const Shape& s : kShapes) {
         {
             auto e = sized(s);
@@ -223,7 +223,7 @@ TEST(ScreenShapesTest, TheDrivingScreenAndItsPagesAtEveryShape) {
 }
 
 TEST(ScreenShapesTest, TheControlsPageAndTheControlsItMovesAtEveryShape) {
-    if (!haveLevel()) GTEST_SKIP() << "no level scene";
+    ASSERT_TRUE(haveLevel()) << "the committed level scene is missing";
     for (const Shape& s : kShapes) {
         {
             auto e = sized(s);

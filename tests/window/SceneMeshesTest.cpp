@@ -88,7 +88,7 @@ TEST(SceneMeshes, TheMenuFileNamesEveryMeshTheLoadedMenuShows) {
     cfg.logToStderr = false;
     Engine engine(cfg);
     Resources& res = engine.resources();
-    if (!res.sceneExists("Menu")) GTEST_SKIP() << "no menu scene";
+    ASSERT_TRUE(res.sceneExists("Menu")) << "the committed menu scene is missing";
     std::map<std::string, json> prefabs;
     const auto named =
         recipesOf(meshesNamedIn(readJsonFile(res.scenePath("Menu")), [&](const std::string& name) {
