@@ -45,10 +45,12 @@ TEST_F(BusControllerTest, LevelStartPreparesTheSharedStateAndScene) {
 
 TEST_F(BusControllerTest, TwoCrashesCountAndTheThirdFailsAndHidesTheHealthDisplay) {
     bus->onCollisionEnter(hitBy("AIcars"));
+    runSeconds(1.05);
     bus->onCollisionEnter(hitBy("crashPoint"));
     EXPECT_EQ(JControlledCar::crashPointsNum, 2);
     EXPECT_FALSE(find("levelfailpage")->activeSelf());
     EXPECT_TRUE(find("GUI_Health")->activeSelf());
+    runSeconds(1.05);
     bus->onCollisionEnter(hitBy("obstacle"));
     EXPECT_EQ(JControlledCar::crashPointsNum, 0);  // the fail starts a fresh count
     EXPECT_TRUE(find("levelfailpage")->activeSelf());
@@ -59,6 +61,22 @@ TEST_F(BusControllerTest, TwoCrashesCountAndTheThirdFailsAndHidesTheHealthDispla
     runSeconds(0.2);
     EXPECT_NEAR(find("Controller Buttons")->transform().localScale().x, 0.0f, 1e-4);
     EXPECT_NEAR(find("Pause")->transform().localScale().y, 0.0f, 1e-4);
+}
+
+// One impact is one crash: whatever the bus touches within a second of a counted crash (the next
+// cone of a row, a car bouncing back) costs no further heart; a second later it counts again.
+TEST_F(BusControllerTest, ContactsWithinASecondOfACrashAreTheSameImpact) {
+    bus->onCollisionEnter(hitBy("obstacle"));
+    for (const char* tag : {"obstacle", "AIcars", "crashPoint"}) {
+        runSeconds(0.3);
+        bus->onCollisionEnter(hitBy(tag));
+        EXPECT_EQ(JControlledCar::crashPointsNum, 1) << tag;
+    }
+    runSeconds(0.15);  // 1.05 s after the counted crash (the later contacts do not extend it)
+    bus->onCollisionEnter(hitBy("AIcars"));
+    EXPECT_EQ(JControlledCar::crashPointsNum, 2);
+    bus->onCollisionEnter(hitBy("ObstacleTrig"));
+    EXPECT_TRUE(find("levelfailpage")->activeSelf()) << "the obstacle barrier fails at once";
 }
 
 TEST_F(BusControllerTest, OtherTagsAreNoCrash) {
