@@ -14,7 +14,9 @@
 #include "level/JControlledCar.h"
 #include "level/LevelTestSupport.h"
 #include "platform/Physics.h"
+#include "platform/Render.h"
 #include "platform/VehicleController.h"
+#include "platform/content/mesh/MeshFactory.h"
 
 namespace {
 
@@ -144,6 +146,46 @@ TEST(PhysicalPropsTest, ASlightSwerveThroughARowOfConesIsOneCrash) {
     EXPECT_EQ(knocked, 3) << "the swerve went through the whole row";
     EXPECT_EQ(JControlledCar::crashPointsNum, 1) << "one impact, one crash";
     EXPECT_FALSE(lv.engine->find("levelfailpage")) << "the level goes on";
+}
+
+// A cone stands out at every screen shape: from the behind view 30 m off it is at least 12 pixels
+// tall on the smallest phone screen (360 pixels high; the view's angle is vertical, so every
+// other shape shows it larger), signal-coloured, with a white band round it.
+TEST(PhysicalPropsTest, ConesStandOutAtEveryScreenShape) {
+    for (int n : {2, 15}) {
+        ShippedLevel lv(n);
+        ASSERT_NE(lv.root, nullptr) << n;
+        const br::Camera* camera = lv.engine->find("Main Camera")->getComponent<br::Camera>();
+        ASSERT_NE(camera, nullptr);
+        const float pxPerMetreAt30 =
+            360.0f / (2.0f * 30.0f * std::tan(glm::radians(camera->fieldOfView) / 2));
+        int cones = 0;
+        for (const char* group : {"Obstacles", "ClosedRoads"})
+            if (br::GameObject* g = lv.root->findChild(group))
+                for (auto& c : g->children()) {
+                    if (!c->getComponent<br::Rigidbody>()) continue;
+                    ++cones;
+                    auto* look = c->getComponent<br::MeshRenderer>();
+                    ASSERT_NE(look, nullptr) << c->name;
+                    std::string error;
+                    const br::MeshData m = br::buildMesh(look->mesh, error);
+                    float lo = 1e9f, hi = -1e9f;
+                    int white = 0;
+                    for (const br::MeshVertex& v : m.vertices) {
+                        lo = std::min(lo, v.position.y);
+                        hi = std::max(hi, v.position.y);
+                        if (v.colour.w == br::paint::kFixed && v.colour.r > 0.9f && v.colour.g > 0.9f &&
+                            v.colour.b > 0.9f)
+                            ++white;
+                    }
+                    const float px = (hi - lo) * c->transform().lossyScale().y * pxPerMetreAt30;
+                    EXPECT_GE(px, 12.0f) << n << " " << c->name;
+                    const glm::vec4 colour = look->material.color;
+                    EXPECT_TRUE(colour.r > 0.9f && colour.g < 0.5f && colour.b < 0.3f) << n << " " << c->name;
+                    EXPECT_GT(white, 0) << n << " " << c->name << ": a white band";
+                }
+        EXPECT_GT(cones, 0) << n;
+    }
 }
 
 // Left alone, every loose cone stands where the level put it, however far from the middle of the

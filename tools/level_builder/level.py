@@ -45,16 +45,21 @@ POSES = ["talkingOnPhone", "girlTalking", "tellingSecret", "dancing", "sitOnRoad
 SCENERY_SURFACE = {"friction": 0.2, "bounciness": 0.2}
 
 
-def loose_cone(name, p, tag=None, mass=4.0):
+CONE_H = 1.1  # m
+
+
+def loose_cone(name, p, tag=None, mass=5.0):
     """A traffic cone that a bus knocks over and pushes aside instead of stopping against it: light
     and loose, standing on a flat base plate 1 cm high. Resting straight on a ground box hundreds of
     metres across, a small box gets imprecise contacts and wobbles off on its own; on the plate it
     stands still until it is hit."""
     x, y, z = p
+    # A full-size road-works cone, signal orange with two white bands: seen at a glance over the
+    # bus's bonnet on a phone held either way.
     cone = obj(name, pos=(x, y + 0.01, z), tag=tag, comps=[
-        mesh({"shape": "trafficCone", "height": 0.75}, color="#F2994A"),
+        mesh({"shape": "trafficCone", "height": CONE_H, "bands": 2}, color="#FF5A1F"),
         comp("Rigidbody", mass=mass, drag=0.2, angularDrag=0.5),
-        comp("BoxCollider", center=[0, 0.38, 0], size=[0.5, 0.75, 0.5])])
+        comp("BoxCollider", center=[0, CONE_H / 2, 0], size=[0.62, CONE_H, 0.62])])
     base = obj(name + "Base", pos=p, comps=[comp("BoxCollider", center=[0, -0.09, 0], size=[1.2, 0.2, 1.2])])
     return [cone, base]
 
