@@ -55,11 +55,12 @@ def loose_cone(name, p, tag=None, mass=5.0):
     stands still until it is hit."""
     x, y, z = p
     # A full-size road-works cone, signal orange with two white bands: seen at a glance over the
-    # bus's bonnet on a phone held either way.
+    # bus's bonnet on a phone held either way. Its body is slimmer than its base: knocked over, it
+    # lies lower than the bus's floor (0.5 m) and slips under it instead of riding on the bumper.
     cone = obj(name, pos=(x, y + 0.01, z), tag=tag, comps=[
         mesh({"shape": "trafficCone", "height": CONE_H, "bands": 2}, color="#FF5A1F"),
         comp("Rigidbody", mass=mass, drag=0.2, angularDrag=0.5),
-        comp("BoxCollider", center=[0, CONE_H / 2, 0], size=[0.62, CONE_H, 0.62])])
+        comp("BoxCollider", center=[0, CONE_H / 2, 0], size=[0.48, CONE_H, 0.48])])
     base = obj(name + "Base", pos=p, comps=[comp("BoxCollider", center=[0, -0.09, 0], size=[1.2, 0.2, 1.2])])
     return [cone, base]
 
