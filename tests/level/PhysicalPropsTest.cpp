@@ -403,6 +403,60 @@ TEST(PhysicalPropsTest, ABusSlidesAlongAHouseFront) {
     EXPECT_GT(median, 0.8f) << "sliding along costs little speed";
 }
 
+// A bus creeping up to a house front at a slant of up to 15 degrees, the wheel turned into it,
+// slides along it rather than sticking; one that stands pressed there drives off with the wheel
+// turned away from it within 2 s.
+TEST(PhysicalPropsTest, ABusStandingAgainstAFrontSteersAwayFromIt) {
+    ShippedLevel lv(1);
+    ASSERT_TRUE(lv.root && lv.vehicle);
+    onlyScenery(lv);
+    std::mt19937 rng(11);
+    auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    std::vector<br::GameObject*> houses;
+    for (auto& o : lv.root->findChild("Roadside")->children())
+        if (o->name.rfind("House", 0) == 0 && o->getComponent<br::BoxCollider>()) houses.push_back(o.get());
+    ASSERT_GT(houses.size(), 4u);
+    constexpr int kRuns = 20;
+    int stood = 0, freed = 0;
+    std::vector<float> took;
+    for (int k = 0; k < kRuns; ++k) {
+        br::GameObject* house = houses[static_cast<size_t>(k * 7) % houses.size()];
+        const br::Transform& t = house->transform();
+        const glm::vec3 size = house->getComponent<br::BoxCollider>()->size;
+        const glm::vec3 normal = glm::normalize(t.transformDirection({0, 0, 1}));
+        const glm::vec3 along = glm::normalize(t.transformDirection({1, 0, 0}));
+        const glm::vec3 face = t.transformPoint({0, 0, size.z / 2});
+        // Beside the front, turned toward it, creeping up to it until it stands pressed there.
+        const float slant = glm::radians(uniform(3, 15));
+        const glm::vec3 dir = glm::normalize(along * std::cos(slant) - normal * std::sin(slant));
+        placeBus(lv, face + normal * 2.2f - dir * 4.0f, dir);
+        auto* bus = lv.bus->getComponent<JControlledCar>();
+        int still = 0;
+        for (int f = 0; f < 60 * 8 && still < 30; ++f) {
+            lv.vehicle->setAutopilotInputs(lv.vehicle->speedKmh() < 6 ? 0.6f : 0.0f, 0, 0.6f, false);
+            lv.engine->frame(1.0 / 60.0);
+            still = bus->lastKnockAt && std::abs(lv.vehicle->speedKmh()) < 1.0f ? still + 1 : 0;
+        }
+        if (still < 30) continue;  // slid along it on its own
+        ++stood;
+        const glm::vec3 standing = lv.bus->transform().position();
+        for (int f = 0; f < 120; ++f) {
+            lv.vehicle->setAutopilotInputs(1.0f, 0, -1.0f, false);  // full lock away (left)
+            lv.engine->frame(1.0 / 60.0);
+            if (glm::length(lv.bus->transform().position() - standing) > 1.0f) {
+                ++freed;
+                took.push_back((f + 1) / 60.0f);
+                break;
+            }
+        }
+    }
+    std::sort(took.begin(), took.end());
+    std::printf("[ figure ] %d of %d stood pressed to a front; %d drove off steering away (median %.2f s)\n",
+                stood, kRuns, freed, took.empty() ? -1.0f : took[took.size() / 2]);
+    EXPECT_LE(stood, kRuns / 5) << "pressed to a front at a slant, a bus slides along it";
+    EXPECT_EQ(freed, stood);
+}
+
 // Every fuel-station canopy roof is solid but stands higher than the tallest bus.
 TEST(PhysicalPropsTest, CanopyRoofsAreSolidAndClearOfEveryBus) {
     for (int n : {3, 8, 13, 18}) {
