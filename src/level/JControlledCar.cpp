@@ -35,7 +35,9 @@ constexpr double kOneImpactSeconds = 1.0;  // contacts this soon after a counted
 // side; what it meets under its floor is the ground. One knock per this much time while rubbing.
 constexpr float kSideContactAboveBase = 0.3f;  // m above the bus's origin
 constexpr double kKnockQuietSeconds = 0.6;
-constexpr float kScrapeShake = 0.45f;  // of a crash's shake
+// The shake of a knock, as a share of a crash's: a rub gives a little, a run into a house at town
+// speed (15 m/s and more) nearly as much as a crash.
+constexpr float kRubShake = 0.2f, kHardKnockShake = 0.8f, kHardKnockSpeed = 15.0f;
 
 void setActive(br::GameObject* o, bool active) {
     if (o) o->setActive(active);
@@ -131,15 +133,15 @@ void JControlledCar::onCollisionEnter(const br::Collision& collision) {
         countCrash();
     else if (tag == "Untagged" && !collision.otherBody &&
              collision.point.y > transform().position().y + kSideContactAboveBase)
-        knockScenery();
+        knockScenery(glm::length(collision.relativeVelocity));
 }
 
-void JControlledCar::knockScenery() {
+void JControlledCar::knockScenery(float speed) {
     const double now = br::engine().time();
     if (lastKnockAt && now - *lastKnockAt < kKnockQuietSeconds) return;
     lastKnockAt = now;
     levelsounds::play(br::engine().find("ScrapeSound"));
-    CameraShake::kick(kScrapeShake);
+    CameraShake::kick(std::clamp(speed / kHardKnockSpeed * kHardKnockShake, kRubShake, kHardKnockShake));
 }
 
 void JControlledCar::countCrash() {

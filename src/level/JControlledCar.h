@@ -56,8 +56,9 @@ public:
     // Every counted crash of the bus passes here, and only here (the crash count, its sound, the
     // fail at the third); contacts within a second of the last counted crash are part of it.
     void countCrash();
-    // The bus has run into scenery: a thud or scrape and a little shake, no crash.
-    void knockScenery();
+    // The bus has run into scenery at `speed` (m/s, against it): a thud or scrape and a shake as
+    // hard as the knock, no crash.
+    void knockScenery(float speed);
     std::optional<double> lastKnockAt;
 
     void awake() override;
