@@ -39,6 +39,7 @@ Settings read(const br::PrefsStore& prefs) {
         s.steering = Steering::Tilt;
     s.pedalsLeft = prefs.getString("Pedals") == "Left";
     s.ghost = prefs.getString("Ghost") != "Off";
+    s.shake = prefs.getString("Shake") != "Off";
     return s;
 }
 
@@ -50,6 +51,7 @@ void write(br::PrefsStore& prefs, const Settings& s) {
     if (s.steering != old.steering) prefs.setString("Steering", steeringName(s.steering));
     if (s.pedalsLeft != old.pedalsLeft) prefs.setString("Pedals", s.pedalsLeft ? "Left" : "Right");
     if (s.ghost != old.ghost) prefs.setString("Ghost", s.ghost ? "On" : "Off");
+    if (s.shake != old.shake) prefs.setString("Shake", s.shake ? "On" : "Off");
 }
 
 float tiltSteer(float roll) {

@@ -8,6 +8,7 @@
 //                  device's roll, where the browser has an orientation sensor); "Wheel"
 //   "Pedals"       "Right" or "Left" (pedals on the left, steering on the right); "Right"
 //   "Ghost"        "On" or "Off": the ghost of the best run; "On"
+//   "Shake"        "On" or "Off": the camera shakes when the bus hits something; "On"
 #include <array>
 #include <string>
 
@@ -33,6 +34,7 @@ struct Settings {
     Steering steering = Steering::Wheel;
     bool pedalsLeft = false;
     bool ghost = true;
+    bool shake = true;
 };
 
 Settings read(const br::PrefsStore& prefs);

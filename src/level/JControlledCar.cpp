@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "controls/CameraShake.h"
 #include "controls/ControlsActivate.h"
 #include "controls/helpnew.h"
 #include "controls/multitouch.h"
 #include "controls/newsmoothfollow.h"
 #include "controls/steerworking.h"
 #include "level/BusBody.h"
+#include "level/HeartPop.h"
 #include "level/LevelCharController.h"
 #include "level/LevelSounds.h"
 #include "level/LevelsActivate.h"
@@ -28,6 +30,14 @@ constexpr double kLevelCompleteAfterLastStop = 1.0;
 constexpr double kStopSeconds = 10.0;
 constexpr double kStopSnapSeconds = 0.1;
 constexpr float kHoldDrag = 10.0f;
+constexpr double kOneImpactSeconds = 1.0;  // contacts this soon after a counted crash are part of it
+// Scenery: a fixed body without a tag of its own (houses, trunks, walls, fences), met by the bus's
+// side; what it meets under its floor is the ground. One knock per this much time while rubbing.
+constexpr float kSideContactAboveBase = 0.3f;  // m above the bus's origin
+constexpr double kKnockQuietSeconds = 0.6;
+// The shake of a knock, as a share of a crash's: a rub gives a little, a run into a house at town
+// speed (15 m/s and more) nearly as much as a crash.
+constexpr float kRubShake = 0.2f, kHardKnockShake = 0.8f, kHardKnockSpeed = 15.0f;
 
 void setActive(br::GameObject* o, bool active) {
     if (o) o->setActive(active);
@@ -119,13 +129,33 @@ void JControlledCar::onCollisionEnter(const br::Collision& collision) {
         if (std::any_of(knockedProps.begin(), knockedProps.end(), same)) return;
         knockedProps.emplace_back(collision.otherBody);
     }
-    if (tag == "AIcars" || tag == "crashPoint" || tag == "obstacle") {
-        ++crashPointsNum;
-        levelsounds::play(levelsounds::controllerSound("Sound_LF"));
-        if (crashPointsNum > 2) {
-            hideHealthDisplay();
-            LevelFail();
-        }
+    if (tag == "AIcars" || tag == "crashPoint" || tag == "obstacle")
+        countCrash();
+    else if (tag == "Untagged" && !collision.otherBody &&
+             collision.point.y > transform().position().y + kSideContactAboveBase)
+        knockScenery(glm::length(collision.relativeVelocity));
+}
+
+void JControlledCar::knockScenery(float speed) {
+    const double now = br::engine().time();
+    if (lastKnockAt && now - *lastKnockAt < kKnockQuietSeconds) return;
+    lastKnockAt = now;
+    levelsounds::play(br::engine().find("ScrapeSound"));
+    CameraShake::kick(std::clamp(speed / kHardKnockSpeed * kHardKnockShake, kRubShake, kHardKnockShake));
+}
+
+void JControlledCar::countCrash() {
+    // One impact is one crash: the cones of one row, a car that bounces back, the wall behind it.
+    const double now = br::engine().time();
+    if (lastCrashAt && now - *lastCrashAt < kOneImpactSeconds) return;
+    lastCrashAt = now;
+    ++crashPointsNum;
+    levelsounds::play(levelsounds::controllerSound("Sound_LF"));
+    HeartPop::lose(crashPointsNum);
+    CameraShake::kick(1.0f);
+    if (crashPointsNum > 2) {
+        hideHealthDisplay();
+        LevelFail();
     }
 }
 

@@ -51,6 +51,15 @@ public:
     // Loose obstacles (a cone with a body of its own) already run down: pushed along or bouncing
     // off the bus, a knocked cone touches it again and again, but it was one crash.
     std::vector<br::Ref<br::GameObject>> knockedProps;
+    std::optional<double> lastCrashAt;  // game time of the last counted crash
+
+    // Every counted crash of the bus passes here, and only here (the crash count, its sound, the
+    // fail at the third); contacts within a second of the last counted crash are part of it.
+    void countCrash();
+    // The bus has run into scenery at `speed` (m/s, against it): a thud or scrape and a shake as
+    // hard as the knock, no crash.
+    void knockScenery(float speed);
+    std::optional<double> lastKnockAt;
 
     void awake() override;
     void start() override;

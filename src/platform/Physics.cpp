@@ -23,22 +23,30 @@ BR_COMPONENT(Rigidbody) {
 BR_COMPONENT(BoxCollider) {
     c.field("isTrigger", &Collider::isTrigger)
         .field("center", &Collider::center)
+        .field("friction", &Collider::friction)
+        .field("bounciness", &Collider::bounciness)
         .field("size", &BoxCollider::size);
 }
 BR_COMPONENT(SphereCollider) {
     c.field("isTrigger", &Collider::isTrigger)
         .field("center", &Collider::center)
+        .field("friction", &Collider::friction)
+        .field("bounciness", &Collider::bounciness)
         .field("radius", &SphereCollider::radius);
 }
 BR_COMPONENT(CapsuleCollider) {
     c.field("isTrigger", &Collider::isTrigger)
         .field("center", &Collider::center)
+        .field("friction", &Collider::friction)
+        .field("bounciness", &Collider::bounciness)
         .field("radius", &CapsuleCollider::radius)
         .field("height", &CapsuleCollider::height)
         .field("direction", &CapsuleCollider::direction);
 }
 BR_COMPONENT(MeshCollider) {
-    c.field("isTrigger", &Collider::isTrigger);
+    c.field("isTrigger", &Collider::isTrigger)
+        .field("friction", &Collider::friction)
+        .field("bounciness", &Collider::bounciness);
 }
 
 BR_COMPONENT(WheelCollider) {

@@ -41,6 +41,10 @@ class Collider : public Component {
 public:
     bool isTrigger = false;
     glm::vec3 center{0.0f};
+    // Surface of a fixed collider, as a body meets it; negative: the usual (0.8 and 0.05). Low
+    // friction lets a bus slide along a wall instead of sticking to it.
+    float friction = -1.0f;
+    float bounciness = -1.0f;
     // The rigid body this collider belongs to: on its object or the nearest parent.
     Rigidbody* attachedRigidbody() const;
     void* backendShape = nullptr;

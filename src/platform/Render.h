@@ -87,6 +87,9 @@ public:
     float farClipPlane = 1000.0f;
     glm::vec4 backgroundColor{0.55f, 0.75f, 0.95f, 1.0f};
     int depth = 0;
+    // Added to the camera's position when its view is drawn, never part of its transform: a
+    // shake lies over whatever moves the camera and leaves its course alone (m, world axes).
+    glm::vec3 shakeOffset{0.0f};
     static Camera* main();  // the active camera tagged "MainCamera", else the first active camera
 };
 

@@ -32,12 +32,13 @@ TEST(Sound, EveryClipExistsWithItsLengthAndLoopFlag) {
         float minSeconds, maxSeconds;
     };
     const Case cases[] = {{"engine_idle", true, 0.9f, 1.1f}, {"engine_accel", true, 0.9f, 1.1f},
-                          {"crash", false, 0.5f, 2},         {"doors", false, 1, 2.5f},
-                          {"click", false, 0.01f, 0.1f},     {"station_chime", false, 1, 3},
-                          {"locked", false, 0.15f, 0.5f},    {"level_fail", false, 0.8f, 2.5f},
-                          {"ambience_town", true, 8, 30},    {"ambience_sea", true, 8, 30},
-                          {"ambience_hills", true, 8, 30},   {"ambience_night", true, 8, 30},
-                          {"music_menu", true, 16, 30},      {"music_level", true, 16, 30}};
+                          {"crash", false, 0.5f, 2},         {"scrape", false, 0.3f, 1},
+                          {"doors", false, 1, 2.5f},         {"click", false, 0.01f, 0.1f},
+                          {"station_chime", false, 1, 3},    {"locked", false, 0.15f, 0.5f},
+                          {"level_fail", false, 0.8f, 2.5f}, {"ambience_town", true, 8, 30},
+                          {"ambience_sea", true, 8, 30},     {"ambience_hills", true, 8, 30},
+                          {"ambience_night", true, 8, 30},   {"music_menu", true, 16, 30},
+                          {"music_level", true, 16, 30}};
     EXPECT_EQ(std::size(cases), soundClipNames().size());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

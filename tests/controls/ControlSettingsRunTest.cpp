@@ -276,7 +276,7 @@ TEST(ControlSettingsRun, TiltSteersByTheRollWhereTheDeviceHasTheSensor) {
 TEST(ControlSettingsRun, AStoreWithoutTheSettingsIsNeverWrittenToByTheLevel) {
     LevelRun run({}, turnWheel(kWheel, kDriveFrom, 90));
     run.until(kDriveFrom + 1.0);
-    for (const char* key : {"SteerLock", "WheelReturn", "Steering", "Pedals", "Ghost"})
+    for (const char* key : {"SteerLock", "WheelReturn", "Steering", "Pedals", "Ghost", "Shake"})
         EXPECT_FALSE(run.engine().prefs().hasKey(key)) << key;
 }
 
@@ -288,29 +288,35 @@ TEST(ControlSettings, ReadsWhatTheStoreHoldsAndFallsBackOnAnythingElse) {
     EXPECT_EQ(s.steering, controlsettings::Steering::Wheel);
     EXPECT_FALSE(s.pedalsLeft);
     EXPECT_TRUE(s.ghost);
+    EXPECT_TRUE(s.shake);
     // Values of the wrong type or not offered are the usual controls.
     store.setString("SteerLock", "180");
     store.setInt("WheelReturn", 120);
     store.setString("Steering", "tilt");
     store.setString("Pedals", "left");
     store.setString("Ghost", "off");
+    store.setInt("Shake", 0);
     s = controlsettings::read(store);
     EXPECT_EQ(s.lockDegrees, 360);
     EXPECT_EQ(s.returnPercent, 100);
     EXPECT_EQ(s.steering, controlsettings::Steering::Wheel);
     EXPECT_FALSE(s.pedalsLeft);
     EXPECT_TRUE(s.ghost);
+    EXPECT_TRUE(s.shake);
     // A write stores only what changed, in the keys' own forms.
     controlsettings::Settings w = s;
     w.steering = controlsettings::Steering::Tilt;
     w.ghost = false;
+    w.shake = false;
     controlsettings::write(store, w);
     EXPECT_EQ(store.getString("Steering"), "Tilt");
     EXPECT_EQ(store.getString("Ghost"), "Off");
+    EXPECT_EQ(store.getString("Shake"), "Off");
     EXPECT_EQ(store.getString("SteerLock"), "180");  // left as it was
     const auto back = controlsettings::read(store);
     EXPECT_EQ(back.steering, controlsettings::Steering::Tilt);
     EXPECT_FALSE(back.ghost);
+    EXPECT_FALSE(back.shake);
 }
 
 TEST(ControlSettings, TiltSteeringHasADeadZoneAndFullLockAt30Degrees) {

@@ -4,7 +4,10 @@
 
 #include "BusStopSceneFixture.h"
 #include "LevelTestSupport.h"
+#include "platform/Audio.h"
 #include "platform/Physics.h"
+#include "platform/Render.h"
+#include "platform/Ui.h"
 
 namespace {
 
@@ -45,10 +48,12 @@ TEST_F(BusControllerTest, LevelStartPreparesTheSharedStateAndScene) {
 
 TEST_F(BusControllerTest, TwoCrashesCountAndTheThirdFailsAndHidesTheHealthDisplay) {
     bus->onCollisionEnter(hitBy("AIcars"));
+    runSeconds(1.05);
     bus->onCollisionEnter(hitBy("crashPoint"));
     EXPECT_EQ(JControlledCar::crashPointsNum, 2);
     EXPECT_FALSE(find("levelfailpage")->activeSelf());
     EXPECT_TRUE(find("GUI_Health")->activeSelf());
+    runSeconds(1.05);
     bus->onCollisionEnter(hitBy("obstacle"));
     EXPECT_EQ(JControlledCar::crashPointsNum, 0);  // the fail starts a fresh count
     EXPECT_TRUE(find("levelfailpage")->activeSelf());
@@ -59,6 +64,94 @@ TEST_F(BusControllerTest, TwoCrashesCountAndTheThirdFailsAndHidesTheHealthDispla
     runSeconds(0.2);
     EXPECT_NEAR(find("Controller Buttons")->transform().localScale().x, 0.0f, 1e-4);
     EXPECT_NEAR(find("Pause")->transform().localScale().y, 0.0f, 1e-4);
+}
+
+// One impact is one crash: whatever the bus touches within a second of a counted crash (the next
+// cone of a row, a car bouncing back) costs no further heart; a second later it counts again.
+TEST_F(BusControllerTest, ContactsWithinASecondOfACrashAreTheSameImpact) {
+    bus->onCollisionEnter(hitBy("obstacle"));
+    for (const char* tag : {"obstacle", "AIcars", "crashPoint"}) {
+        runSeconds(0.3);
+        bus->onCollisionEnter(hitBy(tag));
+        EXPECT_EQ(JControlledCar::crashPointsNum, 1) << tag;
+    }
+    runSeconds(0.15);  // 1.05 s after the counted crash (the later contacts do not extend it)
+    bus->onCollisionEnter(hitBy("AIcars"));
+    EXPECT_EQ(JControlledCar::crashPointsNum, 2);
+    bus->onCollisionEnter(hitBy("ObstacleTrig"));
+    EXPECT_TRUE(find("levelfailpage")->activeSelf()) << "the obstacle barrier fails at once";
+}
+
+// A counted crash shows: the heart it costs pops out of its place (the rightmost whole one), also at
+// the third crash, which hides the health display; the camera shakes for a moment; the crash
+// sound plays.
+TEST_F(BusControllerTest, ACrashPopsItsHeartAndShakesTheCamera) {
+    br::Camera* camera = find("Main Camera")->getComponent<br::Camera>();
+    br::GameObject* heart = find("HeartPop");
+    auto* image = heart->getComponent<br::UIImage>();
+    EXPECT_EQ(image->color.a, 0.0f) << "nothing pops before a crash";
+    const float places[] = {250, 200, 150};
+    for (int n = 1; n <= 3; ++n) {
+        const glm::vec3 camAt = camera->transform().position();
+        bus->onCollisionEnter(hitBy("AIcars"));
+        runSeconds(0.1);
+        EXPECT_EQ(heart->transform().localPosition().x, places[n - 1]) << n;
+        EXPECT_GT(image->color.a, 0.5f) << n;
+        EXPECT_GT(heart->transform().localScale().x, 1.3f) << n;
+        EXPECT_GT(glm::length(camera->shakeOffset), 0.05f) << n;
+        EXPECT_EQ(camera->transform().position(), camAt) << "the shake leaves the camera's own course alone";
+        runSeconds(0.95);
+        EXPECT_EQ(image->color.a, 0.0f) << n;
+        EXPECT_EQ(camera->shakeOffset, glm::vec3(0.0f)) << n;
+    }
+    EXPECT_TRUE(find("levelfailpage")->activeSelf());
+}
+
+TEST_F(BusControllerTest, WithShakeOffTheCameraStaysStillButTheHeartStillPops) {
+    engine->prefs().setString("Shake", "Off");
+    bus->onCollisionEnter(hitBy("crashPoint"));
+    for (int f = 0; f < 20; ++f) {
+        run(1);
+        EXPECT_EQ(find("Main Camera")->getComponent<br::Camera>()->shakeOffset, glm::vec3(0.0f)) << f;
+    }
+    EXPECT_GT(find("HeartPop")->getComponent<br::UIImage>()->color.a, 0.0f);
+}
+
+// The bus's side against fixed scenery (a house, a trunk, a wall) knocks: a thud or scrape and a
+// small shake, no crash, once while it rubs along; what it meets under its floor is the ground.
+TEST_F(BusControllerTest, SceneryKnocksWithoutACrash) {
+    auto scenery = [&](float aboveBus) {
+        br::Collision c = hitBy("Untagged");
+        c.point = bus->transform().position() + glm::vec3(1.2f, aboveBus, 4.0f);
+        return c;
+    };
+    auto* scrape = find("ScrapeSound")->getComponent<br::AudioSource>();
+    bus->onCollisionEnter(scenery(0.0f));
+    run(2);
+    EXPECT_FALSE(scrape->isPlaying()) << "the ground";
+    bus->onCollisionEnter(scenery(1.5f));
+    run(6);
+    EXPECT_TRUE(scrape->isPlaying());
+    const float shake = glm::length(find("Main Camera")->getComponent<br::Camera>()->shakeOffset);
+    EXPECT_GT(shake, 0.01f);
+    EXPECT_EQ(JControlledCar::crashPointsNum, 0);
+    EXPECT_EQ(find("HeartPop")->getComponent<br::UIImage>()->color.a, 0.0f);
+    scrape->stop();
+    bus->onCollisionEnter(scenery(1.0f));  // still rubbing along
+    run(1);
+    EXPECT_FALSE(scrape->isPlaying());
+    runSeconds(0.7);
+    bus->onCollisionEnter(scenery(1.0f));
+    run(1);
+    EXPECT_TRUE(scrape->isPlaying()) << "a new knock";
+    // A body of its own is no scenery (a loose cone counts as a crash by its tag, others not).
+    scrape->stop();
+    runSeconds(0.7);
+    br::Collision loose = scenery(1.0f);
+    loose.otherBody = find("Pause");
+    bus->onCollisionEnter(loose);
+    run(1);
+    EXPECT_FALSE(scrape->isPlaying());
 }
 
 TEST_F(BusControllerTest, OtherTagsAreNoCrash) {

@@ -16,7 +16,11 @@ inline nlohmann::json busStopScene(double frontDoorRest = 0) {
     using nlohmann::json;
     json objects = json::parse(R"([
       {"name": "Main Camera", "tag": "MainCamera",
-       "components": [{"type": "Camera"}, {"type": "AudioSource", "clip": "music_level", "loop": true}]},
+       "components": [{"type": "Camera"}, {"type": "AudioSource", "clip": "music_level", "loop": true},
+                      {"type": "CameraShake"}]},
+      {"name": "ScrapeSound", "components": [{"type": "AudioSource", "clip": "scrape"}]},
+      {"name": "HeartPop", "position": [200, 744, 0],
+       "components": [{"type": "UIImage", "size": [72, 72]}, {"type": "HeartPop", "hearts": [150, 200, 250]}]},
       {"name": "Sound_LevalFail", "components": [{"type": "AudioSource", "clip": "level_fail"}]},
       {"name": "StationSound", "components": [{"type": "AudioSource", "clip": "station_chime"}]},
       {"name": "Controller Buttons",

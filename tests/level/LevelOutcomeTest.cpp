@@ -38,6 +38,13 @@ protected:
         bus->onTriggerEnter(*v->getComponent<br::BoxCollider>());
     }
     float drag() { return find("Bus")->getComponent<br::Rigidbody>()->drag; }
+    // Three crashes more than a second apart: three impacts, the level fails.
+    void crashThreeTimes(const std::string& tag) {
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0) runSeconds(1.05);
+            bus->onCollisionEnter(hitBy(tag));
+        }
+    }
     JControlledCar* bus = nullptr;
 };
 
@@ -48,10 +55,7 @@ struct FailRoute {
 
 TEST_F(LevelOutcomeTest, AFailDuringTheLastStopEarnsNothingAndEndsNothing) {
     const FailRoute routes[] = {
-        {"third crash",
-         [](JControlledCar& b) {
-             for (int i = 0; i < 3; ++i) b.onCollisionEnter(hitBy("AIcars"));
-         }},
+        {"third crash", [this](JControlledCar&) { crashThreeTimes("AIcars"); }},
         {"ObstacleTrig", [](JControlledCar& b) { b.onCollisionEnter(hitBy("ObstacleTrig")); }},
         {"empty-tank barrier",
          [](JControlledCar&) {
@@ -80,10 +84,10 @@ TEST_F(LevelOutcomeTest, AFailDuringTheLastStopEarnsNothingAndEndsNothing) {
 
 TEST_F(LevelOutcomeTest, NothingCountsBehindTheFailPage) {
     begin();
-    for (int i = 0; i < 3; ++i) bus->onCollisionEnter(hitBy("crashPoint"));
+    crashThreeTimes("crashPoint");
     ASSERT_TRUE(find("levelfailpage")->activeSelf());
     EXPECT_FLOAT_EQ(drag(), 10.0f) << "the failed bus is held";
-    for (int i = 0; i < 3; ++i) bus->onCollisionEnter(hitBy("AIcars"));
+    crashThreeTimes("AIcars");
     EXPECT_EQ(JControlledCar::crashPointsNum, 0) << "a fourth crash counted behind the fail page";
     bus->onCollisionEnter(hitBy("ObstacleTrig"));
     bus->BreakButtonFun();
@@ -101,7 +105,7 @@ TEST_F(LevelOutcomeTest, AnArrivedBusIsHeldAndCanNoLongerFail) {
     enterVolume("Destination");
     EXPECT_FALSE(find("busControls")->activeSelf());
     EXPECT_FLOAT_EQ(drag(), 10.0f);
-    for (int i = 0; i < 3; ++i) bus->onCollisionEnter(hitBy("AIcars"));
+    crashThreeTimes("AIcars");
     bus->onCollisionEnter(hitBy("ObstacleTrig"));
     EXPECT_FALSE(find("levelfailpage")->activeSelf());
     runSeconds(2.3);

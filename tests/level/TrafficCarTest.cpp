@@ -11,6 +11,7 @@
 #include "level/checkForRendering1.h"
 #include "level/wheelalign.h"
 #include "platform/Engine.h"
+#include "platform/Render.h"
 
 namespace {
 
@@ -202,6 +203,29 @@ TEST(TrafficCarTest, ACarThatStaysBlockedIsRemovedTenSecondsAfterItFirstFroze) {
         seconds(t.engine, 0.4f);
         EXPECT_FALSE(t.traffic->activeSelf()) << c.blockerTag << (c.wallAfterwards ? " then wall" : "");
     }
+}
+
+// A car due to be taken out while the player's camera sees it (one the bus has run into, say)
+// stays where it stands until the camera looks away, then goes within a second.
+TEST(TrafficCarTest, ABlockedCarIsNeverTakenOutInView) {
+    CarOnRoad t;
+    br::GameObject* cam = t.engine.createObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->addComponent<br::Camera>()->fieldOfView = 55;
+    seconds(t.engine, 1);
+    const glm::vec3 p = t.car->transform().position();
+    box("Blocker", p + glm::vec3(0, 0, 9), {2, 2, 2}, "AIcars");
+    steps(t.engine, 1);
+    const glm::vec3 frozenAt = t.car->transform().position();
+    // Behind and above the car, looking at it; then turned round, the car behind the camera.
+    cam->transform().setPosition(p + glm::vec3(8, 6, -20));
+    cam->transform().lookAt(p);
+    seconds(t.engine, 15);
+    EXPECT_TRUE(t.traffic->activeSelf()) << "taken out in view";
+    EXPECT_EQ(t.car->transform().position(), frozenAt) << "it stays where it stood";
+    cam->transform().lookAt(p + glm::vec3(-8, -6, -60));
+    seconds(t.engine, 1.1f);
+    EXPECT_FALSE(t.traffic->activeSelf()) << "out of view, the removal goes ahead";
 }
 
 TEST(TrafficCarTest, ABusTaggedMainBusReleasesAFrozenCarOnlyByLeaving) {

@@ -1,6 +1,7 @@
 // Level 1 through the runner: the player swings the bus across into the oncoming lane and stands
-// there. The oncoming car stops short of the bus instead of running into it, and 10 s later that
-// car alone leaves the level; the other car and the traffic group stay.
+// there. The oncoming car stops short of the bus instead of running into it; blocked for 10 s it
+// is due to leave the level, but as it stands in full view it stays where it is (a car never
+// vanishes in view); the other car and the traffic group stay too.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -52,7 +53,8 @@ TEST(TrafficGivesWayTest, TheOncomingCarStopsShortOfAStandingBusAndIsThenRemoved
     EXPECT_EQ(frozen["state"]["JControlledCar.crashPointsNum"], 0);
     EXPECT_EQ(frozen["objects"]["Car1Slot"]["active"], true);
 
-    EXPECT_EQ(later["objects"]["Car1Slot"]["active"], false) << "blocked for 10 s: taken out";
+    EXPECT_EQ(later["objects"]["Car1Slot"]["active"], true) << "taken out in full view";
+    EXPECT_LT(glm::length(pos(later["objects"]["Car1"]) - pos(car)), 0.05f) << "it stays where it stood";
     for (const char* stays : {"Car2Slot", "TrafficLoop1", "Traffic"})
         EXPECT_EQ(later["objects"][stays]["active"], true) << stays;
     EXPECT_EQ(later["state"]["JControlledCar.crashPointsNum"], 0);

@@ -140,16 +140,32 @@ def steer_buttons():
     ])
 
 
+# Anchored on the right edge of the camera button, which the game sizes as a share of the
+# screen's width (W / 160 + W / 15), so the two never run into each other on a wide screen.
+HEALTH_ANCHOR = [1 / 160 + 1 / 15, 1]
+HEALTH_X, HEALTH_TOP = 120, 14  # page pixels: left edge from the anchor, gap below the top
+
+
 def health(tex):
     w, h = tex.size("HealthBar0")
-    # Anchored on the right edge of the camera button, which the game sizes as a share of the
-    # screen's width (W / 160 + W / 15), so the two never run into each other on a wide screen.
-    camera_right = 1 / 160 + 1 / 15
-    bars = [obj("Bar%d" % i, pos=(120 + w / 2, 800 - 14 - h / 2, 0), active=(i == 0),
+    camera_right = HEALTH_ANCHOR[0]
+    bars = [obj("Bar%d" % i, pos=(HEALTH_X + w / 2, 800 - HEALTH_TOP - h / 2, 0), active=(i == 0),
                 comps=[comp("UIImage", texture=tex["HealthBar%d" % i], size=[w, h], anchor=[camera_right, 1])])
             for i in range(3)]
     return obj("GUI_Health", comps=[comp("HealthBar", Bars=["/GUI_Health/Bar%d" % i for i in range(3)])],
                children=bars)
+
+
+def heart_pop(tex):
+    """The heart a crash costs, popping over its place in the health bar (whose picture puts the
+    hearts in equal slots between margins of a quarter of its height)."""
+    w, h = tex.size("HealthBar0")
+    slot = (w - h * 0.5) / 3
+    hearts = [round(HEALTH_X + h * 0.25 + slot * (i + 0.5), 2) for i in range(3)]
+    return obj("HeartPop", pos=(hearts[-1], 800 - HEALTH_TOP - h / 2, 0), comps=[
+        comp("UIImage", texture=tex["HeartPop"], size=list(tex.size("HeartPop")), anchor=HEALTH_ANCHOR,
+             color="#FFFFFF00"),
+        comp("HeartPop", hearts=hearts)])
 
 
 # The speedometer and the next-stop indicator belong to the driving controls: they show while the

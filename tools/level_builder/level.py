@@ -40,16 +40,27 @@ POSES = ["talkingOnPhone", "girlTalking", "tellingSecret", "dancing", "sitOnRoad
          "crouch", "SittingIdle"]
 
 
-def loose_cone(name, p, tag=None, mass=4.0):
+# Fixed scenery a bus can run into (houses, trunks, walls): slippery enough that a bus pressed
+# against it slides along instead of sticking.
+SCENERY_SURFACE = {"friction": 0.2, "bounciness": 0.2}
+
+
+CONE_H = 1.1  # m
+
+
+def loose_cone(name, p, tag=None, mass=5.0):
     """A traffic cone that a bus knocks over and pushes aside instead of stopping against it: light
     and loose, standing on a flat base plate 1 cm high. Resting straight on a ground box hundreds of
     metres across, a small box gets imprecise contacts and wobbles off on its own; on the plate it
     stands still until it is hit."""
     x, y, z = p
+    # A full-size road-works cone, signal orange with two white bands: seen at a glance over the
+    # bus's bonnet on a phone held either way. Its body is slimmer than its base: knocked over, it
+    # lies lower than the bus's floor (0.5 m) and slips under it instead of riding on the bumper.
     cone = obj(name, pos=(x, y + 0.01, z), tag=tag, comps=[
-        mesh({"shape": "trafficCone", "height": 0.75}, color="#F2994A"),
+        mesh({"shape": "trafficCone", "height": CONE_H, "bands": 2}, color="#FF5A1F"),
         comp("Rigidbody", mass=mass, drag=0.2, angularDrag=0.5),
-        comp("BoxCollider", center=[0, 0.38, 0], size=[0.5, 0.75, 0.5])])
+        comp("BoxCollider", center=[0, CONE_H / 2, 0], size=[0.48, CONE_H, 0.48])])
     base = obj(name + "Base", pos=p, comps=[comp("BoxCollider", center=[0, -0.09, 0], size=[1.2, 0.2, 1.2])])
     return [cone, base]
 
@@ -159,7 +170,8 @@ class Builder:
                            (0, height / 2, 0), color=wall_c),
                       part(box([thick + 0.12, 0.12, length]), (0, height + 0.02, 0), color=cap_c)])
         return obj(name, pos=mid, rot=(0, h, 0), comps=[
-            mesh(look, color=wall_c), comp("BoxCollider", center=[0, height / 2, 0], size=[thick, height, length])])
+            mesh(look, color=wall_c),
+            comp("BoxCollider", center=[0, height / 2, 0], size=[thick, height, length], **SCENERY_SURFACE)])
 
     def ground_edge(self):
         """Four walls just inside the ground's edge, so nothing drives off the map; by the sea the
@@ -493,7 +505,7 @@ class Builder:
                               "roof": "flat" if th.get("tall") else roof,
                               "roofColor": roof_c, "lit": th["lit"]},
                              color=colour),
-                        comp("BoxCollider", center=[0, size[1] / 2, 0], size=size)]))
+                        comp("BoxCollider", center=[0, size[1] / 2, 0], size=size, **SCENERY_SURFACE)]))
                 else:
                     off = KERB + SIDEWALK + 2.5 + self.rnd.random() * 2
                     tp, _ = self.pose(s, side * off)
@@ -504,7 +516,7 @@ class Builder:
                     kids.append(obj("Tree%03d" % i, pos=tp, comps=[
                         mesh({"shape": "tree", "height": height, "radius": 1.6,
                               "style": th["tree_style"]}, color=colour),
-                        comp("CapsuleCollider", center=[0, 1.5, 0], radius=0.3, height=3)]))
+                        comp("CapsuleCollider", center=[0, 1.5, 0], radius=0.3, height=3, **SCENERY_SURFACE)]))
                 i += 1
             s += 14 + self.rnd.random() * 6
         # Street lights every 36 m on the right-hand sidewalk.

@@ -241,8 +241,8 @@ struct BulletPhysics::Impl {
         } else {
             btRigidBody::btRigidBodyConstructionInfo ci(0.0f, nullptr, b.shape->shape());
             ci.m_startWorldTransform = pose;
-            ci.m_friction = 0.8f;
-            ci.m_restitution = 0.05f;
+            ci.m_friction = c.friction >= 0.0f ? c.friction : 0.8f;
+            ci.m_restitution = c.bounciness >= 0.0f ? c.bounciness : 0.05f;
             b.body = std::make_unique<btRigidBody>(ci);
             b.body->setUserPointer(&b);
             b.group = kStaticGroup;

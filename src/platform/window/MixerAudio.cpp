@@ -61,8 +61,9 @@ void streamEffect(int, void* stream, int len, void* udata) {
 // What the menu plays first, then the short clips and the engine's loops that any level needs: made
 // by the worker while the launch picture shows. The long loops of the levels wait to be played.
 const std::vector<std::string>& prefetched() {
-    static const std::vector<std::string> names = {"music_menu", "click", "engine_idle",   "engine_accel",
-                                                   "crash",      "doors", "station_chime", "level_fail"};
+    static const std::vector<std::string> names = {"music_menu",   "click",         "engine_idle",
+                                                   "engine_accel", "crash",         "scrape",
+                                                   "doors",        "station_chime", "level_fail"};
     return names;
 }
 

@@ -461,7 +461,7 @@ void SceneRenderer::render(const Engine& engine, int width, int height, RenderSt
     glm::quat rot{1, 0, 0, 0};
     float fov = 60, nearPlane = 0.3f, farPlane = 1000;
     if (cam) {
-        eye = cam->transform().position();
+        eye = cam->transform().position() + cam->shakeOffset;
         rot = cam->transform().rotation();
         fov = cam->fieldOfView;
         nearPlane = cam->nearClipPlane;

@@ -285,12 +285,26 @@ MeshData busShelter(const nlohmann::json& j) {
     return m;
 }
 
+// "bands": white reflective bands round the body (1 or 2).
 MeshData trafficCone(const nlohmann::json& j) {
     const float H = std::max(0.2f, num(j, "height", 0.7f));
+    const int bands = std::clamp(static_cast<int>(num(j, "bands", 1.0f)), 1, 2);
     MeshData m;
-    fixed(m, box({H * 0.55f, H * 0.05f, H * 0.55f}), at({0, H * 0.025f, 0}), palette::rgb(0x2B2B2B));
-    tinted(m, cone(H * 0.22f, H * 0.95f, 10, H * 0.04f), at({0, H * 0.5f, 0}));
-    fixed(m, cone(H * 0.165f, H * 0.12f, 10, H * 0.135f), at({0, H * 0.45f, 0}), palette::kWhite);
+    fixed(m, box({H * 0.6f, H * 0.05f, H * 0.6f}), at({0, H * 0.025f, 0}), palette::rgb(0x2B2B2B));
+    const float R = H * 0.24f, top = H * 0.04f, tall = H * 0.95f;
+    tinted(m, cone(R, tall, 12, top), at({0, H * 0.5f, 0}));
+    // A band is a slightly wider slice of the body: centred at height y (share of the body), h tall.
+    auto band = [&](float y, float h) {
+        const float r0 = R + (top - R) * (y - h / 2) + H * 0.006f,
+                    r1 = R + (top - R) * (y + h / 2) + H * 0.006f;
+        fixed(m, cone(r0, tall * h, 12, r1), at({0, H * 0.025f + tall * y, 0}), palette::kWhite);
+    };
+    if (bands == 1) {
+        band(0.45f, 0.13f);
+    } else {
+        band(0.36f, 0.1f);
+        band(0.62f, 0.09f);
+    }
     return m;
 }
 

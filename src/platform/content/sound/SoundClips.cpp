@@ -56,6 +56,25 @@ SoundClip crash(int rate) {
     return finish(b, 0.28f);
 }
 
+// The bus against a wall or a trunk: a dull body thud, then a short rough scrape of paint.
+SoundClip scrape(int rate) {
+    Buffer b(rate, 0.7f, false);
+    Noise n(23);
+    OnePole body(180, static_cast<float>(rate)), grit(1800, static_cast<float>(rate));
+    float phase = 0;
+    for (size_t i = 0; i < b.frames(); ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(rate);
+        const float f = 55.0f + 30.0f * decay(t, 0.04f);
+        phase += f / static_cast<float>(rate);
+        float s = (std::sin(kTau * phase) * 0.8f + body.lowpass(n.next()) * 0.6f) * decay(t, 0.09f);
+        // The scrape judders: noise chopped at about 30 Hz, fading over half a second.
+        const float judder = 0.55f + 0.45f * std::sin(kTau * 31.0f * t + 2.0f * std::sin(kTau * 7.0f * t));
+        s += grit.lowpass(n.next()) * judder * pluck(t, 0.03f, 0.22f) * 0.5f;
+        b.samples[i] = s;
+    }
+    return finish(b, 0.2f);
+}
+
 SoundClip doors(int rate) {
     Buffer b(rate, 1.6f, false);
     Noise n(5);
@@ -232,9 +251,9 @@ SoundClip ambienceNight(int rate) {
 
 const std::vector<std::string>& soundClipNames() {
     static const std::vector<std::string> names = {
-        "engine_idle",    "engine_accel",   "crash",      "doors",         "click",
-        "locked",         "station_chime",  "level_fail", "ambience_town", "ambience_sea",
-        "ambience_hills", "ambience_night", "music_menu", "music_level"};
+        "engine_idle",  "engine_accel",   "crash",          "scrape",     "doors",
+        "click",        "locked",         "station_chime",  "level_fail", "ambience_town",
+        "ambience_sea", "ambience_hills", "ambience_night", "music_menu", "music_level"};
     return names;
 }
 
@@ -242,6 +261,7 @@ SoundClip synthesizeClip(const std::string& name, int rate) {
     if (name == "engine_idle") return engine(rate, 36.0f, 420.0f, 0.35f, 0.2f);
     if (name == "engine_accel") return engine(rate, 52.0f, 900.0f, 0.5f, 0.22f);
     if (name == "crash") return crash(rate);
+    if (name == "scrape") return scrape(rate);
     if (name == "doors") return doors(rate);
     if (name == "click") return click(rate);
     if (name == "locked") return locked(rate);
