@@ -1,6 +1,6 @@
-// Level 1 driven by the built-in driver through the runner: when a stop releases the bus, the
-// camera leaves the stop view and is back behind the bus within half a second, swinging round it
-// at a distance instead of passing close beside it.
+// The first level of each theme driven by the built-in driver through the runner: whenever a stop
+// releases the bus, the camera leaves the stop view and is back behind the bus within half a
+// second, swinging round it at a distance instead of passing close beside it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double kFrom = 15.0, kTo = 70.0, kEvery = 0.05;
+constexpr double kFrom = 10.0, kTo = 150.0, kEvery = 0.05;
 
 struct Moment {
     double at = 0;
@@ -40,18 +40,17 @@ float outsideBody(const Moment& m, const glm::vec3& p) {
     return inside <= 0 ? inside : glm::length(glm::max(out, glm::vec3(0)));
 }
 
-TEST(StopReleaseCameraRun, TheCameraIsBackBehindTheBusWithinHalfASecondWithoutACloseUp) {
+class StopReleaseCameraRun : public ::testing::TestWithParam<int> {};
+
+TEST_P(StopReleaseCameraRun, TheCameraIsBackBehindTheBusWithinHalfASecondWithoutACloseUp) {
     brtest::TestAssets dir;  // only for a scratch folder
-    const std::string ads = dir.dir() + "/ads.json", script = dir.dir() + "/level1.jsonl";
+    const std::string ads = dir.dir() + "/ads.json", script = dir.dir() + "/level.jsonl";
     brtest::writeQuietAds(ads);
     std::ostringstream s;
-    s << R"({"at": 0, "prefs": {"CurrentLevel": 1}})"
-      << "\n"
+    s << R"({"at": 0, "prefs": {"CurrentLevel": )" << GetParam() << "}}\n"
       << R"({"at": 1.5, "load": "MainLevel"})"
       << "\n"
-      << R"({"at": 2.5, "press": "HelpPlay"})"
-      << "\n"
-      << R"({"at": 3, "autopilot": true})"
+      << R"({"at": 2.5, "autopilot": true})"
       << "\n";
     int n = 0;
     for (double t = kFrom; t <= kTo + 1e-9; t += kEvery, ++n)
@@ -59,8 +58,9 @@ TEST(StopReleaseCameraRun, TheCameraIsBackBehindTheBusWithinHalfASecondWithoutAC
           << R"(.json", "objects": ["truck5", "Main Camera", "CubeCamara"]})"
           << "\n";
     std::ofstream(script) << s.str();
-    const auto r = brtest::runGame({"--headless", "--prefs", ":memory:", "--ads", ads, "--script", script,
-                                    "--exit-after", std::to_string(kTo + 0.1)});
+    const auto r =
+        brtest::runGame({"--headless", "--prefs", ":memory:", "--ads", ads, "--script", script,
+                         "--exit-on-scene", "levelcomplete", "--exit-after", std::to_string(kTo + 0.1)});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<Moment> moments;
     for (int i = 0; i < n; ++i) {
@@ -96,5 +96,8 @@ TEST(StopReleaseCameraRun, TheCameraIsBackBehindTheBusWithinHalfASecondWithoutAC
     }
     EXPECT_GE(releases, 1) << "no stop released the bus";
 }
+
+INSTANTIATE_TEST_SUITE_P(FirstOfEachTheme, StopReleaseCameraRun, ::testing::Values(1, 6, 11, 16),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace
