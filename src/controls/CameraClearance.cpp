@@ -19,7 +19,7 @@ constexpr float kHighestRise = 85.0f;
 constexpr float kRiseStep = 5.0f;
 constexpr int kRefinements = 5;
 
-// How far the sphere gets from `pivot` along the unit direction `dir`, up to `length`.
+// How far the sphere gets from `pivot` along `dir` (any length), up to `length`.
 float reach(const glm::vec3& pivot, const glm::vec3& dir, float length) {
     br::RaycastHit hit;
     if (!br::engine().physics().sphereCastScenery(pivot, kRadius, dir, length, hit)) return length;
@@ -63,20 +63,26 @@ glm::vec3 clearPosition(const glm::vec3& pivot, const glm::vec3& wanted) {
     const glm::vec3 way = wanted - pivot;
     const float length = glm::length(way);
     if (length < 1e-4f) return wanted;
-    const float got = reach(pivot, way / length, length);
-    return pivot + way * (got / length);
+    return pivot + way * (reach(pivot, way, length) / length);
 }
 
 glm::vec3 clearPosition(const glm::vec3& pivot, const glm::vec3& wanted, const br::GameObject& object,
                         const Body& body) {
     const glm::vec3 way = wanted - pivot;
     const float length = glm::length(way);
-    if (body.empty() || length < 1e-4f) return clearPosition(pivot, wanted);
+    if (length < 1e-4f) return wanted;
+    const float straight = reach(pivot, way, length);
+    if (straight >= length) return wanted;  // nothing in the way: the common case, one cast
     const br::Transform& frame = object.transform();
     const glm::vec3 localPivot = frame.inverseTransformPoint(pivot);
     const glm::quat toLocal = glm::inverse(frame.rotation());
+    const auto clearOfBody = [&](const glm::vec3& dir, float got) {
+        return body.empty() || got >= exitDistance(body, localPivot, toLocal * dir) + kClearOfBody;
+    };
+    // Pulled in, and still well outside the body.
+    if (clearOfBody(way / length, straight)) return pivot + way * (straight / length);
     // The camera at elevation `rise` (degrees) on the way's vertical plane, and whether it stands
-    // clear of the body there.
+    // clear there.
     const glm::vec3 flat{way.x, 0.0f, way.z};
     const float flatLength = glm::length(flat);
     const glm::vec3 across = flatLength > 1e-4f ? flat / flatLength : glm::vec3(0, 0, -1);
@@ -86,10 +92,9 @@ glm::vec3 clearPosition(const glm::vec3& pivot, const glm::vec3& wanted, const b
         const glm::vec3 dir = std::cos(r) * across + glm::vec3(0, std::sin(r), 0);
         const float got = reach(pivot, dir, length);
         where = pivot + dir * got;
-        return got >= length - 1e-4f || got >= exitDistance(body, localPivot, toLocal * dir) + kClearOfBody;
+        return got >= length - 1e-4f || clearOfBody(dir, got);
     };
     glm::vec3 where;
-    if (at(firstRise, where)) return where;  // clear, or pulled in and still well outside the body
     float blocked = firstRise;
     for (float rise = std::min(firstRise + kRiseStep, kHighestRise);;
          rise = std::min(rise + kRiseStep, kHighestRise)) {
@@ -112,7 +117,7 @@ glm::vec3 clearPosition(const glm::vec3& pivot, const glm::vec3& wanted, const b
         if (rise >= kHighestRise) break;
     }
     // Nowhere clear (a low roof over the bus): pulled in, as without a body.
-    return clearPosition(pivot, wanted);
+    return pivot + way * (straight / length);
 }
 
 }  // namespace camclear
