@@ -1,10 +1,12 @@
-// The first level of each theme driven by the built-in driver through the runner: whenever a stop
-// releases the bus, the camera leaves the stop view and is back behind the bus within half a
-// second, swinging round it at a distance instead of passing close beside it.
+// The follow camera through the runner. Reversed up to a wall, it never enters the bus or the wall:
+// it rises and looks over the bus. And in the first level of each theme driven by the built-in
+// driver, whenever a stop releases the bus, the camera leaves the stop view and is back behind the
+// bus within half a second, swinging round it at a distance instead of passing close beside it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -38,6 +40,60 @@ float outsideBody(const Moment& m, const glm::vec3& p) {
     const glm::vec3 out = glm::max(lo - local, local - hi);
     const float inside = std::max({out.x, out.y, out.z});
     return inside <= 0 ? inside : glm::length(glm::max(out, glm::vec3(0)));
+}
+
+// Level 1 with a wall across the road 2.45 m behind the spawned bus's rear, 8 m high; the bus is
+// reversed into it and held there.
+TEST(FollowCameraRun, ReversedUpToAWallTheCameraRisesOverTheBus) {
+    brtest::TestAssets dir;
+    const std::filesystem::path assets = std::filesystem::path(dir.dir()) / "game";
+    std::filesystem::copy(BUSRIDE_ASSETS_DIR, assets, std::filesystem::copy_options::recursive);
+    const std::filesystem::path level = assets / "scenes" / "MainLevel" / "Level1.json";
+    nlohmann::json j = brtest::readJson(level.string());
+    constexpr float kWallZ = 5.0f, kHalfThickness = 0.3f, kWallTop = 8.0f;
+    j["children"].push_back(nlohmann::json::parse(R"({"name": "TestWall", "position": [1.8, 0, 5],
+        "components": [{"type": "BoxCollider", "size": [16, 8, 0.6], "center": [0, 4, 0]}]})"));
+    std::ofstream(level) << j.dump();
+    const std::string ads = dir.dir() + "/ads.json", script = dir.dir() + "/wall.jsonl";
+    brtest::writeQuietAds(ads);
+    std::ostringstream s;
+    s << R"({"at": 0, "prefs": {"CurrentLevel": 1}})"
+      << "\n"
+      << R"({"at": 1.5, "load": "MainLevel"})"
+      << "\n"
+      << R"({"at": 2.5, "press": "HelpPlay"})"
+      << "\n"
+      << R"({"at": 3, "key": "Down", "down": true})"
+      << "\n";
+    const std::vector<double> times{3.0, 5.0, 7.0, 9.0, 11.0};
+    for (size_t i = 0; i < times.size(); ++i)
+        s << R"({"at": )" << times[i] << R"(, "dump": ")" << dir.dir() << "/wall" << i
+          << R"(.json", "objects": ["truck5", "Main Camera", "CubeCamara"]})"
+          << "\n";
+    std::ofstream(script) << s.str();
+    const auto r = brtest::runGame({"--headless", "--assets", assets.string(), "--prefs", ":memory:", "--ads",
+                                    ads, "--script", script, "--exit-after", "11.2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (size_t i = 0; i < times.size(); ++i) {
+        SCOPED_TRACE("at " + std::to_string(times[i]) + " s");
+        const nlohmann::json o =
+            brtest::readJson(dir.dir() + "/wall" + std::to_string(i) + ".json")["objects"];
+        Moment m;
+        m.bus = vec(o["truck5"]["position"]);
+        m.cam = vec(o["Main Camera"]["position"]);
+        m.anchor = vec(o["CubeCamara"]["position"]);
+        m.busRotation = glm::quat(glm::radians(vec(o["truck5"]["rotation"])));
+        EXPECT_GT(outsideBody(m, m.cam), 1.5f) << "in or against the bus";
+        // Past the wall's face only above its top, its near plane clear of it.
+        if (m.cam.z < kWallZ + kHalfThickness + 0.3f) {
+            EXPECT_GT(m.cam.y, kWallTop + 0.3f) << "in the wall";
+        }
+        // The anchor is behind the wall all along: the camera stands higher than it.
+        EXPECT_GT(m.cam.y, m.anchor.y + 1.0f) << "pulled in, not risen";
+        if (i + 1 == times.size()) {
+            EXPECT_LT(m.bus.z - 6.75f, kWallZ + kHalfThickness + 0.2f) << "not at the wall";
+        }
+    }
 }
 
 class StopReleaseCameraRun : public ::testing::TestWithParam<int> {};
