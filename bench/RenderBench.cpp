@@ -165,7 +165,7 @@ void BM_RenderTownFrame(benchmark::State& state) {
             cam->transform().setLocalPosition(at);
             renderer.beginFrame();
             renderer.renderScene(engine, w, h);
-            renderer.renderGui(engine.gui(), w, h);
+            renderer.renderGuiAndPages(engine, w, h);
             glFinish();  // count the GPU's work, not just queuing it
             frameMs.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
@@ -238,7 +238,7 @@ void levelFrame(benchmark::State& state, bool ghost) {
             // over the scene (the rest of the drawing is the driver's).
             gameMs += frame - hookMs + renderer.stats().collectMs;
             collectMs += renderer.stats().collectMs;
-            renderer.renderGui(engine.gui(), w, h);
+            renderer.renderGuiAndPages(engine, w, h);
             glFinish();
             frameMs.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "controls/CameraClearance.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Ui.h"
@@ -33,4 +34,10 @@ public:
     void update() override;
     void onGUI(br::Gui& gui) override;
     void setCam();
+
+private:
+    br::Ref<br::GameObject> body;  // the bus whose box `bodyBox` is
+    camclear::Body bodyBox;
+    glm::vec3 swingFrom{0.0f};  // where the swing off the stop view began, in the bus's space
+    float swingLeft = 0.0f;     // seconds of the swing still to go
 };

@@ -92,7 +92,9 @@ void steerworking::update() {
     const bool takeable = settings.steering != controlsettings::Steering::Buttons;
     for (const br::Touch& t : in.touches) {
         if (t.phase != br::TouchPhase::Began || !takeable) continue;
-        if (wheelPosition.contains({t.position.x, H - t.position.y})) {
+        // A page over the HUD (pause, help) keeps its touches from the wheel under it.
+        if (wheelPosition.contains({t.position.x, H - t.position.y}) &&
+            !br::pressCaughtAbove(br::engine(), t.position, br::kHudLayer)) {
             wheelBeingHeld = true;
             wheelTempAngle = fingerAngle(t.position);
             touchId = t.fingerId;

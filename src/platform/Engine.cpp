@@ -551,8 +551,10 @@ void Engine::runFrame() {
     if (renderHook) renderHook();
 
     // 9. GUI pass
-    gui_.begin(input_, screenWidth_, screenHeight_);
+    gui_.begin(input_, screenWidth_, screenHeight_,
+               input_.pointerDown(0) && pressCaughtAbove(*this, input_.mousePosition, kHudLayer));
     runPass(kHookGui, [this](Component& c) { c.onGUI(gui_); });
+    if (guiRenderHook) guiRenderHook();
 
     endOfFrame();
     prefs_->commitBatch();

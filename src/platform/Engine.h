@@ -84,6 +84,7 @@ public:
     Scheduler& scheduler() { return scheduler_; }
     Tweens& tweens() { return tweens_; }
     Gui& gui() { return gui_; }
+    const Gui& gui() const { return gui_; }
     Resources& resources() { return resources_; }
     PrefsStore& prefs() { return *prefs_; }
     AudioBackend& audio() { return *audio_; }
@@ -192,6 +193,9 @@ public:
     void runFrame();
     // Rendering (step 8) is done by whoever drives the engine (the window); null headless.
     std::function<void()> renderHook;
+    // Right after the GUI pass (step 9), while the frame's scene is still the one drawn: the window
+    // draws the GUI pass and the pages over it.
+    std::function<void()> guiRenderHook;
     // While it returns true the game gets no input this frame (a full-screen card is open).
     std::function<bool()> inputBlocked;
 

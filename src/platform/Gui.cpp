@@ -4,14 +4,14 @@
 
 namespace br {
 
-void Gui::begin(const Input& input, int w, int h) {
+void Gui::begin(const Input& input, int w, int h, bool pressCaught) {
     input_ = &input;
     width_ = w;
     height_ = h;
     commands_.clear();
     if (input.pointerDown(0)) {
         pressAt_ = {input.mousePosition.x, static_cast<float>(h) - input.mousePosition.y};
-        pointerDown_ = true;
+        pointerDown_ = !pressCaught;
     }
 }
 

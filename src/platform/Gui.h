@@ -35,7 +35,8 @@ struct GuiCommand {
 
 class Gui {
 public:
-    void begin(const Input& input, int screenWidth, int screenHeight);
+    // `pressCaught`: this frame's press landed on a page drawn over the GUI pass, and is not ours.
+    void begin(const Input& input, int screenWidth, int screenHeight, bool pressCaught = false);
     void label(const Rect& r, const std::string& text, const GuiStyle& style = {});
     bool button(const Rect& r, const std::string& text, const GuiStyle& style = {});
     bool button(const Rect& r, const TextureHandle& image, const GuiStyle& style = {});

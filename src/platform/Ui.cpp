@@ -21,6 +21,11 @@ Rect ScreenTexture::screenRect() const {
     return r;
 }
 
+bool ScreenTexture::hitTest(glm::vec2 screenPoint) const {
+    return screenRect().contains(screenPoint) &&
+           !pressCaughtAbove(engine(), screenPoint, kScreenTextureLayer);
+}
+
 float ScreenTexture::depth() const {
     return transform().position().z;
 }
@@ -47,12 +52,25 @@ int UIElement::drawLayer() const {
     return l;
 }
 
-std::vector<UIElement*> uiElementsInDrawOrder(const Engine& engine) {
+bool UIElement::hitTest(glm::vec2 screenPoint) const {
+    return screenRect().contains(screenPoint) && !pressCaughtAbove(engine(), screenPoint, drawLayer());
+}
+
+bool pressCaughtAbove(const Engine& engine, glm::vec2 screenPoint, int layer) {
+    for (UIImage* img : engine.activeComponents<UIImage>())
+        if (img->catchesPresses && img->enabled && img->drawLayer() > layer &&
+            img->screenRect().contains(screenPoint))
+            return true;
+    return false;
+}
+
+std::vector<UIElement*> uiElementsInDrawOrder(const Engine& engine, int lowest, int highest) {
     std::vector<std::pair<int, UIElement*>> found;
     bool layered = false;
     for (UIElement* e : engine.activeComponents<UIElement>()) {
         if (!e->enabled) continue;
         const int l = e->drawLayer();
+        if (l < lowest || l > highest) continue;
         layered = layered || l != 0;
         found.emplace_back(l, e);
     }

@@ -13,7 +13,9 @@
 //
 // Elements draw in scene order, and a higher `layer` (taken over by everything under the object)
 // draws over, and takes presses before, lower layers: a dialog's shade dims the whole HUD whatever
-// the order the scene lists them in.
+// the order the scene lists them in. Whatever such a shade covers, it covers for input too: nothing
+// drawn under it takes a press or a touch that lands on it.
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,12 @@ namespace br {
 constexpr float kPageWidth = 1280.0f;
 constexpr float kPageHeight = 800.0f;
 
+// The layer of the HUD: UI elements of layer 0 and the GUI pass's labels and buttons. Pages above it
+// (pause, help, level failed) draw over the GUI pass too.
+constexpr int kHudLayer = 0;
+// Screen textures are drawn under every UI element.
+constexpr int kScreenTextureLayer = INT_MIN;
+
 class ScreenTexture : public Component {
 public:
     TextureHandle texture;
@@ -37,7 +45,8 @@ public:
     Rect pixelInset;
 
     Rect screenRect() const;
-    bool hitTest(glm::vec2 screenPoint) const { return screenRect().contains(screenPoint); }
+    // Inside the rectangle and not under a shade that catches presses.
+    bool hitTest(glm::vec2 screenPoint) const;
     float depth() const;
 };
 
@@ -53,7 +62,8 @@ public:
     Rect screenRect() const;
     // The highest layer of this element and the UI elements above it in the tree.
     int drawLayer() const;
-    bool hitTest(glm::vec2 screenPoint) const { return screenRect().contains(screenPoint); }
+    // Inside the rectangle and not under a shade of a higher layer that catches presses.
+    bool hitTest(glm::vec2 screenPoint) const;
 };
 
 template <class C>
@@ -121,7 +131,12 @@ public:
 };
 
 class Engine;
-// The active, enabled UI elements in drawing order (the last one lies on top).
-std::vector<UIElement*> uiElementsInDrawOrder(const Engine& engine);
+// The active, enabled UI elements in drawing order (the last one lies on top), of the layers from
+// `lowest` to `highest`.
+std::vector<UIElement*> uiElementsInDrawOrder(const Engine& engine, int lowest = INT_MIN,
+                                              int highest = INT_MAX);
+// Whether a shade that catches presses (an active UI image), drawn at a layer above `layer`, lies
+// over the screen point: a press there belongs to the page of that shade.
+bool pressCaughtAbove(const Engine& engine, glm::vec2 screenPoint, int layer);
 
 }  // namespace br

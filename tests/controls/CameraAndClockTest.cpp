@@ -47,9 +47,17 @@ class FollowCameraTest : public LevelTest {
 protected:
     void SetUp() override {
         LevelTest::SetUp();
-        assets.prefab("truck5", json::parse(R"({"name": "truck5", "children": [
+        json prefab = json::parse(R"({"name": "truck5", "children": [
             {"name": "CubeCamara", "position": [0, 6, -14]}, {"name": "BackViewCamara", "position": [0, 4, 14]},
-            {"name": "topviewcamera", "position": [0, 30, -7]}, {"name": "levelCompCam", "position": [10, 3, 1]}]})"));
+            {"name": "topviewcamera", "position": [0, 30, -7]}, {"name": "levelCompCam", "position": [10, 3, 1]}]})");
+        if (withBody) {
+            // A 13.5 m bus body, moved by its own rigid body (so not scenery).
+            prefab["components"] = json::parse(R"([{"type": "Rigidbody", "isKinematic": true}])");
+            prefab["children"].push_back(
+                json::parse(R"({"name": "mainBus", "components": [{"type": "BoxCollider",
+                "size": [2.55, 2.95, 13.5], "center": [0, 1.975, 0]}]})"));
+        }
+        assets.prefab("truck5", prefab);
         startWith(json::parse(R"({"objects": [
             {"name": "Playerpos", "position": [5, 0.3, 20], "rotation": [0, 90, 0]},
             {"name": "Main Camera", "position": [0, 50, 0], "components": [{"type": "Camera"},
@@ -70,6 +78,7 @@ protected:
     }
     br::GameObject* cam = nullptr;
     br::GameObject* bus = nullptr;
+    bool withBody = false;
 };
 
 TEST_F(FollowCameraTest, NoBusChosenSpawnsTruck5AtTheSpawnPoint) {
@@ -83,7 +92,11 @@ TEST_F(FollowCameraTest, StopViewJumpsAndTheOthersApproachWithoutOvershoot) {
     JControlledCar::camview = 4;
     run(1);
     EXPECT_NEAR(distanceTo("levelCompCam"), 0.0f, 1e-4);
-    for (auto [view, anchor] : {std::pair{1, "CubeCamara"}, {2, "BackViewCamara"}, {3, "topviewcamera"}}) {
+    // Off the stop view the camera swings round onto its anchor in 0.4 s.
+    JControlledCar::camview = 1;
+    run(24);
+    EXPECT_NEAR(distanceTo("CubeCamara"), 0.0f, 1e-3);
+    for (auto [view, anchor] : {std::pair{2, "BackViewCamara"}, {1, "CubeCamara"}, {3, "topviewcamera"}}) {
         JControlledCar::camview = view;
         const float d0 = distanceTo(anchor);
         run(1);
@@ -172,6 +185,42 @@ TEST_F(FollowCameraTest, StaysOnTheBusSideOfSceneryAndEasesOutWhenItGoes) {
         EXPECT_LT(distanceTo("CubeCamara"), d0);
         run(180);
         EXPECT_LT(distanceTo("CubeCamara"), 0.05f) << "back at the anchor";
+    }
+}
+
+// A bus with its body: reversed up to a wall, the camera never ends inside the bus nor the wall;
+// it rises over the bus instead.
+class BodiedBusCameraTest : public FollowCameraTest {
+protected:
+    BodiedBusCameraTest() { withBody = true; }
+    // How far the camera stands outside the bus body (m); negative inside.
+    float outsideBody() const {
+        const glm::vec3 p = bus->transform().inverseTransformPoint(cam->transform().position());
+        const glm::vec3 lo{-1.275f, 0.5f, -6.75f}, hi{1.275f, 3.45f, 6.75f};
+        const glm::vec3 out = glm::max(lo - p, p - hi);
+        const float m = std::max({out.x, out.y, out.z});
+        return m <= 0 ? m : glm::length(glm::max(out, glm::vec3(0)));
+    }
+};
+
+TEST_F(BodiedBusCameraTest, AWallBehindTheBusRaisesTheCameraOverIt) {
+    const float rear = 5.0f - 6.75f;  // the bus faces +x from x = 5
+    for (const float gap : {6.0f, 2.0f, 0.3f}) {
+        SCOPED_TRACE(gap);
+        SetUp();
+        JControlledCar::camview = 1;
+        const Box wall{{rear - gap - 0.25f, 6, 20}, {0.5f, 12, 40}};
+        addScenery(*engine, "Wall", wall);
+        run(180);
+        const glm::vec3 p = cam->transform().position();
+        EXPECT_GT(outsideBody(), 1.5f) << "in or against the bus";
+        EXPECT_GT(p.x, wall.hi().x + 0.25f) << "in or behind the wall";
+        EXPECT_FALSE(crosses(p, bus->transform().transformPoint({0, 1.6f, 0}), wall));
+        if (gap < 3.0f) {
+            EXPECT_GT(p.y, find("CubeCamara")->transform().position().y + 1.0f) << "rose";
+        }
+        // It still looks ahead over the bus, not down into it.
+        EXPECT_GT(cam->transform().forward().x, 0.3f);
     }
 }
 

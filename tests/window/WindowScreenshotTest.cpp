@@ -235,3 +235,86 @@ TEST(WindowScreenshot, KeysTurnTheWheelPictureAndMoveTheSpeedometer) {
 }
 
 }  // namespace
+
+// Pages over the HUD cover everything under them, the GUI pass's camera button too; an
+// advertisement card covers every page. Level 1 at 1280 x 800, paused, with and without a card that
+// the house network has ready at once, and retried under a card onto its help page.
+class ModalPagesLook : public ::testing::Test {
+protected:
+    static std::string adsFile(bool cardReady) {
+        const fs::path ads =
+            fs::temp_directory_path() / ("busride_modal_ads_" + std::to_string(::getpid()) + ".json");
+        nlohmann::json nets;
+        for (const char* n : {"A", "B", "C", "video"})
+            nets[n] = {{"ready", false}, {"loadSeconds", -1}, {"showSeconds", 3}};
+        if (cardReady) nets["B"] = {{"ready", true}, {"loadSeconds", 0}, {"showSeconds", 3}};
+        std::ofstream(ads) << nlohmann::json{{"networks", nets}}.dump();
+        return ads.string();
+    }
+    static Shot level1(const std::string& name, bool cardReady, const std::string& actions,
+                       const std::string& seconds) {
+        const fs::path script =
+            fs::temp_directory_path() / ("busride_modal_" + name + std::to_string(::getpid()) + ".jsonl");
+        std::ofstream(script) << R"({"at": 0, "prefs": {"CurrentLevel": 1}})"
+                              << "\n"
+                              << R"({"at": 1.5, "load": "MainLevel"})"
+                              << "\n"
+                              << R"({"at": 3.5, "press": "HelpPlay"})"
+                              << "\n"
+                              << R"({"at": 4.5, "press": "pausemenu.OnButtonClick:Pause"})"
+                              << "\n"
+                              << actions;
+        const std::string ads = adsFile(cardReady);
+        const Shot s = windowedRun("modal_" + name,
+                                   "--ads \"" + ads + "\" --script \"" + script.string() + "\"", seconds);
+        fs::remove(script);
+        fs::remove(ads);
+        return s;
+    }
+    // The brightest luma of the 21 x 21 pixels around (x, y), y from the top.
+    static double brightestAround(const Shot& s, int x, int y) {
+        double best = 0;
+        for (int dy = -10; dy <= 10; ++dy)
+            for (int dx = -10; dx <= 10; ++dx) {
+                const unsigned char* p = s.rgb.data() + (static_cast<size_t>(y + dy) * s.width + x + dx) * 3;
+                best = std::max(best, 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]);
+            }
+        return best;
+    }
+    static int colourDistance(const Shot& s, int x0, int y0, int x1, int y1) {
+        const unsigned char* a = s.rgb.data() + (static_cast<size_t>(y0) * s.width + x0) * 3;
+        const unsigned char* b = s.rgb.data() + (static_cast<size_t>(y1) * s.width + x1) * 3;
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+    }
+    // The camera button's white icon in the top left corner.
+    static constexpr int kCameraX = 50, kCameraY = 50;
+};
+
+TEST_F(ModalPagesLook, ThePausePageShadesTheCameraButton) {
+    if (!haveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    const Shot s = level1("paused", false, "", "5.5");
+    ASSERT_EQ(s.width, 1280);
+    EXPECT_LT(brightestAround(s, kCameraX, kCameraY), 150) << "the camera button is drawn over the shade";
+}
+
+TEST_F(ModalPagesLook, AnAdvertisementCardCoversThePausePageAndTheHelpPage) {
+    if (!haveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    // (300, 505) is a plain part of the card's panel beside the page's board; (700, 505) lies on
+    // the pause page's HOME button and (760, 525) on the help page's PLAY button.
+    const Shot paused = level1("card", true, "", "5.5");
+    ASSERT_EQ(paused.width, 1280);
+    EXPECT_LT(colourDistance(paused, 300, 505, 700, 505), 24)
+        << "the pause page's HOME button shows on the card";
+    EXPECT_LT(brightestAround(paused, kCameraX, kCameraY), 60) << "the camera button shows on the card";
+    // Retry, once the house network has a card ready: the level opens again on its help page, under
+    // the card.
+    const Shot retried = level1("retry", false,
+                                R"({"at": 6.0, "ads": {"B": {"ready": true}}})"
+                                "\n"
+                                R"({"at": 6.5, "press": "pausemenu.OnButtonClick:Retry"})"
+                                "\n",
+                                "8");
+    ASSERT_EQ(retried.width, 1280);
+    EXPECT_LT(colourDistance(retried, 300, 505, 760, 525), 24)
+        << "the help page's PLAY button shows on the card";
+}

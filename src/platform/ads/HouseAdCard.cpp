@@ -8,6 +8,9 @@ namespace br::ads {
 
 namespace {
 
+// Above every page of the game (HUD, pause, help, dialogs): the card covers all of it.
+constexpr int kCardLayer = 1000;
+
 nlohmann::json uiText(const std::string& name, float x, float y, const std::string& text, int size, bool bold,
                       float width) {
     return {{"name", name},
@@ -17,36 +20,49 @@ nlohmann::json uiText(const std::string& name, float x, float y, const std::stri
                {"text", text},
                {"fontSize", size},
                {"bold", bold},
-               {"size", {width, size * 1.6f}}}}}};
+               {"size", {width, size * 1.6f}},
+               {"layer", kCardLayer}}}}};
 }
 
 nlohmann::json cardObject(const std::string& network, const Promo& promo) {
     // The close button sits at the panel's top right corner.
-    nlohmann::json close = {
-        {"name", "AdClose"},
-        {"active", false},
-        {"position", {1035, 620, 0}},
-        {"components",
-         {{{"type", "UIImage"}, {"size", {96, 96}}, {"color", "#D94F4F"}, {"cornerRadius", 48}}}},
-        {"children", {uiText("AdCloseGlyph", 0, 0, "X", 48, true, 96)}}};
-    return {
-        {"name", "HouseAdCard"},
-        {"children",
-         {{{"name", "AdShade"},
-           {"position", {640, 400, 0}},
-           {"components", {{{"type", "UIImage"}, {"size", {4000, 4000}}, {"color", "#101820"}}}}},
-          {{"name", "AdPanel"},
-           {"position", {640, 400, 0}},
-           {"components",
-            {{{"type", "UIImage"}, {"size", {900, 560}}, {"color", promo.accent}, {"cornerRadius", 40}}}}},
-          uiText("AdBadge", 640, 620, "Bus Ride presents", 28, false, 700),
-          uiText("AdTitle", 640, 500, promo.title, 72, true, 860),
-          uiText("AdBody", 640, 370, promo.body, 34, false, 820),
-          uiText("AdCountdown", 640, 190, "", 26, false, 700),
-          {{"name", "AdNetwork"},
-           {"active", false},
-           {"components", {{{"type", "UIText"}, {"text", network}}}}},
-          close}}};
+    nlohmann::json close = {{"name", "AdClose"},
+                            {"active", false},
+                            {"position", {1035, 620, 0}},
+                            {"components",
+                             {{{"type", "UIImage"},
+                               {"size", {96, 96}},
+                               {"color", "#D94F4F"},
+                               {"cornerRadius", 48},
+                               {"layer", kCardLayer}}}},
+                            {"children", {uiText("AdCloseGlyph", 0, 0, "X", 48, true, 96)}}};
+    return {{"name", "HouseAdCard"},
+            {"children",
+             {{{"name", "AdShade"},
+               {"position", {640, 400, 0}},
+               {"components",
+                {{{"type", "UIImage"},
+                  {"size", {1280, 800}},
+                  {"color", "#101820"},
+                  {"coversScreen", true},
+                  {"catchesPresses", true},
+                  {"layer", kCardLayer}}}}},
+              {{"name", "AdPanel"},
+               {"position", {640, 400, 0}},
+               {"components",
+                {{{"type", "UIImage"},
+                  {"size", {900, 560}},
+                  {"color", promo.accent},
+                  {"cornerRadius", 40},
+                  {"layer", kCardLayer}}}}},
+              uiText("AdBadge", 640, 620, "Bus Ride presents", 28, false, 700),
+              uiText("AdTitle", 640, 500, promo.title, 72, true, 860),
+              uiText("AdBody", 640, 370, promo.body, 34, false, 820),
+              uiText("AdCountdown", 640, 190, "", 26, false, 700),
+              {{"name", "AdNetwork"},
+               {"active", false},
+               {"components", {{{"type", "UIText"}, {"text", network}}}}},
+              close}}};
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/Engine.h"
+#include "platform/Ui.h"
 #include "platform/window/GpuTextureCache.h"
 #include "platform/window/GuiRenderer.h"
 #include "platform/window/SceneRenderer.h"
@@ -41,7 +42,16 @@ void FrameRenderer::renderScene(const Engine& engine, int w, int h) {
     if (engine.view.hideGameUi) return;
     batch_->begin(w, h, &stats_);
     drawScreenTextures(engine, *batch_, *textures_);
-    drawUiElements(engine, *batch_, *textures_, *text_);
+    drawUiElements(engine, *batch_, *textures_, *text_, INT_MIN, kHudLayer);
+    batch_->end();
+    text_->releaseRetired();
+}
+
+void FrameRenderer::renderGuiAndPages(const Engine& engine, int w, int h) {
+    if (engine.view.hideGameUi) return;
+    renderGui(engine.gui(), w, h);
+    batch_->begin(w, h, &stats_);
+    drawUiElements(engine, *batch_, *textures_, *text_, kHudLayer + 1, INT_MAX);
     batch_->end();
     text_->releaseRetired();
 }

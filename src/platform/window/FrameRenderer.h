@@ -34,8 +34,12 @@ public:
     // then built by ready() or the first frame that draws a scene.
     bool readyForPictures(std::string& error) const;
     void beginFrame() { stats_.reset(); }
+    // The 3D scene, screen textures and the UI elements of the HUD.
     void renderScene(const Engine& engine, int width, int height);
     void renderGui(const Gui& gui, int width, int height);
+    // The engine's GUI pass, with the HUD, then the pages above the HUD (pause, help, dialogs,
+    // advertisement cards), which cover it.
+    void renderGuiAndPages(const Engine& engine, int width, int height);
     // See SceneRenderer::rehearse; `environment` is the scene file's.
     void rehearseScene(const std::vector<NamedMesh>& meshes, const nlohmann::json& environment, int width,
                        int height);

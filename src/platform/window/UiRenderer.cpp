@@ -111,10 +111,11 @@ bool screenTexturesCoverScreen(const Engine& engine, GpuTextureCache& textures) 
     return false;
 }
 
-void drawUiElements(const Engine& engine, SpriteBatch& batch, GpuTextureCache& textures, TextDrawer& text) {
+void drawUiElements(const Engine& engine, SpriteBatch& batch, GpuTextureCache& textures, TextDrawer& text,
+                    int lowest, int highest) {
     const float W = static_cast<float>(engine.screenWidth()), H = static_cast<float>(engine.screenHeight());
     const float s = std::min(W / kPageWidth, H / kPageHeight);
-    for (UIElement* e : uiElementsInDrawOrder(engine)) {
+    for (UIElement* e : uiElementsInDrawOrder(engine, lowest, highest)) {
         if (auto* img = dynamic_cast<UIImage*>(e)) {
             const Rect r = flipToTopLeft(img->screenRect(), H);
             // A picture turns with its object about the screen's normal (a steering wheel, a needle).

@@ -1,6 +1,8 @@
 #pragma once
 // The engine's on-screen elements: screen textures (ordered by depth, classic tint), then UI
 // images, buttons and texts in hierarchy order, laid out from the 1280 x 800 page.
+#include <climits>
+
 #include "platform/MathUtil.h"
 #include "platform/Render.h"
 
@@ -17,6 +19,8 @@ void drawScreenTextures(const Engine& engine, SpriteBatch& batch, GpuTextureCach
 // True when one of the screen textures drawScreenTextures draws is opaque and covers the whole
 // screen, so that nothing drawn before it would show.
 bool screenTexturesCoverScreen(const Engine& engine, GpuTextureCache& textures);
-void drawUiElements(const Engine& engine, SpriteBatch& batch, GpuTextureCache& textures, TextDrawer& text);
+// The UI elements of the layers from `lowest` to `highest`.
+void drawUiElements(const Engine& engine, SpriteBatch& batch, GpuTextureCache& textures, TextDrawer& text,
+                    int lowest, int highest);
 
 }  // namespace br

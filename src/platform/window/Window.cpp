@@ -61,6 +61,7 @@ public:
         : engine_(engine), options_(options), frame_(std::move(frame)) {}
     ~WindowRun() {
         engine_.renderHook = nullptr;
+        engine_.guiRenderHook = nullptr;
         // The mixer goes before SDL does; sources still alive then talk to a silent backend.
         if (mixerInstalled_) engine_.setAudioBackend(std::make_unique<RecordingAudio>());
     }
@@ -84,6 +85,9 @@ public:
         engine_.renderHook = [this] {
             renderer_->renderScene(engine_, w_, h_);
             rendered_ = true;
+        };
+        engine_.guiRenderHook = [this] {
+            if (rendered_) renderer_->renderGuiAndPages(engine_, w_, h_);
         };
         last_ = SDL_GetPerformanceCounter();
         return true;
@@ -112,7 +116,6 @@ public:
         if (launch::enabled()) frameScene_ = engine_.sceneName();
         const bool more = frame_(dt);
         if (rendered_) {
-            if (!engine_.view.hideGameUi) renderer_->renderGui(engine_.gui(), w_, h_);
             if (engine_.view.overlay) renderer_->renderGui(*engine_.view.overlay, w_, h_);
             if (!options_.screenshotPath.empty()) lastFrame_ = readFramebuffer(w_, h_);
             window_.swap();
