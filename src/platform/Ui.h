@@ -30,6 +30,15 @@ namespace br {
 constexpr float kPageWidth = 1280.0f;
 constexpr float kPageHeight = 800.0f;
 
+class Engine;
+// The one factor the design page is drawn at on the current screen: the page fitted into the safe
+// area, so that every picture keeps its shape.
+float pageScale();
+// A rectangle of the design page (lower left corner and size, page pixels) placed on the screen:
+// scaled by pageScale() about `anchor`, a point given in fractions of the safe area, so that what
+// is anchored in a corner stays in that corner, clear of the insets, on any screen shape.
+Rect pageRectOnScreen(const Rect& pageRect, glm::vec2 anchor);
+
 class ScreenTexture : public Component {
 public:
     TextureHandle texture;

@@ -100,10 +100,10 @@ def controls(tex):
         obj("SteeringWheel", pos=(184.22, 187.19, 0),
             comps=[comp("UIImage", texture=tex["SteeringWheel"], size=[284, 284], anchor=[0, 0]),
                comp("WheelPicture", touchWheel="/Controller Buttons")]),
-        # Anchored on the gas pedal's top centre: the pedal's picture stretches with the screen's
-        # height, the button keeps its shape, and the gap between them stays on every screen shape.
+        # Held to the lower right corner as the pedals are, so it stays above the gas pedal at
+        # every screen shape.
         button("Handbrake", (gas_x + gw / 2, y + gh + 30 + max(hh, 110) / 2), (max(hw, 110), max(hh, 110)),
-               "Handbrakebtn.Brakedown", texture=tex["Handbrake"], anchor=((gas_x + gw / 2) / W, (y + gh) / H),
+               "Handbrakebtn.Brakedown", texture=tex["Handbrake"], anchor=(1, 0),
                color="#FFFFFF", target="/Controller Buttons"),
         speedometer(tex),
         next_stop(tex),
@@ -121,7 +121,8 @@ def controls(tex):
              AccelUp=tex["AccelUp"], AccelDown=tex["AccelDown"],
              ReverseUp=tex["BreakUp"], BreakDown=tex["BreakDown"], ReverseDown=tex["ReverseDown"],
              BreakUp=tex["ReverseUp"]),
-        comp("steerworking"),
+        # The wheel's touch area is where its picture is drawn.
+        comp("steerworking", wheelPicture=base + "SteeringWheel"),
         comp("Handbrakebtn"),
     ]
     return obj("Controller Buttons", comps=comps, children=[bus_controls])
@@ -142,11 +143,10 @@ def steer_buttons():
 
 def health(tex):
     w, h = tex.size("HealthBar0")
-    # Anchored on the right edge of the camera button, which the game sizes as a share of the
-    # screen's width (W / 160 + W / 15), so the two never run into each other on a wide screen.
-    camera_right = 1 / 160 + 1 / 15
+    # In the top left corner beside the camera button (8 + 96 page pixels, drawn at the page scale
+    # from the same corner), so the two keep their gap on every screen shape.
     bars = [obj("Bar%d" % i, pos=(120 + w / 2, 800 - 14 - h / 2, 0), active=(i == 0),
-                comps=[comp("UIImage", texture=tex["HealthBar%d" % i], size=[w, h], anchor=[camera_right, 1])])
+                comps=[comp("UIImage", texture=tex["HealthBar%d" % i], size=[w, h], anchor=[0, 1])])
             for i in range(3)]
     return obj("GUI_Health", comps=[comp("HealthBar", Bars=["/GUI_Health/Bar%d" % i for i in range(3)])],
                children=bars)

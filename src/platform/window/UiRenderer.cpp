@@ -112,8 +112,8 @@ bool screenTexturesCoverScreen(const Engine& engine, GpuTextureCache& textures) 
 }
 
 void drawUiElements(const Engine& engine, SpriteBatch& batch, GpuTextureCache& textures, TextDrawer& text) {
-    const float W = static_cast<float>(engine.screenWidth()), H = static_cast<float>(engine.screenHeight());
-    const float s = std::min(W / kPageWidth, H / kPageHeight);
+    const float H = static_cast<float>(engine.screenHeight());
+    const float s = pageScale();
     for (UIElement* e : uiElementsInDrawOrder(engine)) {
         if (auto* img = dynamic_cast<UIImage*>(e)) {
             const Rect r = flipToTopLeft(img->screenRect(), H);
