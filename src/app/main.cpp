@@ -96,6 +96,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* busride_snapshot(const char* objects
     return text.c_str();
 }
 
+// For the page: the strips of the screen that a notch, rounded corners or a home indicator cover
+// (the page's env(safe-area-inset-*), in CSS pixels), and the canvas pixels per CSS pixel. The HUD
+// and the menus keep out of the strips from the next frame on.
+extern "C" EMSCRIPTEN_KEEPALIVE void busride_set_safe_area(float left, float top, float right, float bottom,
+                                                           float pixelsPerPoint) {
+    if (!pageEngine) return;
+    pageEngine->setPixelsPerPoint(pixelsPerPoint);
+    const float p = pageEngine->pixelsPerPoint();
+    const auto px = [p](float v) { return v > 0.0f && v < 1e5f ? v * p : 0.0f; };
+    pageEngine->setSafeInsets({px(left), px(top), px(right), px(bottom)});
+}
+
 // The screen pixel (origin bottom left) at the centre of a game element named as for the runner's
 // press action, as JSON [x, y], or the reason it is not on screen as a JSON text.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* busride_locate(const char* target) {

@@ -126,6 +126,9 @@ public:
     void setSafeInsets(const Insets& insets) { safeInsets_ = insets; }
     // The screen without the insets (origin bottom left); never narrower than one pixel.
     Rect safeArea() const;
+    // Screen pixels per point (a CSS pixel in the browser): how large a finger is on this screen.
+    float pixelsPerPoint() const { return pixelsPerPoint_; }
+    void setPixelsPerPoint(float p) { pixelsPerPoint_ = p > 0.0f ? p : 1.0f; }
 
     // --- scenes ---
     const std::string& sceneName() const { return sceneName_; }
@@ -317,6 +320,7 @@ private:
     double timeBefore_ = 0, unscaledBefore_ = 0;
     int screenWidth_, screenHeight_;
     Insets safeInsets_;
+    float pixelsPerPoint_ = 1.0f;
 
     std::string sceneName_;
     std::string pendingScene_;

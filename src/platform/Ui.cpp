@@ -38,6 +38,10 @@ Rect pageRectOnScreen(const Rect& pageRect, glm::vec2 anchor) {
             pageRect.height * s};
 }
 
+float pointsOnScreen(float pagePixels) {
+    return pagePixels * pageScale() / engine().pixelsPerPoint();
+}
+
 Rect UIElement::screenRect() const {
     if (coversScreen)
         return {0.0f, 0.0f, static_cast<float>(engine().screenWidth()),

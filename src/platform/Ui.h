@@ -38,6 +38,10 @@ float pageScale();
 // scaled by pageScale() about `anchor`, a point given in fractions of the safe area, so that what
 // is anchored in a corner stays in that corner, clear of the insets, on any screen shape.
 Rect pageRectOnScreen(const Rect& pageRect, glm::vec2 anchor);
+// The least a finger can press well, in points (the 44 pt / 48 dp of the phone guidelines).
+constexpr float kMinTouchPoints = 44.0f;
+// How large something `pagePixels` long on the design page is on this screen, in points.
+float pointsOnScreen(float pagePixels);
 
 class ScreenTexture : public Component {
 public:

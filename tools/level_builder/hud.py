@@ -9,6 +9,9 @@ PANEL = "#1F2A3AD9"
 PAUSE_MENU = "/PauseMenu"  # the object that carries the pause menu component
 CONTROLS_PAGE = "/ControlSettings"  # the control settings page, opened over the pause page
 BUTTON = "#F2B33D"
+# The smallest side of a touch target, page pixels: 44 screen points even on a 640 x 360 screen,
+# where the page is drawn at 0.45.
+TARGET = 100
 INK = "#2B2B2B"
 
 
@@ -198,6 +201,11 @@ def clock():
     ])
 
 
+def turn_phone():
+    """Says to turn the phone where upright the controls would be smaller than a fingertip."""
+    return obj("TurnPhone", comps=[comp("TurnPhoneNotice", smallestTarget=TARGET)])
+
+
 def pause(tex):
     return obj("Pause", children=[
         button("Pause", (1280 - 64, 800 - 64), (104, 104), "pausemenu.OnButtonClick:Pause", texture=tex["PauseIcon"],
@@ -208,7 +216,7 @@ def pause(tex):
 def menu_buttons(prefix, names, y0, icons, tex):
     out = []
     for i, n in enumerate(names):
-        out.append(button(n, (640, y0 - i * 112), (380, 96), "pausemenu.OnButtonClick:" + n, label=n.upper(),
+        out.append(button(n, (640, y0 - i * 112), (380, TARGET), "pausemenu.OnButtonClick:" + n, label=n.upper(),
                           icon=icons.get(n), target=PAUSE_MENU))
     return out
 
@@ -218,11 +226,11 @@ def resume_panel(tex):
     # The sound switch of the main menu, on the board's top corner: the same component and the
     # same progress key, so either screen shows and sets what the other did.
     sound = obj("Sound", pos=(852, 644, 0),
-                comps=[comp("UIButton", size=[96, 96], texture="MenuSoundOn", color="#FFFFFF",
+                comps=[comp("UIButton", size=[TARGET, TARGET], texture="MenuSoundOn", color="#FFFFFF",
                             onClick={"target": "/PausePanel", "handler": "SoundOnOffCanvas.Musicon"})])
     # The control settings, on the other top corner.
     controls_button = obj("ControlsButton", pos=(428, 644, 0),
-                          comps=[comp("UIButton", size=[96, 96], texture="PauseControls", color="#FFFFFF",
+                          comps=[comp("UIButton", size=[TARGET, TARGET], texture="PauseControls", color="#FFFFFF",
                                       onClick={"target": CONTROLS_PAGE, "handler": "ControlsPage.Open"})])
     return modal(obj("PausePanel", active=False,
                      comps=[comp("SoundOnOffCanvas", Soundon="/PausePanel/Sound", onTexture="MenuSoundOn",
@@ -275,7 +283,7 @@ def fuel_reminder(path):
         text("ReminderTitle", (640, 530), "LOW FUEL", (640, 80), 56, color="#F2C94C"),
         text("ReminderText", (640, 455), "Fill up at the station ahead,", (640, 50), 32, bold=False),
         text("ReminderText2", (640, 410), "or the bus stops at the barrier.", (640, 50), 32, bold=False),
-        button("ReminderOk", (640, 320), (280, 96), "petrolhelp.Helpbtn", label="OK", target=path),
+        button("ReminderOk", (640, 320), (280, TARGET), "petrolhelp.Helpbtn", label="OK", target=path),
     ])
 
 
