@@ -336,6 +336,25 @@ TEST(ScreenShapesTest, EveryControlIsAFingertipWideOrThePhoneIsToldToTurn) {
     drivingScreenAndPausePage(*e, [&](const std::string& screen) { EXPECT_TRUE(toldToTurn(*e)) << screen; });
 }
 
+TEST(ScreenShapesTest, AMenuTooSmallToPressUprightSaysToTurnThePhone) {
+    // Whatever a menu's layout: upright, the note shows exactly when something to press is drawn
+    // under 44 points; held sideways it never does.
+    for (const Shape& s : {Shape{390, 844}, Shape{800, 1280}, Shape{844, 390}, Shape{640, 360}}) {
+        for (const char* scene : {"Menu", "BusSelection", "LevelSelection"}) {
+            auto e = sized(s);
+            open(*e, scene);
+            run(*e, 3.0);
+            const float W = static_cast<float>(e->screenWidth());
+            bool small = false;
+            for (const Pressable& p : pressables(*e))
+                if (p.object && !onAnotherPage(*e, p, W))
+                    small = small || std::min(p.rect.width, p.rect.height) < br::kMinTouchPoints;
+            EXPECT_EQ(toldToTurn(*e), s.h > s.w && small)
+                << scene << " at " << s.w << "x" << s.h << (small ? ": something is under 44 points" : "");
+        }
+    }
+}
+
 TEST(ScreenShapesTest, TheHudItsPagesAndTheMenusKeepOutOfTheSafeArea) {
     if (!haveLevel()) GTEST_SKIP() << "no level scene";
     // A phone's notch and home indicator, landscape and upright, at 1 and 3 pixels per point.

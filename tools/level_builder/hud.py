@@ -203,7 +203,7 @@ def clock():
 
 def turn_phone():
     """Says to turn the phone where upright the controls would be smaller than a fingertip."""
-    return obj("TurnPhone", comps=[comp("TurnPhoneNotice", smallestTarget=TARGET)])
+    return obj("TurnPhone", comps=[comp("TurnPhoneNotice")])
 
 
 def pause(tex):
