@@ -386,10 +386,12 @@ TEST(ScreenShapesTest, TheHudItsPagesAndTheMenusKeepOutOfTheSafeArea) {
                 expectLaidOut(*e, screen + " with insets");
             });
         }
-        auto e = sized(c.shape);
-        e->setSafeInsets(c.insets);
-        open(*e, "Menu");
-        run(*e, 3.0);
-        expectInside(*e, "main menu");
+        for (const char* scene : {"Menu", "BusSelection", "LevelSelection", "levelcomplete"}) {
+            auto e = sized(c.shape);
+            e->setSafeInsets(c.insets);
+            open(*e, scene);
+            run(*e, 3.0);
+            expectInside(*e, scene);
+        }
     }
 }
