@@ -146,7 +146,7 @@ def steer_buttons():
 
 def health(tex):
     w, h = tex.size("HealthBar0")
-    # In the top left corner beside the camera button (8 + 96 page pixels, drawn at the page scale
+    # In the top left corner beside the camera button (8 + 100 page pixels, drawn at the page scale
     # from the same corner), so the two keep their gap on every screen shape.
     bars = [obj("Bar%d" % i, pos=(120 + w / 2, 800 - 14 - h / 2, 0), active=(i == 0),
                 comps=[comp("UIImage", texture=tex["HealthBar%d" % i], size=[w, h], anchor=[0, 1])])
