@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/AssetsDir.h"
 #include "platform/Engine.h"
@@ -94,6 +96,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* busride_snapshot(const char* objects
     return text.c_str();
 }
 
+// For the page: the strips of the screen that a notch, rounded corners or a home indicator cover
+// (the page's env(safe-area-inset-*), in CSS pixels), and the canvas pixels per CSS pixel. The HUD
+// and the menus keep out of the strips from the next frame on.
+extern "C" EMSCRIPTEN_KEEPALIVE void busride_set_safe_area(float left, float top, float right, float bottom,
+                                                           float pixelsPerPoint) {
+    if (!pageEngine) return;
+    pageEngine->setPixelsPerPoint(pixelsPerPoint);
+    const float p = pageEngine->pixelsPerPoint();
+    const auto px = [p](float v) { return v > 0.0f && v < 1e5f ? v * p : 0.0f; };
+    pageEngine->setSafeInsets({px(left), px(top), px(right), px(bottom)});
+}
+
 // The screen pixel (origin bottom left) at the centre of a game element named as for the runner's
 // press action, as JSON [x, y], or the reason it is not on screen as a JSON text.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* busride_locate(const char* target) {
@@ -126,6 +140,9 @@ int main(int argc, char** argv) {
     std::optional<double> exitAfter, maxRunTime;
     app.add_flag("--headless", headless, "no window, no audio device, no GPU; frames of exactly 1/60 s");
     app.add_option("--screen", screen, "screen size in pixels, WxH");
+    std::string safeArea;
+    app.add_option("--safe-area", safeArea,
+                   "strips of the screen the HUD and menus keep out of, in pixels: LEFT,TOP,RIGHT,BOTTOM");
     app.add_option("--prefs", prefs, "the progress store file");
     app.add_option("--ads", ads, "settings of the advertisement networks (JSON)");
     app.add_option("--platform", platform, "desktop or android")
@@ -195,6 +212,28 @@ int main(int argc, char** argv) {
     }
     const int width = static_cast<int>(w), height = static_cast<int>(h);
 
+    br::Engine::Insets insets;
+    if (!safeArea.empty()) {
+        std::vector<std::string> parts{""};
+        for (char c : safeArea) {
+            if (c == ',')
+                parts.emplace_back();
+            else
+                parts.back() += c;
+        }
+        unsigned long long side[4] = {0, 0, 0, 0};
+        bool ok = parts.size() == 4;
+        for (size_t i = 0; ok && i < 4; ++i) ok = whole(parts[i], 5, side[i]);
+        // The insets must leave some of the screen to lay out in.
+        if (!ok || side[0] + side[2] >= w || side[1] + side[3] >= h)
+            return badOption("--safe-area",
+                             "takes LEFT,TOP,RIGHT,BOTTOM in whole pixels that leave part of "
+                             "the screen, e.g. 47,0,47,21 (got " +
+                                 br::echoed(safeArea) + ")");
+        insets = {static_cast<float>(side[0]), static_cast<float>(side[1]), static_cast<float>(side[2]),
+                  static_cast<float>(side[3])};
+    }
+
     unsigned long long seed = 0;
     if (!whole(seedText, 20, seed))
         return badOption("--seed", "takes a whole number from 0 to 18446744073709551615 (got " +
@@ -246,6 +285,7 @@ int main(int argc, char** argv) {
     // With the trace on, diagnostics travel as "log" events; stderr stays for errors.
     cfg.logToStderr = !trace;
     br::Engine engine(cfg);
+    engine.setSafeInsets(insets);
     br::launch::mark("engine made");
     runs::installRecorder(engine);
 #ifdef __EMSCRIPTEN__

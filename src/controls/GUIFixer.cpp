@@ -5,10 +5,15 @@
 #include "platform/Registry.h"
 
 void GUIFixer::GuiTextureSizer(br::ScreenTexture& texture) const {
-    guisizing::sizeToScreen(texture, br::engine().screenWidth(), br::engine().screenHeight());
+    guisizing::sizeToScreen(texture);
 }
 
 void GUIFixer::start() {
+    update();
+}
+
+void GUIFixer::update() {
+    if (!screen_.changed()) return;
     guisizing::layoutPass(MyGUITextures, Texts, FullScreenTex, br::engine().screenWidth(),
                           br::engine().screenHeight());
 }

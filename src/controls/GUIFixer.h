@@ -1,7 +1,9 @@
 #pragma once
-// Fits the listed screen textures and texts to the real screen once, on the scene's first frame.
+// Fits the listed screen textures and texts to the real screen on the scene's first frame, and again
+// whenever the screen turns or changes size.
 #include <vector>
 
+#include "controls/GuiTextureSizing.h"
 #include "platform/Component.h"
 #include "platform/Ui.h"
 
@@ -15,5 +17,9 @@ public:
     static constexpr int GUIPageHeight = static_cast<int>(br::kPageHeight);
 
     void start() override;
+    void update() override;
     void GuiTextureSizer(br::ScreenTexture& texture) const;
+
+private:
+    guisizing::ScreenWatch screen_;
 };

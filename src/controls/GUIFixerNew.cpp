@@ -5,7 +5,7 @@
 #include "platform/Registry.h"
 
 void GUIFixerNew::GuiTextureSizer(br::ScreenTexture& texture) const {
-    guisizing::sizeToScreen(texture, br::engine().screenWidth(), br::engine().screenHeight());
+    guisizing::sizeToScreen(texture);
 }
 
 void GUIFixerNew::start() {
@@ -18,7 +18,13 @@ void GUIFixerNew::start() {
     invoke("GUIFixing", 0.0);
 }
 
+void GUIFixerNew::update() {
+    if (laidOut_ && screen_.changed()) GUIFixing();
+}
+
 void GUIFixerNew::GUIFixing() {
+    laidOut_ = true;
+    screen_.changed();  // this pass is for the screen as it is now
     // The textures collected under GUIObj first, then the lists.
     for (auto& t : GUIObjs)
         if (auto* tex = t.get()) GuiTextureSizer(*tex);

@@ -1,8 +1,10 @@
 #pragma once
 // As GUIFixer, plus every screen texture under one object, and run right after the scene's first
-// frame (a delayed call of 0 s) rather than inside it.
+// frame (a delayed call of 0 s) rather than inside it; laid out again whenever the screen turns or
+// changes size.
 #include <vector>
 
+#include "controls/GuiTextureSizing.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Ui.h"
@@ -19,6 +21,11 @@ public:
     static constexpr int GUIPageHeight = static_cast<int>(br::kPageHeight);
 
     void start() override;
+    void update() override;
     void GUIFixing();
     void GuiTextureSizer(br::ScreenTexture& texture) const;
+
+private:
+    guisizing::ScreenWatch screen_;
+    bool laidOut_ = false;
 };

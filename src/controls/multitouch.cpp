@@ -2,8 +2,10 @@
 
 #include "controls/ControlsActivate.h"
 #include "controls/GuiTextureSizing.h"
+#include "level/JControlledCar.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
+#include "platform/VehicleController.h"
 
 namespace {
 constexpr glm::vec4 kRestTint{0.4f, 0.4f, 0.4f, 0.4f};
@@ -17,11 +19,21 @@ void tint(br::ScreenTexture* t, const glm::vec4& c) {
 }
 }  // namespace
 
+bool multitouch::keyReversing() {
+    const JControlledCar* bus = JControlledCar::mee.get();
+    const auto* vehicle = bus ? bus->getComponent<br::VehicleController>() : nullptr;
+    return vehicle && vehicle->keyReversing();
+}
+
 void multitouch::GuiTextureSizer(br::ScreenTexture& texture) const {
-    guisizing::sizeToScreen(texture, br::engine().screenWidth(), br::engine().screenHeight());
+    guisizing::sizeToScreen(texture);
 }
 
 void multitouch::start() {
+    layOut();
+}
+
+void multitouch::layOut() {
     for (auto* t : {GDrivee.get(), Gbrake.get(), GReverse.get()})
         if (t) GuiTextureSizer(*t);
 }
@@ -30,6 +42,9 @@ void multitouch::update() {
     br::ScreenTexture* drive = GDrivee.get();
     br::ScreenTexture* brake = Gbrake.get();
     br::ScreenTexture* reverse = GReverse.get();
+    // Every frame: the pedals follow a turned screen and the left-handed mirror at once, and a
+    // touch is tested against where they are drawn now.
+    layOut();
 
     show(reverse, ReverseUp);
     Is_Reverse = false;
@@ -62,9 +77,22 @@ void multitouch::update() {
     }
     if (in.key(br::Key::Up)) accelG = true;
     if (in.key(br::Key::Down)) {
-        show(reverse, ReverseDown);
         accelG = true;
         Is_Reverse = true;
+    }
+    // The keys light the pedal they work: Up the accelerator; Down the brake while the bus still
+    // rolls forward, and the reverse pedal once it stood and backs.
+    if (in.key(br::Key::Up) || in.key(br::Key::W)) {
+        show(drive, AccelDown);
+        tint(drive, kPressedTint);
+    }
+    if (in.key(br::Key::Down) || in.key(br::Key::S)) {
+        if (keyReversing()) {
+            show(brake, ReverseDown);
+        } else {
+            show(reverse, BreakDown);
+            tint(reverse, kPressedTint);
+        }
     }
 }
 

@@ -26,4 +26,9 @@ public:
     void start() override;
     void update() override;
     void GuiTextureSizer(br::ScreenTexture& texture) const;
+
+private:
+    void layOut();
+    // The bus's back key has turned from braking to reversing.
+    static bool keyReversing();
 };

@@ -24,15 +24,8 @@ void steerworking::start() {
 }
 
 void steerworking::applySettings() {
-    const int W = br::engine().screenWidth();
-    const float H = static_cast<float>(br::engine().screenHeight());
     settings = controlsettings::read(br::engine().prefs());
-    const float side = static_cast<float>(W) / 4.5f;
-    wheelPosition = {static_cast<float>(W / 30), H / 1.7f, side, side};
-    // Left-handed: the wheel's area mirrored to the right edge.
-    if (settings.pedalsLeft) wheelPosition.x = static_cast<float>(W) - wheelPosition.x - side;
-    wheelCenter = {wheelPosition.x + wheelPosition.width / 2.0f,
-                   H - wheelPosition.y - wheelPosition.height / 2.0f};
+    placeArea();
     const float lock = static_cast<float>(settings.lockDegrees);
     maximumAngle = kMaximumAngle;
     wheelFreeSpeed = kFreeSpeed;
@@ -49,6 +42,23 @@ void steerworking::applySettings() {
         };
 }
 
+void steerworking::placeArea() {
+    const int W = br::engine().screenWidth();
+    const float H = static_cast<float>(br::engine().screenHeight());
+    if (const br::UIElement* picture = wheelPicture.get()) {
+        // The picture already stands where the layout (and the left-handed mirror) put it.
+        const br::Rect r = picture->screenRect();
+        wheelPosition = {r.x, H - r.y - r.height, r.width, r.height};
+    } else {
+        const float side = static_cast<float>(W) / 4.5f;
+        wheelPosition = {static_cast<float>(W / 30), H / 1.7f, side, side};
+        // Left-handed: the wheel's area mirrored to the right edge.
+        if (settings.pedalsLeft) wheelPosition.x = static_cast<float>(W) - wheelPosition.x - side;
+    }
+    wheelCenter = {wheelPosition.x + wheelPosition.width / 2.0f,
+                   H - wheelPosition.y - wheelPosition.height / 2.0f};
+}
+
 bool steerworking::tiltSteering(const br::Input& in) const {
     return settings.steering == controlsettings::Steering::Tilt && in.tiltSensor;
 }
@@ -57,6 +67,7 @@ void steerworking::update() {
     br::Input& in = br::engine().input();
     in.multiTouchEnabled = true;
     const float H = static_cast<float>(br::engine().screenHeight());
+    placeArea();
 
     if (tiltSteering(in)) {
         // The wheel shows the roll's steering; a finger does not turn it.
@@ -112,5 +123,6 @@ void steerworking::update() {
 BR_COMPONENT(steerworking) {
     c.shared("wheelAngle", &steerworking::wheelAngle)
         .field("wheelBeingHeld", &steerworking::wheelBeingHeld)
-        .field("touchId", &steerworking::touchId);
+        .field("touchId", &steerworking::touchId)
+        .field("wheelPicture", &steerworking::wheelPicture);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The touch steering wheel: a square area in the lower left that turns with one finger and springs
-// back to rest when released. Its picture is a separate scene element placed over the area.
+// back to rest when released. Its picture is a separate scene element; when the wheel is given it,
+// the touch area is where the picture is drawn, at every screen shape and after every resize.
 // The control settings set how far it turns for full lock, how fast it returns and which side of
 // the screen it is on; steering by buttons leaves it at rest, and steering by tilt turns it by the
 // device's roll.
@@ -11,6 +12,7 @@
 #include "controls/ControlSettings.h"
 #include "platform/Component.h"
 #include "platform/MathUtil.h"
+#include "platform/Ui.h"
 
 class steerworking : public br::Component {
 public:
@@ -28,7 +30,8 @@ public:
     int touchId = -1;
     glm::vec2 touchPosition{0.0f};
     float wheelTempAngle = 0.0f;
-    controlsettings::Settings settings;  // read from the store at start
+    controlsettings::Settings settings;   // read from the store at start
+    br::Ref<br::UIElement> wheelPicture;  // none: the area is a share of the screen's width
 
     static float GetAngle() { return wheelAngle; }
     // Unsigned angle, 0 to 180 degrees, between straight up and the point seen from the centre.
@@ -40,5 +43,7 @@ public:
     void applySettings();
 
 private:
+    // The touch area and its centre for the screen as it is now.
+    void placeArea();
     bool tiltSteering(const br::Input& in) const;
 };

@@ -227,13 +227,19 @@ void JControlledCar::CallLevelComplete() {
     scenes::loadDirect(scenes::kLevelComplete);
 }
 
+br::Rect JControlledCar::cameraButtonRect(float screenHeight) {
+    // A square in the page's top left corner, drawn at the page scale so that it keeps its shape.
+    const br::Rect page{kCameraButtonMargin, br::kPageHeight - kCameraButtonMargin - kCameraButtonSide,
+                        kCameraButtonSide, kCameraButtonSide};
+    const br::Rect r = br::pageRectOnScreen(page, {0.0f, 1.0f});
+    return {r.x, screenHeight - r.y - r.height, r.width, r.height};  // GUI coordinates
+}
+
 void JControlledCar::onGUI(br::Gui& gui) {
     if (!disableLoadDrag || ispaused) return;
     br::GuiStyle style;
     style.padding = {0, 0, 0, 0};
-    const int W = gui.screenWidth(), H = gui.screenHeight();
-    const br::Rect r{static_cast<float>(W / 160), static_cast<float>(H / 95), static_cast<float>(W / 15),
-                     static_cast<float>(H) / 9.5f};
+    const br::Rect r = cameraButtonRect(static_cast<float>(gui.screenHeight()));
     if (gui.button(r, camsymbol, style) && !ispaused) camview = nextCameraView(camview);
 }
 

@@ -87,6 +87,10 @@ public:
 
     // The camera button's step: 1 -> 3 -> 1, and 4 -> 1.
     static int nextCameraView(int view);
+    // The camera button: a square in the top left corner of the page, page pixels.
+    static constexpr float kCameraButtonMargin = 8.0f, kCameraButtonSide = 100.0f;
+    // Where the camera button is drawn and pressed, in GUI coordinates (origin top left).
+    static br::Rect cameraButtonRect(float screenHeight);
     // Sideways offset that follows the steering: the angle limited to +-130 degrees, over -150.
     static float moveCamPosFor(float steeringDegrees);
 };

@@ -79,6 +79,15 @@ void Engine::setScreenSize(int w, int h) {
     screenHeight_ = std::max(1, h);
 }
 
+Rect Engine::safeArea() const {
+    const float W = static_cast<float>(screenWidth_), H = static_cast<float>(screenHeight_);
+    const Insets& i = safeInsets_;
+    const float left = std::clamp(i.left, 0.0f, W - 1.0f), bottom = std::clamp(i.bottom, 0.0f, H - 1.0f);
+    const float width = std::max(1.0f, W - left - std::max(0.0f, i.right));
+    const float height = std::max(1.0f, H - bottom - std::max(0.0f, i.top));
+    return {left, bottom, std::min(width, W - left), std::min(height, H - bottom)};
+}
+
 void Engine::trace(const std::string& event, const nlohmann::json& fields) {
     if (traceSink) traceSink(event, fields);
 }

@@ -117,6 +117,19 @@ public:
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
     void setScreenSize(int w, int h);
+    // Strips along the edges that a phone's notch, rounded corners or home indicator cover, in
+    // screen pixels; the HUD and the menus are laid out inside what is left.
+    struct Insets {
+        float left = 0, top = 0, right = 0, bottom = 0;
+        bool operator==(const Insets&) const = default;
+    };
+    const Insets& safeInsets() const { return safeInsets_; }
+    void setSafeInsets(const Insets& insets) { safeInsets_ = insets; }
+    // The screen without the insets (origin bottom left); never narrower than one pixel.
+    Rect safeArea() const;
+    // Screen pixels per point (a CSS pixel in the browser): how large a finger is on this screen.
+    float pixelsPerPoint() const { return pixelsPerPoint_; }
+    void setPixelsPerPoint(float p) { pixelsPerPoint_ = p > 0.0f ? p : 1.0f; }
 
     // --- scenes ---
     const std::string& sceneName() const { return sceneName_; }
@@ -310,6 +323,8 @@ private:
     bool timeAdvanced_ = false;
     double timeBefore_ = 0, unscaledBefore_ = 0;
     int screenWidth_, screenHeight_;
+    Insets safeInsets_;
+    float pixelsPerPoint_ = 1.0f;
 
     std::string sceneName_;
     std::string pendingScene_;

@@ -254,6 +254,9 @@ void Runner::perform(const ScriptAction& a) {
                 return scriptError(a, "load: there is no scene " + echoed(a.scene));
             engine_.loadScene(a.scene);
             break;
+        case K::Screen:
+            engine_.setScreenSize(a.screen.x, a.screen.y);
+            break;
         case K::Replay: {
             auto& hook = AutomationHooks::instance().replay;
             std::string why = "replays are not available";

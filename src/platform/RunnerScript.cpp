@@ -57,20 +57,11 @@ struct ActionName {
 
 // Sized by its list, so that a new action is one line.
 const ActionName kActions[] = {
-    {"press", Kind::Press, {}},
-    {"hold", Kind::Hold, {"seconds"}},
-    {"tap", Kind::Tap, {}},
-    {"touch", Kind::Touch, {}},
-    {"drag", Kind::Drag, {}},
-    {"pointer", Kind::Pointer, {}},
-    {"key", Kind::Key, {"down"}},
-    {"autopilot", Kind::Autopilot, {}},
-    {"tilt", Kind::Tilt, {}},
-    {"ads", Kind::Ads, {}},
-    {"prefs", Kind::Prefs, {}},
-    {"load", Kind::Load, {}},
-    {"replay", Kind::Replay, {"bus"}},
-    {"dump", Kind::Dump, {"objects"}},
+    {"press", Kind::Press, {}},   {"hold", Kind::Hold, {"seconds"}},  {"tap", Kind::Tap, {}},
+    {"touch", Kind::Touch, {}},   {"drag", Kind::Drag, {}},           {"pointer", Kind::Pointer, {}},
+    {"key", Kind::Key, {"down"}}, {"autopilot", Kind::Autopilot, {}}, {"tilt", Kind::Tilt, {}},
+    {"ads", Kind::Ads, {}},       {"prefs", Kind::Prefs, {}},         {"load", Kind::Load, {}},
+    {"screen", Kind::Screen, {}}, {"replay", Kind::Replay, {"bus"}},  {"dump", Kind::Dump, {"objects"}},
     {"exit", Kind::Exit, {}},
 };
 
@@ -311,6 +302,16 @@ ScriptAction parseLine(const std::string& text, int line) {
         case Kind::Load:
             a.scene = nonEmptyString(v, name);
             break;
+        case Kind::Screen: {
+            // The same bounds as --screen: a phone turned, a window dragged to a new size.
+            const auto side = [](const Json& c) {
+                return c.is_number_integer() && c.get<long long>() >= 16 && c.get<long long>() <= 16384;
+            };
+            if (!v.is_array() || v.size() != 2 || !side(v[0]) || !side(v[1]))
+                fail("\"screen\" must be [WIDTH, HEIGHT] in whole pixels from 16 to 16384");
+            a.screen = {v[0].get<int>(), v[1].get<int>()};
+            break;
+        }
         case Kind::Replay:
             a.level = nonNegativeInt(v, name);
             if (a.level < 1 || a.level > 20) fail("\"replay\" must be a level from 1 to 20");

@@ -32,6 +32,7 @@ struct ScriptAction {
         Ads,
         Prefs,
         Load,
+        Screen,
         Replay,
         Dump,
         Exit
@@ -52,6 +53,7 @@ struct ScriptAction {
     std::vector<std::pair<std::string, bool>> ads;  // network (A, B, C, video) -> ready, in file order
     std::vector<std::pair<std::string, std::variant<int32_t, std::string>>> prefs;  // in file order
     std::string scene;                                                              // load
+    glm::ivec2 screen{0};                                                           // screen: new size
     int level = 0;                                                                  // replay
     std::string bus;                   // replay (optional: the chosen bus)
     std::string path;                  // dump

@@ -30,18 +30,32 @@ float ScreenTexture::depth() const {
     return transform().position().z;
 }
 
+float pageScale() {
+    const Rect safe = engine().safeArea();
+    return std::min(safe.width / kPageWidth, safe.height / kPageHeight);
+}
+
+Rect pageRectOnScreen(const Rect& pageRect, glm::vec2 anchor) {
+    const Rect safe = engine().safeArea();
+    const float s = pageScale();
+    return {safe.x + anchor.x * safe.width + (pageRect.x - anchor.x * kPageWidth) * s,
+            safe.y + anchor.y * safe.height + (pageRect.y - anchor.y * kPageHeight) * s, pageRect.width * s,
+            pageRect.height * s};
+}
+
+float pointsOnScreen(float pagePixels) {
+    return pagePixels * pageScale() / engine().pixelsPerPoint();
+}
+
 Rect UIElement::screenRect() const {
-    const float W = static_cast<float>(engine().screenWidth());
-    const float H = static_cast<float>(engine().screenHeight());
-    if (coversScreen) return {0.0f, 0.0f, W, H};
-    const float s = std::min(W / kPageWidth, H / kPageHeight);
+    if (coversScreen)
+        return {0.0f, 0.0f, static_cast<float>(engine().screenWidth()),
+                static_cast<float>(engine().screenHeight())};
     const Transform& t = transform();
     const glm::vec3 p = t.position();
     const glm::vec3 scale = t.lossyScale();
-    const glm::vec2 centre{anchor.x * W + (p.x - anchor.x * kPageWidth) * s,
-                           anchor.y * H + (p.y - anchor.y * kPageHeight) * s};
-    const glm::vec2 sz{std::abs(size.x * scale.x) * s, std::abs(size.y * scale.y) * s};
-    return {centre.x - sz.x * 0.5f, centre.y - sz.y * 0.5f, sz.x, sz.y};
+    const glm::vec2 sz{std::abs(size.x * scale.x), std::abs(size.y * scale.y)};
+    return pageRectOnScreen({p.x - sz.x * 0.5f, p.y - sz.y * 0.5f, sz.x, sz.y}, anchor);
 }
 
 int UIElement::drawLayer() const {
@@ -86,9 +100,7 @@ std::vector<UIElement*> uiElementsInDrawOrder(const Engine& engine, int lowest, 
 float UIText::screenFontSize() const {
     // Page pixels scale with the page, unless a layout component already sized it for this screen.
     if (fontSizeInScreenPixels) return static_cast<float>(fontSize);
-    const float W = static_cast<float>(engine().screenWidth());
-    const float H = static_cast<float>(engine().screenHeight());
-    return static_cast<float>(fontSize) * std::min(W / kPageWidth, H / kPageHeight);
+    return static_cast<float>(fontSize) * pageScale();
 }
 
 Rect UIText::layoutRect() const {

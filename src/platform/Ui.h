@@ -37,6 +37,18 @@ constexpr float kPageHeight = 800.0f;
 constexpr int kHudLayer = 0;
 // Screen textures are drawn under every UI element.
 constexpr int kScreenTextureLayer = INT_MIN;
+class Engine;
+// The one factor the design page is drawn at on the current screen: the page fitted into the safe
+// area, so that every picture keeps its shape.
+float pageScale();
+// A rectangle of the design page (lower left corner and size, page pixels) placed on the screen:
+// scaled by pageScale() about `anchor`, a point given in fractions of the safe area, so that what
+// is anchored in a corner stays in that corner, clear of the insets, on any screen shape.
+Rect pageRectOnScreen(const Rect& pageRect, glm::vec2 anchor);
+// The least a finger can press well, in points (the 44 pt / 48 dp of the phone guidelines).
+constexpr float kMinTouchPoints = 44.0f;
+// How large something `pagePixels` long on the design page is on this screen, in points.
+float pointsOnScreen(float pagePixels);
 
 class ScreenTexture : public Component {
 public:

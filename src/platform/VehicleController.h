@@ -62,6 +62,8 @@ public:
     float brake() const { return brake_; }        // 0 .. 1
     float steer() const { return steer_; }        // -1 left .. 1 right
     bool reversing() const { return reverse_; }
+    // The back key (or trigger) has gone over from braking to reversing: the bus stood while it was held.
+    bool keyReversing() const { return keyReverse_; }
     // Signed speed along the bus's forward direction.
     float speedKmh() const;
 

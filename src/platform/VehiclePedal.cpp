@@ -56,7 +56,12 @@ void VehiclePedal::update() {
     if (in.pointerHeld(0) && hitBy(in.mousePosition)) now = true;
     if (now && !held_ && !steers() && VehicleController::inputAllowed() && VehicleController::onPedalPressed)
         VehicleController::onPedalPressed();
-    if (now != held_) show(now);
+    // The keys steer by themselves; the button only shows what they do.
+    const bool keyed = role == "left"    ? in.key(Key::Left) || in.key(Key::A)
+                       : role == "right" ? in.key(Key::Right) || in.key(Key::D)
+                                         : false;
+    if ((now || keyed) != shown_) show(now || keyed);
+    shown_ = now || keyed;
     held_ = now;
     heldFrame_ = engine().frameCount();
 }

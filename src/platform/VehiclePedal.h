@@ -2,7 +2,8 @@
 // An on-screen pedal of the bus: "gas", "brake" or "reverse", or a steering button: "left" or
 // "right" (steers as the keys do while held). It sits on a UI element (an image or button rect) or
 // a screen texture, and is held while any finger, or the pointer, is on it. Pressing a pedal (not
-// a steering button) calls VehicleController::onPedalPressed first.
+// a steering button) calls VehicleController::onPedalPressed first. A steering button also lights
+// while its arrow key steers.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ private:
     bool hitBy(glm::vec2 screenPoint) const;
     void show(bool down);
     bool held_ = false;
+    bool shown_ = false;      // showing its pressed picture
     uint64_t heldFrame_ = 0;  // the frame that last saw it held
     static inline std::vector<Ref<VehiclePedal>> all_;
 };

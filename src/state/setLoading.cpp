@@ -3,10 +3,13 @@
 #include "platform/Engine.h"
 
 void setLoading::start() {
-    if (auto* t = Load.use("setLoading.Load")) {
-        t->pixelInset = {0, 0, static_cast<float>(br::engine().screenWidth()),
-                         static_cast<float>(br::engine().screenHeight())};
-    }
+    if (Load.use("setLoading.Load")) update();
+}
+
+void setLoading::update() {
+    br::ScreenTexture* t = Load.get();
+    if (t && screen_.changed())
+        guisizing::coverScreen(*t, br::engine().screenWidth(), br::engine().screenHeight());
 }
 
 BR_COMPONENT(setLoading) {

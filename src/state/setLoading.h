@@ -1,5 +1,7 @@
 #pragma once
-// The loading picture: stretched over the whole screen on its first frame.
+// The loading picture: laid over the whole screen at its own shape, again whenever the screen
+// turns or changes size.
+#include "controls/GuiTextureSizing.h"
 #include "platform/Component.h"
 #include "platform/Ui.h"
 
@@ -7,4 +9,8 @@ class setLoading : public br::Component {
 public:
     br::Ref<br::ScreenTexture> Load;
     void start() override;
+    void update() override;
+
+private:
+    guisizing::ScreenWatch screen_;
 };

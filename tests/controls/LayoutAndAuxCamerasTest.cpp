@@ -40,30 +40,57 @@ json fixerScene(const char* type) {
 
 TEST_F(LevelTest, LayoutFitsTexturesAndTextsToTheScreen) {
     assets.write("resources/textures_test.json", R"({"Sq": {"size": [100, 100]}})");
+    // The square sits at 0.3, 0.4 of the design page, near its lower left corner: it stays there
+    // at the page's one scale, so it keeps its shape on every screen.
+    // (The inset places it; the anchor stays at its screen fraction.)
+    const auto expectPlaced = [this](const br::ScreenTexture& t, glm::vec2 pagePoint, float s,
+                                     const std::string& where) {
+        const glm::vec2 anchor{t.transform().position().x * float(engine->screenWidth()),
+                               t.transform().position().y * float(engine->screenHeight())};
+        const br::Rect& r = t.pixelInset;
+        EXPECT_NEAR(r.x, pagePoint.x * s - anchor.x, 0.01f) << where;
+        EXPECT_NEAR(r.y, pagePoint.y * s - anchor.y, 0.01f) << where;
+        EXPECT_NEAR(r.width, 100 * s, 0.01f) << where;
+        EXPECT_NEAR(r.height, 100 * s, 0.01f) << where;
+    };
     const struct {
         int w, h;
         float iw, ih;
         int font;
     } cases[] = {{1280, 800, 100, 100, 36},
                  {2560, 1600, 200, 200, 73},
-                 {1024, 768, 80, 96, 29},
-                 {800, 480, 62.5f, 60, 22}};
+                 {1024, 768, 80, 80, 29},  // the page's one scale: a square stays square
+                 {800, 480, 60, 60, 22},
+                 {800, 1280, 62.5f, 62.5f, 22}};
     for (const char* type : {"GUIFixer", "GUIFixerNew"}) {
         for (auto c : cases) {
             startWith(fixerScene(type), c.w, c.h);
             run(1);
-            const char* sized = std::string(type) == "GUIFixer" ? "Square" : "Inner";
-            EXPECT_EQ(find(sized)->getComponent<br::ScreenTexture>()->pixelInset,
-                      (br::Rect{0, 0, c.iw, c.ih}))
-                << type << " " << c.w;
+            const bool fixer = std::string(type) == "GUIFixer";
+            expectPlaced(*find(fixer ? "Square" : "Inner")->getComponent<br::ScreenTexture>(),
+                         fixer ? glm::vec2(384, 320) : glm::vec2(0, 0), c.iw / 100,
+                         std::string(type) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
             EXPECT_EQ(find("Label")->getComponent<br::UIText>()->fontSize, c.font) << type << " " << c.w;
             // W div 35 is drawn as it is, not scaled with the page again.
             EXPECT_EQ(find("Label")->getComponent<br::UIText>()->screenFontSize(), float(c.font))
                 << type << " " << c.w;
+            // A full-screen picture keeps its shape: it covers a wider screen (cut evenly at the
+            // top and bottom) and spans a narrower one from its bottom edge.
             auto* full = find("Backdrop")->getComponent<br::ScreenTexture>();
-            EXPECT_EQ(full->pixelInset, (br::Rect{0, 0, float(c.w), float(c.h)}));
+            const float side = float(c.w);
+            EXPECT_EQ(full->pixelInset,
+                      (br::Rect{0, c.w >= c.h ? (float(c.h) - side) / 2 : 0.0f, side, side}))
+                << type << " " << c.w;
             EXPECT_EQ(find("Backdrop")->transform().position(), glm::vec3(0, 0, 3));
         }
+        // A screen turned later is laid out again.
+        engine->setScreenSize(800, 1280);
+        run(1);
+        const bool fixer = std::string(type) == "GUIFixer";
+        expectPlaced(*find(fixer ? "Square" : "Inner")->getComponent<br::ScreenTexture>(),
+                     fixer ? glm::vec2(384, 320) : glm::vec2(0, 0), 0.625f, std::string(type) + " turned");
+        EXPECT_EQ(find("Backdrop")->getComponent<br::ScreenTexture>()->pixelInset, (br::Rect{0, 0, 800, 800}))
+            << type;
     }
 }
 

@@ -97,11 +97,17 @@ TEST_F(PedalTest, KeysAfterTheFingers) {
     touches({reverse});
     EXPECT_TRUE(multitouch::accelG);
     EXPECT_TRUE(multitouch::deAccelG);
+    // The key lights the accelerator it presses.
+    EXPECT_EQ(tex("Gas")->texture->name, "Down");
+    EXPECT_EQ(tex("Gas")->color, glm::vec4(0.2f));
     engine->input().keyHeld[static_cast<size_t>(br::Key::Up)] = false;
     engine->input().keyHeld[static_cast<size_t>(br::Key::Down)] = true;
     touches({});
     EXPECT_TRUE(multitouch::accelG && multitouch::Is_Reverse);
-    EXPECT_EQ(tex("Rev")->texture->name, "RDown");
+    // With no bus backing, Down brakes: the brake lights, not a reverse picture in its place.
+    EXPECT_EQ(tex("Rev")->texture->name, "BDown");
+    EXPECT_EQ(tex("Brake")->texture->name, "BUp");
+    EXPECT_EQ(tex("Gas")->texture->name, "Up");
 }
 
 class WheelTest : public LevelTest {

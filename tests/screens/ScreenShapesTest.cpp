@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/TurnPhoneNotice.h"
 #include "level/JControlledCar.h"
 #include "platform/Gui.h"
 #include "platform/Ui.h"
@@ -283,5 +284,114 @@ TEST(ScreenShapesTest, TextsKeepTheirLayoutBoxWhileTheirPanelGrows) {
                 EXPECT_NEAR(boxes[k].width, last[k].width, 0.5f) << texts[k]->gameObject().name;
                 EXPECT_NEAR(boxes[k].height, last[k].height, 0.5f) << texts[k]->gameObject().name;
             }
+    }
+}
+
+namespace {
+
+// Whether the GUI pass of the last frame said to turn the phone.
+bool toldToTurn(br::Engine& e) {
+    for (const br::GuiCommand& c : e.gui().commands())
+        if (c.kind == br::GuiCommand::Kind::Label && c.text == TurnPhoneNotice::kText) return true;
+    return false;
+}
+
+// Level 2's driving screen, then its pause page, each checked by `check`.
+template <class F>
+void drivingScreenAndPausePage(br::Engine& e, F check) {
+    e.prefs().setInt("CurrentLevel", 2);
+    open(e, "MainLevel");
+    run(e, 1.0);
+    check("level HUD");
+    e.findComponent<pausemenu>()->OnButtonClick("Pause");
+    run(e, 1.0);
+    check("pause page");
+}
+
+}  // namespace
+
+TEST(ScreenShapesTest, EveryControlIsAFingertipWideOrThePhoneIsToldToTurn) {
+    if (!haveLevel()) GTEST_SKIP() << "no level scene";
+    // At one pixel per point, as a phone's browser at its own size; the browser's 390 x 844
+    // upright cannot fit the driving controls at 44 points.
+    const struct {
+        Shape shape;
+        bool turn;
+    } cases[] = {{{2340, 1080}, false}, {{1280, 800}, false}, {{800, 1280}, false}, {{640, 360}, false},
+                 {{844, 390}, false},   {{390, 844}, true},   {{360, 640}, true}};
+    for (const auto& c : cases) {
+        auto e = sized(c.shape);
+        const std::string at = std::to_string(c.shape.w) + "x" + std::to_string(c.shape.h);
+        drivingScreenAndPausePage(*e, [&](const std::string& screen) {
+            EXPECT_EQ(toldToTurn(*e), c.turn) << screen << " at " << at;
+            if (c.turn) return;
+            for (const Pressable& p : pressables(*e))
+                EXPECT_GE(std::min(p.rect.width, p.rect.height), br::kMinTouchPoints - 0.01f)
+                    << screen << " at " << at << ": " << p.name << " is smaller than a fingertip";
+        });
+    }
+    // On a screen of three pixels per point the same holds in points.
+    auto e = sized({1170, 2532});
+    e->setPixelsPerPoint(3.0f);
+    drivingScreenAndPausePage(*e, [&](const std::string& screen) { EXPECT_TRUE(toldToTurn(*e)) << screen; });
+}
+
+TEST(ScreenShapesTest, AMenuTooSmallToPressUprightSaysToTurnThePhone) {
+    // Whatever a menu's layout: upright, the note shows exactly when something to press is drawn
+    // under 44 points; held sideways it never does.
+    for (const Shape& s : {Shape{390, 844}, Shape{800, 1280}, Shape{844, 390}, Shape{640, 360}}) {
+        for (const char* scene : {"Menu", "BusSelection", "LevelSelection"}) {
+            auto e = sized(s);
+            open(*e, scene);
+            run(*e, 3.0);
+            const float W = static_cast<float>(e->screenWidth());
+            bool small = false;
+            for (const Pressable& p : pressables(*e))
+                if (p.object && !onAnotherPage(*e, p, W))
+                    small = small || std::min(p.rect.width, p.rect.height) < br::kMinTouchPoints;
+            EXPECT_EQ(toldToTurn(*e), s.h > s.w && small)
+                << scene << " at " << s.w << "x" << s.h << (small ? ": something is under 44 points" : "");
+        }
+    }
+}
+
+TEST(ScreenShapesTest, TheHudItsPagesAndTheMenusKeepOutOfTheSafeArea) {
+    if (!haveLevel()) GTEST_SKIP() << "no level scene";
+    // A phone's notch and home indicator, landscape and upright, at 1 and 3 pixels per point.
+    const struct {
+        Shape shape;
+        br::Engine::Insets insets;
+    } cases[] = {{{844, 390}, {47, 0, 47, 21}},
+                 {{2532, 1170}, {141, 0, 141, 63}},
+                 {{1170, 2532}, {0, 141, 0, 102}},
+                 {{2340, 1080}, {0, 0, 120, 40}}};
+    for (const auto& c : cases) {
+        const std::string at = std::to_string(c.shape.w) + "x" + std::to_string(c.shape.h);
+        const auto expectInside = [&](br::Engine& e, const std::string& screen) {
+            const br::Rect safe = e.safeArea();
+            for (const Pressable& p : pressables(e)) {
+                if (onAnotherPage(e, p, static_cast<float>(e.screenWidth()))) continue;
+                const br::Rect& r = p.rect;
+                EXPECT_TRUE(r.x >= safe.x - 0.5f && r.y >= safe.y - 0.5f &&
+                            r.x + r.width <= safe.x + safe.width + 0.5f &&
+                            r.y + r.height <= safe.y + safe.height + 0.5f)
+                    << screen << " at " << at << ": " << p.name << " reaches into the safe-area insets";
+            }
+        };
+        {
+            auto e = sized(c.shape);
+            e->setSafeInsets(c.insets);
+            drivingScreenAndPausePage(*e, [&](const std::string& screen) {
+                expectInside(*e, screen);
+                expectLaidOut(*e, screen + " with insets");
+            });
+        }
+        for (const char* scene : {"Menu", "BusSelection", "LevelSelection", "levelcomplete"}) {
+            auto e = sized(c.shape);
+            e->setSafeInsets(c.insets);
+            open(*e, scene);
+            run(*e, 3.0);
+            expectInside(*e, scene);
+        }
     }
 }

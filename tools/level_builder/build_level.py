@@ -157,6 +157,7 @@ def main_scene(descs, tex, reg, parts):
     ]
     objects.append(scene.obj("PauseMenu", comps=[scene.comp(
         "pausemenu", Pausemenu="/Pause", ResumeMenuParent="/PausePanel")]))
+    objects.append(hud.turn_phone())
     env = {"sunDirection": [-0.45, -0.8, 0.35], "sunColor": "#FFF4E0", "sunIntensity": 1.05,
            "ambient": "#9FB4C8", "groundAmbient": "#6C7A5A", "skyTop": "#5B9BD5", "skyHorizon": "#DCEBF5",
            "fogDensity": 0.0, "fogStart": 160, "fogEnd": 560, "shadows": True, "shadowDistance": 120}

@@ -9,6 +9,9 @@ PANEL = "#1F2A3AD9"
 PAUSE_MENU = "/PauseMenu"  # the object that carries the pause menu component
 CONTROLS_PAGE = "/ControlSettings"  # the control settings page, opened over the pause page
 BUTTON = "#F2B33D"
+# The smallest side of a touch target, page pixels: 44 screen points even on a 640 x 360 screen,
+# where the page is drawn at 0.45.
+TARGET = 100
 INK = "#2B2B2B"
 
 
@@ -100,10 +103,10 @@ def controls(tex):
         obj("SteeringWheel", pos=(184.22, 187.19, 0),
             comps=[comp("UIImage", texture=tex["SteeringWheel"], size=[284, 284], anchor=[0, 0]),
                comp("WheelPicture", touchWheel="/Controller Buttons")]),
-        # Anchored on the gas pedal's top centre: the pedal's picture stretches with the screen's
-        # height, the button keeps its shape, and the gap between them stays on every screen shape.
+        # Held to the lower right corner as the pedals are, so it stays above the gas pedal at
+        # every screen shape.
         button("Handbrake", (gas_x + gw / 2, y + gh + 30 + max(hh, 110) / 2), (max(hw, 110), max(hh, 110)),
-               "Handbrakebtn.Brakedown", texture=tex["Handbrake"], anchor=((gas_x + gw / 2) / W, (y + gh) / H),
+               "Handbrakebtn.Brakedown", texture=tex["Handbrake"], anchor=(1, 0),
                color="#FFFFFF", target="/Controller Buttons"),
         speedometer(tex),
         next_stop(tex),
@@ -121,7 +124,8 @@ def controls(tex):
              AccelUp=tex["AccelUp"], AccelDown=tex["AccelDown"],
              ReverseUp=tex["BreakUp"], BreakDown=tex["BreakDown"], ReverseDown=tex["ReverseDown"],
              BreakUp=tex["ReverseUp"]),
-        comp("steerworking"),
+        # The wheel's touch area is where its picture is drawn.
+        comp("steerworking", wheelPicture=base + "SteeringWheel"),
         comp("Handbrakebtn"),
     ]
     return obj("Controller Buttons", comps=comps, children=[bus_controls])
@@ -140,9 +144,9 @@ def steer_buttons():
     ])
 
 
-# Anchored on the right edge of the camera button, which the game sizes as a share of the
-# screen's width (W / 160 + W / 15), so the two never run into each other on a wide screen.
-HEALTH_ANCHOR = [1 / 160 + 1 / 15, 1]
+# In the top left corner beside the camera button (8 + 100 page pixels, drawn at the page scale
+# from the same corner), so the two keep their gap on every screen shape.
+HEALTH_ANCHOR = [0, 1]
 HEALTH_X, HEALTH_TOP = 120, 14  # page pixels: left edge from the anchor, gap below the top
 
 
@@ -214,6 +218,11 @@ def clock():
     ])
 
 
+def turn_phone():
+    """Says to turn the phone where upright the controls would be smaller than a fingertip."""
+    return obj("TurnPhone", comps=[comp("TurnPhoneNotice")])
+
+
 def pause(tex):
     return obj("Pause", children=[
         button("Pause", (1280 - 64, 800 - 64), (104, 104), "pausemenu.OnButtonClick:Pause", texture=tex["PauseIcon"],
@@ -224,7 +233,7 @@ def pause(tex):
 def menu_buttons(prefix, names, y0, icons, tex):
     out = []
     for i, n in enumerate(names):
-        out.append(button(n, (640, y0 - i * 112), (380, 96), "pausemenu.OnButtonClick:" + n, label=n.upper(),
+        out.append(button(n, (640, y0 - i * 112), (380, TARGET), "pausemenu.OnButtonClick:" + n, label=n.upper(),
                           icon=icons.get(n), target=PAUSE_MENU))
     return out
 
@@ -234,11 +243,11 @@ def resume_panel(tex):
     # The sound switch of the main menu, on the board's top corner: the same component and the
     # same progress key, so either screen shows and sets what the other did.
     sound = obj("Sound", pos=(852, 644, 0),
-                comps=[comp("UIButton", size=[96, 96], texture="MenuSoundOn", color="#FFFFFF",
+                comps=[comp("UIButton", size=[TARGET, TARGET], texture="MenuSoundOn", color="#FFFFFF",
                             onClick={"target": "/PausePanel", "handler": "SoundOnOffCanvas.Musicon"})])
     # The control settings, on the other top corner.
     controls_button = obj("ControlsButton", pos=(428, 644, 0),
-                          comps=[comp("UIButton", size=[96, 96], texture="PauseControls", color="#FFFFFF",
+                          comps=[comp("UIButton", size=[TARGET, TARGET], texture="PauseControls", color="#FFFFFF",
                                       onClick={"target": CONTROLS_PAGE, "handler": "ControlsPage.Open"})])
     return modal(obj("PausePanel", active=False,
                      comps=[comp("SoundOnOffCanvas", Soundon="/PausePanel/Sound", onTexture="MenuSoundOn",
@@ -291,7 +300,7 @@ def fuel_reminder(path):
         text("ReminderTitle", (640, 530), "LOW FUEL", (640, 80), 56, color="#F2C94C"),
         text("ReminderText", (640, 455), "Fill up at the station ahead,", (640, 50), 32, bold=False),
         text("ReminderText2", (640, 410), "or the bus stops at the barrier.", (640, 50), 32, bold=False),
-        button("ReminderOk", (640, 320), (280, 96), "petrolhelp.Helpbtn", label="OK", target=path),
+        button("ReminderOk", (640, 320), (280, TARGET), "petrolhelp.Helpbtn", label="OK", target=path),
     ])
 
 

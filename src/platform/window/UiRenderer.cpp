@@ -113,8 +113,8 @@ bool screenTexturesCoverScreen(const Engine& engine, GpuTextureCache& textures) 
 
 void drawUiElements(const Engine& engine, SpriteBatch& batch, GpuTextureCache& textures, TextDrawer& text,
                     int lowest, int highest) {
-    const float W = static_cast<float>(engine.screenWidth()), H = static_cast<float>(engine.screenHeight());
-    const float s = std::min(W / kPageWidth, H / kPageHeight);
+    const float H = static_cast<float>(engine.screenHeight());
+    const float s = pageScale();
     for (UIElement* e : uiElementsInDrawOrder(engine, lowest, highest)) {
         if (auto* img = dynamic_cast<UIImage*>(e)) {
             const Rect r = flipToTopLeft(img->screenRect(), H);

@@ -223,6 +223,8 @@ private:
         window_.drawableSize(w_, h_);
         engine_.setScreenSize(w_, h_);
         input_.setScreen(w_, h_, window_.pixelScale());
+        // A point is a unit of the window's own size: how large a finger is on a dense screen.
+        engine_.setPixelsPerPoint(window_.pixelScale());
     }
 
     Engine& engine_;
