@@ -131,7 +131,10 @@ def main_scene(descs, tex, reg, parts):
         ]),
         scene.obj("Sound_LevalFail", comps=[scene.comp("AudioSource", clip="level_fail")]),
         scene.obj("StationSound", comps=[scene.comp("AudioSource", clip="station_chime")]),
-        scene.obj("ButtonSound", comps=[scene.comp("AudioSource", clip="click")]),
+        scene.obj("ButtonSound", comps=[scene.comp("AudioSource", clip="click", volume=0.6, ignorePause=True)]),
+        # Every UI button of the level clicks, the pause page's too (it plays while the game stands still).
+        scene.obj("UiClick", comps=[scene.comp("AudioSource", clip="click", volume=0.6, ignorePause=True),
+                                    scene.comp("UIClickSound")]),
         scene.obj("SoundController", comps=[scene.comp(
             "SoundController", Sound_LF="/SoundController/Sound_LF", Sound_BusAcel="/SoundController/Sound_BusAcel",
             Sound_BusIdle="/SoundController/Sound_BusIdle", Sound_PlayArea="/SoundController/Sound_PlayArea",
