@@ -336,7 +336,7 @@ class Builder:
             comp("petrolfill", failcollider=base + "/EmptyTankBarrier", petrolfullhelp=base + "/PetrolFilling",
                  Statustext=base + "/PetrolFilling/Statustext", pumpSound=base + "/FuelStation/PumpSound")],
             children=[obj("PumpSound", pos=(3.0, 1.0, 0), comps=[
-                comp("AudioSource", clip="fuel_pump", volume=0.8, spatial=True, minDistance=8, maxDistance=60)])]))
+                comp("AudioSource", clip="fuel_pump", volume=1.0, spatial=True, minDistance=14, maxDistance=70)])]))
         # Canopy 12 x 8 over the kerb lane and the forecourt, two pump islands, a price sign.
         cp, h = self.pose(s, KERB + 0.6, 0)
         canopy = [part(box([8, 0.5, 12]), (0, 5.6, 0), color="#F2F2F2"),
