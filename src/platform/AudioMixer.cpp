@@ -14,31 +14,30 @@ constexpr float kReleaseSeconds = 0.2f;
 constexpr float kPanWidth = 0.75f;
 }  // namespace
 
+// A stopped voice has no id: it only fades out over the next block.
 AudioMixer::Voice* AudioMixer::find(const void* voice) {
     for (Voice& v : voices_)
-        if (v.id == voice) return &v;
+        if (v.id == voice && voice) return &v;
     return nullptr;
 }
 
 const AudioMixer::Voice* AudioMixer::find(const void* voice) const {
     for (const Voice& v : voices_)
-        if (v.id == voice) return &v;
+        if (v.id == voice && voice) return &v;
     return nullptr;
 }
 
 void AudioMixer::play(const void* voice, const PcmClip* clip, const VoiceSettings& s) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Voice* v = find(voice);
-    if (!v) {
-        voices_.push_back({});
-        v = &voices_.back();
+    Voice fresh;
+    if (Voice* old = find(voice)) {
+        fresh.where = old->where;
+        old->id = nullptr;  // the old sound fades while the new one starts
     }
-    const glm::vec3 where = v->where;
-    *v = Voice{};
-    v->id = voice;
-    v->clip = clip;
-    v->s = s;
-    v->where = where;
+    fresh.id = voice;
+    fresh.clip = clip;
+    fresh.s = s;
+    voices_.push_back(fresh);
 }
 
 void AudioMixer::setClip(const void* voice, const PcmClip* clip) {
@@ -48,7 +47,8 @@ void AudioMixer::setClip(const void* voice, const PcmClip* clip) {
 
 void AudioMixer::stop(const void* voice) {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::erase_if(voices_, [voice](const Voice& v) { return v.id == voice; });
+    // Cut off at once, a voice would click: it fades over the next few milliseconds instead.
+    if (Voice* v = find(voice)) v->id = nullptr;
 }
 
 void AudioMixer::stopAll() {
@@ -137,12 +137,17 @@ void AudioMixer::mix(float* out, int frames) {
     const float invFrames = 1.0f / static_cast<float>(frames);
     for (auto it = voices_.begin(); it != voices_.end();) {
         Voice& v = *it;
-        if ((paused_ && !v.s.ignorePause) || !v.clip || v.clip->samples.empty()) {
+        const bool held = paused_ && !v.s.ignorePause;
+        if (!v.id && (held || !v.clip || v.clip->samples.empty() || v.fresh)) {
+            it = voices_.erase(it);  // stopped before it was heard: nothing to fade
+            continue;
+        }
+        if (held || !v.clip || v.clip->samples.empty()) {
             ++it;
             continue;
         }
         float tl = 0, tr = 0;
-        targetGains(v, tl, tr);
+        if (v.id) targetGains(v, tl, tr);
         if (v.fresh) {
             v.gainL = tl;
             v.gainR = tr;
@@ -176,7 +181,7 @@ void AudioMixer::mix(float* out, int frames) {
         v.pos = p;
         v.gainL = tl;
         v.gainR = tr;
-        if (ended)
+        if (ended || !v.id)
             it = voices_.erase(it);
         else
             ++it;

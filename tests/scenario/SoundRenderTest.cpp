@@ -158,6 +158,91 @@ std::vector<std::pair<double, double>> speeds(const brtest::TestAssets& dir, int
     return out;
 }
 
+double rmsDb(const Wav& w) {
+    double sum = 0;
+    for (size_t i = 0; i < w.left.size(); ++i) sum += (w.left[i] * w.left[i] + w.right[i] * w.right[i]) / 2;
+    return 10 * std::log10(sum / static_cast<double>(std::max<size_t>(1, w.left.size())) + 1e-20);
+}
+
+TEST(SoundRender, TheMenusClickKnockAndPlayTheirMusicBelowTheGame) {
+    static brtest::TestAssets dir;
+    // The career button, then two locked tiles of the level grid in a fresh store.
+    const Render r = render(dir, "menus", R"({"at": 2.0, "press": "menubtns.Carrermode"}
+{"at": 5.0, "press": "Levelbtns.Level2"}
+{"at": 6.0, "press": "Levelbtns.Level3"}
+)",
+                            7);
+    ASSERT_EQ(r.result.status, 0) << r.result.err;
+    const struct {
+        const char* object;
+        const char* clip;
+    } events[] = {
+        {"UiClick", "click"}, {"Level2", "locked"}, {"Level3", "locked"}, {"MenuMusic", "music_menu"}};
+    for (const auto& ev : events) {
+        const std::vector<double> at = played(r, ev.object);
+        ASSERT_FALSE(at.empty()) << ev.object << " never played";
+        const Found f = findClip(r.wav, clip(ev.clip), at.front(), 0.3);
+        std::printf("%-10s at %6.3f s: heard at %6.3f s (%+4.0f ms), match %.2f\n", ev.object, at.front(),
+                    f.at, (f.at - at.front()) * 1000, f.score);
+        EXPECT_NEAR(f.at, at.front(), 0.1) << ev.object;
+        EXPECT_GT(f.score, 0.3) << ev.object;
+    }
+    EXPECT_EQ(played(r, "UiClick").size(), 1u) << "a locked tile knocks instead of clicking";
+    // The music of the level grid, between the clicks: well below the drive's loudness.
+    const double music = integratedLufs(slice(r.wav, 3.5, 4.9));
+    std::printf("menu music: %.1f LUFS\n", music);
+    EXPECT_LT(music, -20.0);
+    EXPECT_GT(music, -30.0) << "and still heard";
+}
+
+// Level 3 driven by the built-in driver, with or without the UI pause menu for three seconds.
+Render pauseRun(const brtest::TestAssets& dir, bool pause) {
+    std::string script = R"({"at": 0, "prefs": {"CurrentLevel": 3, "Score": 700}}
+{"at": 1.5, "load": "MainLevel"}
+{"at": 2.5, "autopilot": true}
+)";
+    if (pause)
+        script += R"({"at": 16.0, "press": "pausemenu.OnButtonClick:Pause"}
+{"at": 19.0, "press": "pausemenu.OnButtonClick:Resume"}
+)";
+    return render(dir, pause ? "paused" : "straight", script, pause ? 27 : 24);
+}
+
+TEST(SoundRender, APauseHoldsTheLevelsSoundsAndResumesThemWhereTheyWere) {
+    static brtest::TestAssets dir;
+    const Render straight = pauseRun(dir, false), paused = pauseRun(dir, true);
+    ASSERT_EQ(straight.result.status, 0) << straight.result.err;
+    ASSERT_EQ(paused.result.status, 0) << paused.result.err;
+    for (const auto& e : paused.trace) {
+        const double t = e["t"];
+        if (t < 15.9 || t > 19.1) continue;
+        EXPECT_NE(e["event"], "volume") << "the pause leaves the volume alone";
+        if (e["event"] == "sound") {
+            EXPECT_EQ(e["object"], "UiClick") << "only the buttons' clicks: " << e.dump();
+        }
+    }
+    // The buttons click while the game stands still; the level's loops are held.
+    ASSERT_EQ(played(paused, "UiClick").size(), 2u);
+    for (double t : played(paused, "UiClick"))
+        EXPECT_GT(findClip(paused.wav, clip("click"), t, 0.1).score, 0.3);
+    const double hold = rmsDb(slice(paused.wav, 16.2, 18.9));
+    std::printf("while paused: %.1f dBFS (driving before: %.1f dBFS)\n", hold,
+                rmsDb(slice(paused.wav, 14, 16)));
+    EXPECT_LT(hold, -70.0);
+    // Game time stood still for exactly three seconds: after the pause the sound goes on as it would
+    // have without it, three seconds later (the resume's click aside).
+    const Wav before = slice(straight.wav, 16.2, 21), after = slice(paused.wav, 19.2, 24);
+    ASSERT_EQ(before.left.size(), after.left.size());
+    double diff = 0, energy = 0;
+    for (size_t i = 0; i < before.left.size(); ++i) {
+        diff += std::pow(before.left[i] - after.left[i], 2) + std::pow(before.right[i] - after.right[i], 2);
+        energy += std::pow(before.left[i], 2) + std::pow(before.right[i], 2);
+    }
+    std::printf("after the pause: %.1f dB from the sound without one\n",
+                10 * std::log10(diff / energy + 1e-20));
+    EXPECT_LT(diff, energy * 1e-3) << "the sound after the pause is not the one the pause held";
+}
+
 double correlation(const std::vector<double>& a, const std::vector<double>& b) {
     const auto n = static_cast<double>(a.size());
     double ma = 0, mb = 0;

@@ -126,7 +126,7 @@ def main_scene(descs, tex, reg, parts):
         scene.obj("LevelRoot", comps=[layout], children=levels),
         scene.obj("Main Camera", tag="MainCamera", pos=(0, 8, -20), comps=[
             scene.comp("Camera", fieldOfView=55, farClipPlane=600, nearClipPlane=0.3),
-            scene.comp("AudioSource", clip="music_level", loop=True, volume=0.35, playOnAwake=True),
+            scene.comp("AudioSource", clip="music_level", loop=True, volume=0.12, playOnAwake=True),
             scene.comp("newsmoothfollow", timertext="/Clock/TimerText"),
         ]),
         scene.obj("Sound_LevalFail", comps=[scene.comp("AudioSource", clip="level_fail")]),
@@ -142,7 +142,7 @@ def main_scene(descs, tex, reg, parts):
             scene.obj("Sound_LF", comps=[scene.comp("AudioSource", clip="crash")]),
             scene.obj("Sound_BusAcel", comps=[scene.comp("AudioSource", clip="engine_accel", loop=True, volume=0.5)]),
             scene.obj("Sound_BusIdle", comps=[scene.comp("AudioSource", clip="engine_idle", loop=True, volume=0.4)]),
-            scene.obj("Sound_PlayArea", comps=[scene.comp("AudioSource", clip="music_level", loop=True, volume=0.3)]),
+            scene.obj("Sound_PlayArea", comps=[scene.comp("AudioSource", clip="music_level", loop=True, volume=0.1)]),
             scene.obj("Sound_PlayAreaAmb", comps=[scene.comp("AudioSource", clip="ambience_town", loop=True,
                                                              volume=0.4, playOnAwake=True)]),
         ]),

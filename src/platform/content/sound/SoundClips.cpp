@@ -271,7 +271,7 @@ SoundClip ambienceTown(int rate) {
     }
     b.foldTail(0.5f);
     b.wrap = true;
-    return finish(b, 0.1f);
+    return finish(b, 0.3f);
 }
 
 SoundClip ambienceSea(int rate) {
@@ -287,7 +287,7 @@ SoundClip ambienceSea(int rate) {
     }
     b.foldTail(0.5f);
     b.wrap = true;
-    return finish(b, 0.11f);
+    return finish(b, 0.3f);
 }
 
 void chirp(Buffer& b, float start, float from, float to, float length, float gain) {
@@ -320,7 +320,7 @@ SoundClip ambienceHills(int rate) {
         for (int k = 0; k < count; ++k)
             chirp(b, at + 0.11f * static_cast<float>(k), f, f * 1.25f, 0.07f, 0.12f);
     }
-    return finish(b, 0.1f);
+    return finish(b, 0.3f);
 }
 
 SoundClip ambienceNight(int rate) {
@@ -337,7 +337,7 @@ SoundClip ambienceNight(int rate) {
         const float gain = 0.04f + r.uniform() * 0.04f;
         for (int k = 0; k < 4; ++k) chirp(b, at + 0.045f * static_cast<float>(k), 4400, 4450, 0.03f, gain);
     }
-    return finish(b, 0.09f);
+    return finish(b, 0.3f);
 }
 
 }  // namespace
