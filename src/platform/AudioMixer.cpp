@@ -105,7 +105,8 @@ void AudioMixer::setGamePaused(bool paused) {
 
 int AudioMixer::voices() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return static_cast<int>(voices_.size());
+    return static_cast<int>(
+        std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.id; }));
 }
 
 void AudioMixer::targetGains(const Voice& v, float& l, float& r) const {

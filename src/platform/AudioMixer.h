@@ -48,7 +48,7 @@ public:
     void setListenerVolume(float volume);
     // While paused, every voice but those that ignore the pause holds its place.
     void setGamePaused(bool paused);
-    int voices() const;
+    int voices() const;  // playing, not counting the ones fading out after a stop
 
     // Writes `frames` stereo frames (interleaved, -1..1) and moves every playing voice on.
     void mix(float* out, int frames);

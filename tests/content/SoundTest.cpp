@@ -37,9 +37,10 @@ TEST(Sound, EveryClipExistsWithItsLengthAndLoopFlag) {
                           {"stop_bell", false, 0.5f, 2},     {"fuel_pump", false, 1.5f, 2.5f},
                           {"locked", false, 0.15f, 0.5f},    {"level_complete", false, 1.5f, 3},
                           {"level_fail", false, 0.8f, 2.5f}, {"car_engine", true, 0.9f, 1.1f},
-                          {"ambience_town", true, 8, 30},    {"ambience_sea", true, 8, 30},
-                          {"ambience_hills", true, 8, 30},   {"ambience_night", true, 8, 30},
-                          {"music_menu", true, 16, 30},      {"music_level", true, 16, 30}};
+                          {"chatter", true, 6, 10},          {"ambience_town", true, 8, 30},
+                          {"ambience_sea", true, 8, 30},     {"ambience_hills", true, 8, 30},
+                          {"ambience_night", true, 8, 30},   {"music_menu", true, 16, 30},
+                          {"music_level", true, 16, 30}};
     EXPECT_EQ(std::size(cases), soundClipNames().size());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

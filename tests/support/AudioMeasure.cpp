@@ -216,8 +216,9 @@ double energyShareBelow(const Wav& w, double hz) {
 Found findClip(const Wav& w, const std::vector<float>& clip, double expected, double window) {
     Found best;
     if (clip.empty() || w.rate <= 0) return best;
-    // The clip's first 0.3 s are enough to place it; the correlation runs through one FFT.
-    const size_t n = std::min(clip.size(), static_cast<size_t>(0.3 * w.rate));
+    // The clip's first 0.8 s place it, even where a louder sound covers its start (a bell's first
+    // strike under a crash); the correlation runs through one FFT.
+    const size_t n = std::min(clip.size(), static_cast<size_t>(0.8 * w.rate));
     const long first = std::max(0L, static_cast<long>((expected - window) * w.rate));
     const long last = std::min(static_cast<long>(w.left.size()) - static_cast<long>(n),
                                static_cast<long>((expected + window) * w.rate));

@@ -255,6 +255,11 @@ class Builder:
             comp("arrowBlink", blinkTime=0.5)]))
         board, leave = [], []
         if k <= self.stop_count:
+            # The waiting people's talk, heard from the shelter as the bus comes near.
+            cp, _ = self.pose(s - 2, KERB + 1.3, 1.4)
+            kids.append(obj("StopChatter", pos=cp, comps=[comp(
+                "AudioSource", clip="chatter", loop=True, volume=0.7, playOnAwake=True, spatial=True,
+                minDistance=4, maxDistance=45)]))
             for i in range(BOARD[k - 1]):
                 pp, ph = self.pose(s - 3.5 + 1.4 * i, KERB + 1.1 + 0.5 * (i % 2))
                 face = ph + 90 + (i - 1) * 20

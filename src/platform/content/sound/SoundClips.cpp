@@ -174,11 +174,24 @@ void bell(Buffer& b, float start, float hz, float gain) {
     }
 }
 
+// Arrived: three bright strikes rising (C6, E6, G6), each with the mallet's tick, over a soft low
+// bell; quick enough to stand out from what else sounds at the finish.
 SoundClip chime(int rate) {
     Buffer b(rate, 2.2f, false);
-    bell(b, 0.0f, noteHz(76), 1.0f);   // E5
-    bell(b, 0.45f, noteHz(72), 1.0f);  // C5
-    return finish(b, 0.45f);
+    const int notes[] = {84, 88, 91};
+    for (int k = 0; k < 3; ++k) {
+        const float at = 0.13f * static_cast<float>(k);
+        bell(b, at, noteHz(notes[k]), 0.9f);
+        Noise n(90 + static_cast<uint32_t>(k));
+        OnePole hp(3000, static_cast<float>(rate));
+        const auto s0 = static_cast<size_t>(at * static_cast<float>(rate));
+        for (size_t i = 0; i < static_cast<size_t>(0.01f * static_cast<float>(rate)); ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(rate);
+            b.add(s0 + i, hp.highpass(n.next()) * decay(t, 0.0015f) * 1.2f);
+        }
+    }
+    bell(b, 0.39f, noteHz(72), 0.6f);  // C5 under them
+    return finish(b, 0.8f);
 }
 
 // A stop served: the bus's bell twice, bright and short, over the fare's coin.
@@ -230,6 +243,62 @@ SoundClip levelComplete(int rate) {
 SoundClip carEngine(int rate) {
     SoundClip c = engine(rate, 70, 700.0f, 0.5f, 0.3f);
     return c;
+}
+
+// A two-pole resonator: a formant of a voice.
+struct Resonator {
+    float a1 = 0, a2 = 0, gain = 0, y1 = 0, y2 = 0;
+    void tune(float hz, float bandwidth, float rate) {
+        const float r = std::exp(-kTau * 0.5f * bandwidth / rate);
+        a1 = 2.0f * r * std::cos(kTau * hz / rate);
+        a2 = -r * r;
+        gain = 1.0f - r;
+    }
+    float run(float x) {
+        const float y = gain * x + a1 * y1 + a2 * y2;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+// People waiting at a stop: a few voices talking at once, too far to make out, syllables on
+// changing vowels with pauses between the phrases.
+SoundClip chatter(int rate) {
+    constexpr float kSeconds = 8.0f;
+    Buffer b(rate, kSeconds + 0.4f, false);
+    const float vowels[][2] = {{730, 1090}, {270, 2290}, {530, 1840}, {570, 840}, {300, 870}, {660, 1720}};
+    Noise r(71);
+    for (int v = 0; v < 4; ++v) {
+        const float pitch = 110.0f + 90.0f * r.uniform();
+        Resonator f1, f2;
+        float phase = 0, t = r.uniform() * 0.5f;
+        while (t < kSeconds) {
+            // A phrase of a few syllables, then a pause.
+            const int syllables = 2 + static_cast<int>(r.uniform() * 5.0f);
+            for (int k = 0; k < syllables && t < kSeconds; ++k) {
+                const float* vowel = vowels[static_cast<int>(r.uniform() * 5.99f)];
+                const float len = 0.12f + 0.14f * r.uniform();
+                f1.tune(vowel[0], 90, static_cast<float>(rate));
+                f2.tune(vowel[1], 140, static_cast<float>(rate));
+                const auto s0 = static_cast<size_t>(t * static_cast<float>(rate));
+                const auto n = static_cast<size_t>(len * static_cast<float>(rate));
+                const float glide = 0.9f + 0.2f * r.uniform();
+                for (size_t i = 0; i < n; ++i) {
+                    const float u = static_cast<float>(i) / static_cast<float>(n);
+                    phase += pitch * (glide + (1.0f - glide) * u) / static_cast<float>(rate);
+                    const float pulse = saw(phase);
+                    const float env = std::sin(u * kTau * 0.5f);
+                    b.add(s0 + i, (f1.run(pulse) * 1.0f + f2.run(pulse) * 0.6f) * env);
+                }
+                t += len + 0.02f;
+            }
+            t += 0.3f + 1.2f * r.uniform();
+        }
+    }
+    b.foldTail(0.4f);
+    b.wrap = true;
+    return finish(b, 0.35f);
 }
 
 SoundClip levelFail(int rate) {
@@ -344,10 +413,10 @@ SoundClip ambienceNight(int rate) {
 
 const std::vector<std::string>& soundClipNames() {
     static const std::vector<std::string> names = {
-        "engine_idle",  "engine_accel",   "crash",          "scrape",        "doors_open",
-        "doors_close",  "click",          "locked",         "station_chime", "stop_bell",
-        "fuel_pump",    "level_complete", "level_fail",     "car_engine",    "ambience_town",
-        "ambience_sea", "ambience_hills", "ambience_night", "music_menu",    "music_level"};
+        "engine_idle",    "engine_accel", "crash",         "scrape",        "doors_open",   "doors_close",
+        "click",          "locked",       "station_chime", "stop_bell",     "fuel_pump",    "level_complete",
+        "level_fail",     "car_engine",   "chatter",       "ambience_town", "ambience_sea", "ambience_hills",
+        "ambience_night", "music_menu",   "music_level"};
     return names;
 }
 
@@ -362,6 +431,7 @@ SoundClip synthesizeClip(const std::string& name, int rate) {
     if (name == "fuel_pump") return fuelPump(rate);
     if (name == "level_complete") return levelComplete(rate);
     if (name == "car_engine") return carEngine(rate);
+    if (name == "chatter") return chatter(rate);
     if (name == "click") return click(rate);
     if (name == "locked") return locked(rate);
     if (name == "station_chime") return chime(rate);
