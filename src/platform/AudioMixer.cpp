@@ -157,6 +157,23 @@ void AudioMixer::mix(float* out, int frames) {
         const std::vector<int16_t>& src = v.clip->samples;
         const size_t n = src.size();
         const double step = static_cast<double>(std::clamp(v.s.pitch, 0.05f, 8.0f)) * v.clip->rate / rate_;
+        if (tl == 0 && tr == 0 && v.gainL == 0 && v.gainR == 0) {
+            // Out of hearing (a far stop, a muted game): it only moves on.
+            v.pos += step * frames;
+            const auto len = static_cast<double>(n);
+            if (v.s.loop) {
+                v.pos = std::fmod(v.pos, len);
+            } else if (v.pos >= len) {
+                it = voices_.erase(it);
+                continue;
+            }
+            if (!v.id) {
+                it = voices_.erase(it);
+                continue;
+            }
+            ++it;
+            continue;
+        }
         const float dl = (tl - v.gainL) * invFrames, dr = (tr - v.gainR) * invFrames;
         float gl = v.gainL, gr = v.gainR;
         double p = v.pos;
