@@ -24,7 +24,7 @@ SoundClip engine(int rate, int base, float formant, float rough, float peak) {
     for (int k = 1; f0 * static_cast<float>(k) < 4000.0f; ++k) {
         const float f = f0 * static_cast<float>(k);
         const float body = 1.0f / (1.0f + std::pow((f - formant) / (formant * 0.7f), 2.0f));
-        const float low = f < 150.0f ? 0.35f : 1.0f;  // the fundamental stays, but does not dominate
+        const float low = f < 150.0f ? 0.6f : 1.0f;  // the fundamental stays, but does not dominate
         amp.push_back(body * low / std::sqrt(static_cast<float>(k)));
         phase.push_back(r.uniform());
     }
