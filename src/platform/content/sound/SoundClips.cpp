@@ -25,7 +25,8 @@ SoundClip engine(int rate, int base, float formant, float rough, float peak) {
         const float f = f0 * static_cast<float>(k);
         const float body = 1.0f / (1.0f + std::pow((f - formant) / (formant * 0.7f), 2.0f));
         const float low = f < 150.0f ? 0.6f : 1.0f;  // the fundamental stays, but does not dominate
-        amp.push_back(body * low / std::sqrt(static_cast<float>(k)));
+        const float soft = 1.0f / (1.0f + (f / 1800.0f) * (f / 1800.0f));  // no buzz once pitched up
+        amp.push_back(body * low * soft / std::sqrt(static_cast<float>(k)));
         phase.push_back(r.uniform());
     }
     Noise n(7);
