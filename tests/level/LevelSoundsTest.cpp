@@ -5,6 +5,7 @@
 
 #include "LevelTestSupport.h"
 #include "audio/LevelAmbience.h"
+#include "level/CarSound.h"
 #include "platform/MixedAudio.h"
 #include "platform/Physics.h"
 #include "platform/content/sound/SoundClips.h"
@@ -117,6 +118,17 @@ TEST(LevelSounds, TrafficAndWaitingPeopleAreHeardFromWhereTheyAre) {
     }
     EXPECT_GE(cars, 2);
     EXPECT_EQ(stops, 4);
+    // A car that drives sounds higher than it does standing.
+    r.seconds(4);
+    float rise = 0;
+    for (br::AudioSource* s : r.engine->findAllComponents<br::AudioSource>())
+        if (s->clip == "car_engine") {
+            auto* car = s->gameObject().getComponent<CarSound>();
+            ASSERT_NE(car, nullptr) << s->gameObject().name;
+            rise = std::max(rise, s->pitch / (car->basePitch() * car->idlePitch));
+        }
+    EXPECT_GT(rise, 1.15f) << "no car's engine rose with its speed";
+    std::printf("traffic: the fastest car sounds %.2f x its standing pitch\n", rise);
     r.finish();
 }
 
