@@ -20,8 +20,8 @@ constexpr int kRate = 48000;
 // by the worker while the launch picture shows. The long loops of the levels wait to be played.
 const std::vector<std::string>& prefetched() {
     static const std::vector<std::string> names = {
-        "music_menu",  "click",     "engine_idle", "engine_accel",   "crash",     "doors_open",
-        "doors_close", "stop_bell", "fuel_pump",   "level_complete", "level_fail"};
+        "music_menu", "click",       "engine_idle", "engine_accel", "crash",          "scrape",
+        "doors_open", "doors_close", "stop_bell",   "fuel_pump",    "level_complete", "level_fail"};
     return names;
 }
 
