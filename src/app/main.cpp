@@ -14,6 +14,7 @@
 
 #include "platform/AssetsDir.h"
 #include "platform/Engine.h"
+#include "platform/MixedAudio.h"
 #include "platform/OutsideInput.h"
 #include "platform/Registry.h"
 #include "platform/Resources.h"
@@ -164,6 +165,10 @@ int main(int argc, char** argv) {
                    "soft shadows)")
         ->check(CLI::IsMember({"low", "high"}));
     app.add_option("--assets", assets, "the game's assets folder");
+    std::string audioOut;
+    app.add_option("--audio-out", audioOut,
+                   "headless: write what the game would play to this WAV file (48 kHz, 16-bit stereo), "
+                   "frame by frame in run time");
     std::optional<int> replayLevel;
     std::string replayBus;
     app.add_option("--replay", replayLevel,
@@ -241,6 +246,7 @@ int main(int argc, char** argv) {
     if (auto why = checkSeconds(exitAfter)) return badOption("--exit-after", *why);
     if (auto why = checkSeconds(maxRunTime)) return badOption("--max-run-time", *why);
     if (!replayBus.empty() && !replayLevel) return badOption("--replay-bus", "needs --replay");
+    if (!audioOut.empty() && !headless) return badOption("--audio-out", "needs --headless");
 
     std::error_code ec;
     if (!std::filesystem::is_directory(assets, ec))
@@ -287,6 +293,12 @@ int main(int argc, char** argv) {
     br::Engine engine(cfg);
     engine.setSafeInsets(insets);
     br::launch::mark("engine made");
+    if (!audioOut.empty()) {
+        std::string why;
+        auto render = br::RenderedAudio::open(audioOut, why);
+        if (!render) return badOption("--audio-out", why);
+        engine.setAudioBackend(std::move(render));
+    }
     runs::installRecorder(engine);
 #ifdef __EMSCRIPTEN__
     attachToPage(engine);

@@ -1,6 +1,7 @@
 #include "level/openDoors.h"
 
 #include "level/JControlledCar.h"
+#include "level/LevelSounds.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 #include "state/gameEnum.h"
@@ -46,6 +47,7 @@ void openDoors::turnDoors(const std::vector<DoorAngle>& targets) {
 
 void openDoors::BusDoorsOpen() {
     turnDoors(openingAngles(JControlledCar::selectedbike));
+    levelsounds::play(openSound.get());
     invoke("bus1DoorsClose", kCloseAfterSeconds);
 }
 
@@ -54,6 +56,8 @@ void openDoors::bus1DoorsClose() {
     br::PrefsStore& prefs = br::engine().prefs();
     prefs.setInt(gameEnum::myTotalDollars, br::saturatingAdd(prefs.getInt(gameEnum::myTotalDollars), kFare));
     turnDoors(closingAngles(JControlledCar::selectedbike));
+    levelsounds::play(closeSound.get());
+    levelsounds::play(servedSound.get());
 }
 
 BR_COMPONENT(openDoors) {
@@ -62,6 +66,9 @@ BR_COMPONENT(openDoors) {
         .field("frontDoor2", &openDoors::frontDoor2)
         .field("backDoor1", &openDoors::backDoor1)
         .field("backDoor2", &openDoors::backDoor2)
+        .field("openSound", &openDoors::openSound)
+        .field("closeSound", &openDoors::closeSound)
+        .field("servedSound", &openDoors::servedSound)
         .op("BusDoorsOpen", &openDoors::BusDoorsOpen)
         .op("bus1DoorsClose", &openDoors::bus1DoorsClose);
 }

@@ -13,6 +13,8 @@ public:
 
     // Door leaves of the bus model; each turns about its local vertical axis.
     br::Ref<br::GameObject> frontDoor1, frontDoor2, backDoor1, backDoor2;
+    // Sound objects of the bus: the doors' hiss and thump each way, and the bell of a stop served.
+    br::Ref<br::GameObject> openSound, closeSound, servedSound;
 
     static constexpr int kFare = 1000;  // dollars paid at every stop
 

@@ -3,6 +3,7 @@
 #include "controls/ControlsActivate.h"
 #include "level/BusBody.h"
 #include "level/JControlledCar.h"
+#include "level/LevelSounds.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 
@@ -22,6 +23,7 @@ void petrolfill::onTriggerEnter(br::Collider& other) {
     ControlsActivate::setPanelActive(false);
     invoke("Calltoplayerexit", 1.5);
     setStatus("Please Wait To fill The Petrol");
+    levelsounds::play(pumpSound.get());
 }
 
 void petrolfill::Calltoplayerexit() {
@@ -40,6 +42,7 @@ BR_COMPONENT(petrolfill) {
     c.field("failcollider", &petrolfill::failcollider)
         .field("petrolfullhelp", &petrolfill::petrolfullhelp)
         .field("Statustext", &petrolfill::Statustext)
+        .field("pumpSound", &petrolfill::pumpSound)
         .op("Calltoplayer", &petrolfill::Calltoplayer)
         .op("Calltoplayerexit", &petrolfill::Calltoplayerexit)
         .op("CalltoplayerGo", &petrolfill::CalltoplayerGo);

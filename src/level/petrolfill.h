@@ -10,7 +10,8 @@ public:
     br::Ref<br::GameObject> failcollider;    // the empty-tank barrier this station removes
     br::Ref<br::GameObject> petrolfullhelp;  // the refuelling page
     br::Ref<br::UIText> Statustext;
-    br::Ref<br::GameObject> player;  // the bus, found by its tag
+    br::Ref<br::GameObject> player;     // the bus, found by its tag
+    br::Ref<br::GameObject> pumpSound;  // the pump running while the bus is held
 
     void start() override { invoke("Calltoplayer", 0.5); }
     void onTriggerEnter(br::Collider& other) override;

@@ -7,7 +7,7 @@
 
 namespace br {
 
-void RecordingAudio::play(const void* voice, const std::string& clip, bool, float, float) {
+void RecordingAudio::play(const void* voice, const std::string& clip, const VoiceSettings&) {
     events.push_back({"play", clip, 0});
     if (std::find(playing_.begin(), playing_.end(), voice) == playing_.end()) playing_.push_back(voice);
 }
@@ -21,8 +21,24 @@ bool RecordingAudio::isPlaying(const void* voice) const {
     return std::find(playing_.begin(), playing_.end(), voice) != playing_.end();
 }
 
+VoiceSettings AudioSource::settings() const {
+    VoiceSettings s;
+    s.loop = loop;
+    s.volume = volume;
+    s.pitch = pitch;
+    s.spatial = spatial;
+    s.minDistance = minDistance;
+    s.maxDistance = maxDistance;
+    s.ignorePause = ignorePause;
+    return s;
+}
+
 void AudioSource::awake() {
     if (playOnAwake) play();
+}
+
+void AudioSource::lateUpdate() {
+    if (spatial) engine().audio().setPosition(this, gameObject().transform().position());
 }
 
 void AudioSource::onDestroy() {
@@ -30,7 +46,9 @@ void AudioSource::onDestroy() {
 }
 
 void AudioSource::play() {
-    engine().audio().play(this, clip, loop, volume, pitch);
+    AudioBackend& audio = engine().audio();
+    audio.play(this, clip, settings());
+    if (spatial) audio.setPosition(this, gameObject().transform().position());
     engine().trace("sound", {{"object", gameObject().name}, {"action", "play"}});
 }
 
@@ -53,8 +71,14 @@ BR_COMPONENT(AudioSource) {
         .field("volume", &AudioSource::volume)
         .field("pitch", &AudioSource::pitch)
         .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("spatial", &AudioSource::spatial)
+        .field("minDistance", &AudioSource::minDistance)
+        .field("maxDistance", &AudioSource::maxDistance)
+        .field("ignorePause", &AudioSource::ignorePause)
         .op("Play", &AudioSource::play)
         .op("Stop", &AudioSource::stop);
 }
+
+BR_COMPONENT(UIClickSound) {}
 
 }  // namespace br

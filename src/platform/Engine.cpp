@@ -409,9 +409,24 @@ void Engine::handleUiClicks() {
         pressedButton_.reset();
         if (b) {
             b->pressed = false;
-            if (b->isActiveAndEnabled() && b->interactable && b->hitTest(input_.mousePosition)) b->click();
+            if (b->isActiveAndEnabled() && b->interactable && b->hitTest(input_.mousePosition)) {
+                b->click();
+                if (!b->gameObject().getComponent<AudioSource>())
+                    for (UIClickSound* s : activeComponents<UIClickSound>())
+                        if (auto* source = s->gameObject().getComponent<AudioSource>()) source->play();
+            }
         }
     }
+}
+
+void Engine::syncAudio() {
+    // The listener is the camera the player looks through.
+    if (Camera* cam = Camera::main())
+        audio_->setListener(cam->gameObject().transform().position(), cam->gameObject().transform().right());
+    else
+        audio_->clearListener();
+    audio_->setGamePaused(timeScale_ == 0 || gameTimeHeld_);
+    audio_->endFrame(frameDelta_);
 }
 
 void Engine::runStarts() {
@@ -565,6 +580,7 @@ void Engine::runFrame() {
     runPass(kHookGui, [this](Component& c) { c.onGUI(gui_); });
     if (guiRenderHook) guiRenderHook();
 
+    syncAudio();
     endOfFrame();
     prefs_->commitBatch();
     if (playbackFrame_ && playback_ && playback_->finished()) {

@@ -291,6 +291,7 @@ private:
     GameObject* placeNew(const std::shared_ptr<GameObject>& obj, GameObject* parent, bool keepWorldPose);
     void deliverPhysicsEvent(Collider& self, const std::function<void(Component&)>& call);
     void runStarts();
+    void syncAudio();
     void endOfFrame();
     bool switchScene(const std::string& name);
     void destroyNow(GameObject& obj);

@@ -46,7 +46,7 @@ TEST(SoundBank, ClipsAreTheSynthesizedOnesAndUnknownNamesHaveNone) {
 // gets the same one.
 TEST(SoundBank, EachClipIsMadeOnceWhoeverAsksFirst) {
     SoundBank bank(22050);
-    const std::vector<std::string> names = {"click", "crash", "doors", "engine_idle", "level_fail"};
+    const std::vector<std::string> names = {"click", "crash", "doors_open", "engine_idle", "level_fail"};
     bank.prefetch(names);
     std::vector<std::vector<const PcmClip*>> seen(4);
     std::vector<std::thread> callers;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -129,7 +130,10 @@ TEST_F(ReplayRunTest, AReplayRepeatsTheRecordedRunByteForByte) {
         ASSERT_EQ(recorded.status, 0) << recorded.err;
         const auto want = levelPart(lines(recorded.out));
         ASSERT_FALSE(want.empty());
-        ASSERT_NE(want.back().find("levelcomplete"), std::string::npos) << "the level was not finished";
+        // The level-complete screen's frame ends the part (its own sounds start in that frame too).
+        ASSERT_TRUE(std::any_of(want.begin(), want.end(), [](const std::string& l) {
+            return l.find(R"("name":"levelcomplete")") != std::string::npos;
+        })) << "the level was not finished";
         ASSERT_GT(storedSeconds(path("progress.db"), std::to_string(c.level) + "/truck5"), 0);
 
         const std::string before = readBytes(path("progress.db"));

@@ -158,12 +158,21 @@ def bus(b):
     motor = round(b["pull"] * b["mass"] * WHEEL_R / driven)
     comps = [
         comp("JControlledCar", CharactersInBus=root + "/CharactersInBus", camsymbol=None),
-        comp("openDoors", **door_paths),
+        comp("openDoors", **door_paths, openSound=root + "/DoorOpenSound", closeSound=root + "/DoorCloseSound",
+             servedSound=root + "/StopServedSound"),
         comp("Rigidbody", mass=b["mass"], drag=0.05, angularDrag=0.5),
         comp("VehicleController", wheels=[root + "/" + w for w in wheel_names], motorTorque=motor,
              brakeTorque=7000, brakeDecel=BRAKING, maxSteerAngle=34 if L < 12 else 30, topSpeedKmh=b["top"],
              centerOfMass=[0, 0.9, 0]),
-        comp("AudioSource", clip="engine_idle", loop=True, volume=0.35, playOnAwake=True),
+        comp("AudioSource", clip="engine_idle", loop=True, volume=0.5, playOnAwake=True),
+        comp("EngineSound", load=root + "/EngineLoad", idleVolume=0.5, loadVolume=0.55, topPitch=2.6),
+    ]
+    # The bus's own sounds play centred: the driver sits in it.
+    children += [
+        obj("EngineLoad", comps=[comp("AudioSource", clip="engine_accel", loop=True, volume=0, playOnAwake=True)]),
+        obj("DoorOpenSound", comps=[comp("AudioSource", clip="doors_open", volume=0.8)]),
+        obj("DoorCloseSound", comps=[comp("AudioSource", clip="doors_close", volume=0.8)]),
+        obj("StopServedSound", comps=[comp("AudioSource", clip="stop_bell", volume=0.7)]),
     ]
     # Figures the game shows but does not drive with (the bus selection screen's seat count).
     return {"object": obj(name, tag="Player", comps=comps, children=children), "figures": {"seats": b["seats"]}}

@@ -276,6 +276,9 @@ def fail_page(tex):
         text("FailTitle", (640, 560), "LEVEL FAILED", (560, 90), 64, color="#D94F4F"),
         text("FailHint", (640, 480), "Mind the traffic and your fuel", (560, 50), 30, bold=False),
         *menu_buttons("Fail", ["Retry", "Home"], 390, icons, tex),
+        # The falling sting, each time the page comes up.
+        obj("FailSting", comps=[comp("AudioSource", clip="level_fail", volume=0.8),
+                                comp("ShowSound", sound="/levelfailpage/FailSting")]),
     ]))
 
 

@@ -267,6 +267,11 @@ class Builder:
             comp("arrowBlink", blinkTime=0.5)]))
         board, leave = [], []
         if k <= self.stop_count:
+            # The waiting people's talk, heard from the shelter as the bus comes near.
+            cp, _ = self.pose(s - 2, KERB + 1.3, 1.4)
+            kids.append(obj("StopChatter", pos=cp, comps=[comp(
+                "AudioSource", clip="chatter", loop=True, volume=0.7, playOnAwake=True, spatial=True,
+                minDistance=4, maxDistance=45)]))
             for i in range(BOARD[k - 1]):
                 pp, ph = self.pose(s - 3.5 + 1.4 * i, KERB + 1.1 + 0.5 * (i % 2))
                 face = ph + 90 + (i - 1) * 20
@@ -346,7 +351,9 @@ class Builder:
         kids.append(obj("FuelStation", pos=sp, rot=(0, h, 0), comps=[
             comp("BoxCollider", isTrigger=True, center=[0, 1.5, 0], size=[across, 3, 6]),
             comp("petrolfill", failcollider=base + "/EmptyTankBarrier", petrolfullhelp=base + "/PetrolFilling",
-                 Statustext=base + "/PetrolFilling/Statustext")]))
+                 Statustext=base + "/PetrolFilling/Statustext", pumpSound=base + "/FuelStation/PumpSound")],
+            children=[obj("PumpSound", pos=(3.0, 1.0, 0), comps=[
+                comp("AudioSource", clip="fuel_pump", volume=1.0, spatial=True, minDistance=14, maxDistance=70)])]))
         # Canopy 12 x 8 over the kerb lane and the forecourt, two pump islands, a price sign.
         cp, h = self.pose(s, KERB + 0.6, 0)
         canopy = [part(box([8, 0.5, 12]), (0, 5.6, 0), color="#F2F2F2"),

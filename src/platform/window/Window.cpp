@@ -44,7 +44,7 @@ void installMixer(Engine& engine) {
     for (AudioSource* s : engine.findAllComponents<AudioSource>())
         if (engine.audio().isPlaying(s)) playing.push_back(s);
     engine.setAudioBackend(std::move(mixer));
-    for (AudioSource* s : playing) engine.audio().play(s, s->clip, s->loop, s->volume, s->pitch);
+    for (AudioSource* s : playing) engine.audio().play(s, s->clip, s->settings());
 }
 
 #ifndef __EMSCRIPTEN__
@@ -138,7 +138,6 @@ public:
                 launch::mark("mixer open");
             }
         }
-        engine_.audio().update();
         frameStart_ = now;
         return more;
     }

@@ -111,7 +111,7 @@ SoundClip render(const Song& s, int rate) {
                     noiseHit(b, bt + beat * static_cast<float>(e), 0.03f, 1500, 0.18f, ++seed);
         }
     }
-    b.normalise(0.17f);
+    b.normalise(0.5f);
     return {std::move(b.samples), rate, true};
 }
 

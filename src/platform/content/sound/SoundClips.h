@@ -1,10 +1,11 @@
 #pragma once
 // The game's sounds, synthesized by code (no files; SoundBank.h makes them when first wanted). Names:
-//   engine_idle, engine_accel (loops; their pitch follows the voice's pitch), crash, doors, click,
-//   station_chime, level_fail, ambience_town, ambience_sea, ambience_hills, ambience_night (loops),
+//   engine_idle, engine_accel, car_engine (loops; their pitch follows the voice's pitch), crash, scrape,
+//   doors_open, doors_close, click, locked, station_chime, stop_bell, fuel_pump, level_complete,
+//   level_fail, chatter (a loop), ambience_town, ambience_sea, ambience_hills, ambience_night (loops),
 //   music_menu, music_level (loops of a few chords).
-// Each clip is normalised to its own peak so that everything playing at once stays below full
-// scale: music 0.17, ambience 0.1, engine 0.2 to 0.22, effects 0.2 to 0.28.
+// Each clip is normalised to its own peak (0.3 to 0.9); the scenes' volumes set the mix, and the
+// mixer's limiter keeps the sum below full scale.
 #include <string>
 #include <vector>
 
