@@ -28,6 +28,14 @@ const char* steeringName(Steering s) {
     return "Wheel";
 }
 
+const char* stopRuleName(StopRule r) {
+    return r == StopRule::Park ? "Park" : "Arrive";
+}
+
+StopRule stopRule(const br::PrefsStore& prefs) {
+    return prefs.getString("Stops") == "Park" ? StopRule::Park : StopRule::Arrive;
+}
+
 Settings read(const br::PrefsStore& prefs) {
     Settings s;
     s.lockDegrees = stepOr(prefs, "SteerLock", kLockSteps, kDefaultLockDegrees);
@@ -39,6 +47,7 @@ Settings read(const br::PrefsStore& prefs) {
         s.steering = Steering::Tilt;
     s.pedalsLeft = prefs.getString("Pedals") == "Left";
     s.ghost = prefs.getString("Ghost") != "Off";
+    s.stops = stopRule(prefs);
     return s;
 }
 
@@ -50,6 +59,7 @@ void write(br::PrefsStore& prefs, const Settings& s) {
     if (s.steering != old.steering) prefs.setString("Steering", steeringName(s.steering));
     if (s.pedalsLeft != old.pedalsLeft) prefs.setString("Pedals", s.pedalsLeft ? "Left" : "Right");
     if (s.ghost != old.ghost) prefs.setString("Ghost", s.ghost ? "On" : "Off");
+    if (s.stops != old.stops) prefs.setString("Stops", stopRuleName(s.stops));
 }
 
 float tiltSteer(float roll) {

@@ -8,6 +8,8 @@
 //                  device's roll, where the browser has an orientation sensor); "Wheel"
 //   "Pedals"       "Right" or "Left" (pedals on the left, steering on the right); "Right"
 //   "Ghost"        "On" or "Off": the ghost of the best run; "On"
+//   "Stops"        "Arrive" (a stop is served as the bus comes in, whatever its speed) or "Park"
+//                  (only once the bus stands in the box at walking pace); "Arrive"
 #include <array>
 #include <string>
 
@@ -18,6 +20,9 @@ class PrefsStore;
 namespace controlsettings {
 
 enum class Steering { Wheel, Buttons, Tilt };
+enum class StopRule { Arrive, Park };
+// Under the "Park" rule a stop is served only at or below this speed.
+inline constexpr float kParkedKmh = 5.0f;
 
 inline constexpr int kDefaultLockDegrees = 360;
 inline constexpr int kDefaultReturnPercent = 100;
@@ -33,6 +38,7 @@ struct Settings {
     Steering steering = Steering::Wheel;
     bool pedalsLeft = false;
     bool ghost = true;
+    StopRule stops = StopRule::Arrive;
 };
 
 Settings read(const br::PrefsStore& prefs);
@@ -42,5 +48,8 @@ void write(br::PrefsStore& prefs, const Settings& s);
 float tiltSteer(float rollDegrees);
 
 const char* steeringName(Steering s);
+const char* stopRuleName(StopRule r);
+// The stop rule alone, for the parking zones that ask every step.
+StopRule stopRule(const br::PrefsStore& prefs);
 
 }  // namespace controlsettings

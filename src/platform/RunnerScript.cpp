@@ -64,7 +64,7 @@ const ActionName kActions[] = {
     {"drag", Kind::Drag, {}},
     {"pointer", Kind::Pointer, {}},
     {"key", Kind::Key, {"down"}},
-    {"autopilot", Kind::Autopilot, {}},
+    {"autopilot", Kind::Autopilot, {"pass"}},
     {"tilt", Kind::Tilt, {}},
     {"ads", Kind::Ads, {}},
     {"prefs", Kind::Prefs, {}},
@@ -283,6 +283,10 @@ ScriptAction parseLine(const std::string& text, int line) {
             break;
         case Kind::Autopilot:
             a.down = boolean(v, name);
+            if (const auto it = j.find("pass"); it != j.end()) {
+                if (!it->is_array()) fail("\"pass\" must be a list of stop numbers");
+                for (const Json& n : *it) a.passStops.push_back(nonNegativeInt(n, "pass"));
+            }
             break;
         case Kind::Tilt:
             if (!v.is_number() || !(std::fabs(v.get<double>()) <= 90.0))

@@ -32,6 +32,15 @@ void Levelcomplete::recordBestTime(int n, int m, int s) {
     }
 }
 
+std::string Levelcomplete::stopsText(int served, int stops, const std::vector<int>& marks) {
+    std::string text = std::to_string(served) + "/" + std::to_string(stops);
+    if (marks.empty()) return text;
+    int won = 0;
+    for (int m : marks) won += m;
+    const int best = static_cast<int>(marks.size()) * stoprating::kBestMarks;
+    return text + "  \xE2\x98\x85 " + std::to_string(won) + "/" + std::to_string(best);
+}
+
 void Levelcomplete::start() {
     auto& prefs = br::engine().prefs();
     progress::writeMissingLevelsUnlocked(prefs);
@@ -40,6 +49,8 @@ void Levelcomplete::start() {
     setTextActive(yourTime, false);
     setTextActive(bestTime, false);
     setTextActive(totalMoneyGUI, false);
+    setTextActive(stopsServed, false);
+    setTextActive(dollarsEarned, false);
     invoke("showTime", 1.0);
     JControlledCar::crashPointsNum = 0;
     for (int k = 1; k <= 20; ++k)
@@ -57,7 +68,7 @@ void Levelcomplete::start() {
     introTweens();
     // H div 25 is a size on this screen already: the page scaling must not apply again.
     const int fontSize = br::engine().screenHeight() / 25;
-    for (auto* t : {&bestTime, &yourTime, &totalMoneyGUI})
+    for (auto* t : {&bestTime, &yourTime, &totalMoneyGUI, &stopsServed, &dollarsEarned})
         if (auto* text = t->get()) {
             text->fontSize = fontSize;
             text->fontSizeInScreenPixels = true;
@@ -75,6 +86,10 @@ void Levelcomplete::bestTimeAndTexts(int n) {
     auto& prefs = br::engine().prefs();
     if (auto* money = totalMoneyGUI.use("Levelcomplete.totalMoneyGUI"))
         money->text = std::to_string(prefs.getInt(gameEnum::myTotalDollars));
+    if (auto* t = stopsServed.get())
+        t->text = stopsText(JControlledCar::StopsReached, JControlledCar::stopsOfLevel(),
+                            JControlledCar::stopMarks);
+    if (auto* t = dollarsEarned.get()) t->text = std::to_string(JControlledCar::dollarsThisRun);
     if (n < 1 || n > 20) return;
     const int m = newsmoothfollow::displayMinutes, s = newsmoothfollow::displaySeconds;
     recordBestTime(n, m, s);
@@ -143,6 +158,8 @@ void Levelcomplete::showTime() {
     setTextActive(yourTime, true);
     setTextActive(bestTime, true);
     setTextActive(totalMoneyGUI, true);
+    setTextActive(stopsServed, true);
+    setTextActive(dollarsEarned, true);
 }
 
 void Levelcomplete::nextLevel() {
@@ -176,6 +193,8 @@ BR_COMPONENT(Levelcomplete) {
         .field("yourTime", &Levelcomplete::yourTime)
         .field("bestTime", &Levelcomplete::bestTime)
         .field("totalMoneyGUI", &Levelcomplete::totalMoneyGUI)
+        .field("stopsServed", &Levelcomplete::stopsServed)
+        .field("dollarsEarned", &Levelcomplete::dollarsEarned)
         .field("nextlevel", &Levelcomplete::nextlevel)
         .shared("unlocklevel", &Levelcomplete::unlocklevel)
         .shared("levelcomplete", &Levelcomplete::levelcomplete)

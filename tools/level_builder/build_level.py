@@ -146,6 +146,7 @@ def main_scene(descs, tex, reg, parts):
         hud.controls(tex),
         hud.health(tex),
         hud.clock(),
+        hud.stop_notice(),
         hud.pause(tex),
         hud.resume_panel(tex),
         hud.fail_page(tex),
