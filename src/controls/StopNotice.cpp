@@ -81,10 +81,14 @@ void StopNotice::update() {
             // Off screen or behind the camera: from the middle of the page instead.
             if (!pagePoint(from_, at)) at = {br::kPageWidth * 0.5f, br::kPageHeight * 0.5f};
             at.x = std::clamp(at.x, 160.0f, br::kPageWidth - 160.0f);
-            at.y = std::clamp(at.y, 120.0f, br::kPageHeight - 260.0f);
+            at.y = std::clamp(at.y, 120.0f, br::kPageHeight - 320.0f);
             // Up fast at first, then easing out, and fading over the last third.
             const float up = riseHeight * (1.0f - (1.0f - k) * (1.0f - k));
             r->transform().setPosition({at.x, at.y + up, 0.0f});
+            // The page is fitted to a tall screen's width: the fare grows back to a readable size.
+            const br::Engine& e = br::engine();
+            const float grow = e.screenHeight() > e.screenWidth() ? 1.5f : 1.0f;
+            r->transform().setLocalScale({grow, grow, 1.0f});
             const float a = k < 0.66f ? 1.0f : 1.0f - (k - 0.66f) / 0.34f;
             for (auto* t : {fare.get(), stopLabel.get(), marks.get()}) setAlpha(t, a);
         }

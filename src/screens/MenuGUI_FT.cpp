@@ -4,6 +4,8 @@
 
 #include "level/JControlledCar.h"
 #include "platform/Engine.h"
+#include "screens/Levelbtns.h"
+#include "screens/Levelselection.h"
 #include "state/Progress.h"
 #include "state/SceneNames.h"
 #include "state/gameEnum.h"
@@ -73,6 +75,7 @@ void MenuGUI_FT::Carrermodebtn() {
 }
 
 void MenuGUI_FT::Freemodebtn() {
+    Levelselection::chosenLevel = 0;  // free play goes its own way, not to a chosen level
     JControlledCar::CurrentLevelNew = 100;
     const int r = br::engine().random().rangeInclusive(1, 4);
     freeModeActivated = true;
@@ -122,7 +125,11 @@ void MenuGUI_FT::openGame() {
     if (k < 1 || k > 5) return;
     if (owned(k)) {
         JControlledCar::selectedbike = "truck" + std::to_string(k);
-        scenes::loadThroughLoading(scenes::kLevelSelection);
+        // Sent here by a level's tile on a theme page: that level starts; else the level grid.
+        if (const int level = std::exchange(Levelselection::chosenLevel, 0); level >= 1)
+            Levelbtns::playLevel(level);
+        else
+            scenes::loadThroughLoading(scenes::kLevelSelection);
         return;
     }
     if (br::engine().prefs().getInt(gameEnum::myTotalDollars) >= price(k)) {
