@@ -288,13 +288,16 @@ TEST(ControlSettings, ReadsWhatTheStoreHoldsAndFallsBackOnAnythingElse) {
     EXPECT_EQ(s.steering, controlsettings::Steering::Wheel);
     EXPECT_FALSE(s.pedalsLeft);
     EXPECT_TRUE(s.ghost);
+    EXPECT_EQ(s.stops, controlsettings::StopRule::Arrive);
     // Values of the wrong type or not offered are the usual controls.
     store.setString("SteerLock", "180");
     store.setInt("WheelReturn", 120);
     store.setString("Steering", "tilt");
     store.setString("Pedals", "left");
     store.setString("Ghost", "off");
+    store.setString("Stops", "park");
     s = controlsettings::read(store);
+    EXPECT_EQ(s.stops, controlsettings::StopRule::Arrive);
     EXPECT_EQ(s.lockDegrees, 360);
     EXPECT_EQ(s.returnPercent, 100);
     EXPECT_EQ(s.steering, controlsettings::Steering::Wheel);
@@ -304,7 +307,9 @@ TEST(ControlSettings, ReadsWhatTheStoreHoldsAndFallsBackOnAnythingElse) {
     controlsettings::Settings w = s;
     w.steering = controlsettings::Steering::Tilt;
     w.ghost = false;
+    w.stops = controlsettings::StopRule::Park;
     controlsettings::write(store, w);
+    EXPECT_EQ(store.getString("Stops"), "Park");
     EXPECT_EQ(store.getString("Steering"), "Tilt");
     EXPECT_EQ(store.getString("Ghost"), "Off");
     EXPECT_EQ(store.getString("SteerLock"), "180");  // left as it was

@@ -87,6 +87,8 @@ TEST(ControlsPage, ItsArrowsStepEachSettingAndStoreIt) {
         {{"ControlsNext3"}, "Pedals", "Left", "Left", "ControlsValue3"},
         {{"ControlsNext3", "ControlsPrev3"}, "Pedals", "Right", "Right", "ControlsValue3"},
         {{"ControlsNext4"}, "Ghost", "Off", "Off", "ControlsValue4"},
+        {{"ControlsNext5"}, "Stops", "Park", "Park", "ControlsValue5"},
+        {{"ControlsPrev5", "ControlsNext5"}, "Stops", "Arrive", "Arrive", "ControlsValue5"},
     };
     for (const auto& c : cases) {
         auto e = menuWithPage();
@@ -103,10 +105,11 @@ TEST(ControlsPage, OpeningAndLeavingItWritesNothing) {
     EXPECT_EQ(text(*e, "ControlsValue2"), "Normal");
     EXPECT_EQ(text(*e, "ControlsValue3"), "Right");
     EXPECT_EQ(text(*e, "ControlsValue4"), "On");
+    EXPECT_EQ(text(*e, "ControlsValue5"), "Arrive");
     click(*e, "ControlsBack");
     e->frame(1.0 / 60.0);
     EXPECT_FALSE(activeNamed(*e, "ControlsPageBody"));
-    for (const char* key : {"SteerLock", "WheelReturn", "Steering", "Pedals", "Ghost"})
+    for (const char* key : {"SteerLock", "WheelReturn", "Steering", "Pedals", "Ghost", "Stops"})
         EXPECT_FALSE(e->prefs().hasKey(key)) << key;
 }
 
