@@ -12,6 +12,12 @@ namespace {
 void show(br::GameObject* o, bool on) {
     if (o && o->activeSelf() != on) o->setActive(on);
 }
+// The page is fitted to a tall screen's width: the notices grow back to a readable size there.
+float portraitGrow() {
+    const br::Engine& e = br::engine();
+    return e.screenHeight() > e.screenWidth() ? 1.5f : 1.0f;
+}
+
 void setText(const br::Ref<br::UIText>& t, const std::string& s) {
     if (br::UIText* text = t.get()) text->text = s;
 }
@@ -85,9 +91,7 @@ void StopNotice::update() {
             // Up fast at first, then easing out, and fading over the last third.
             const float up = riseHeight * (1.0f - (1.0f - k) * (1.0f - k));
             r->transform().setPosition({at.x, at.y + up, 0.0f});
-            // The page is fitted to a tall screen's width: the fare grows back to a readable size.
-            const br::Engine& e = br::engine();
-            const float grow = e.screenHeight() > e.screenWidth() ? 1.5f : 1.0f;
+            const float grow = portraitGrow();
             r->transform().setLocalScale({grow, grow, 1.0f});
             const float a = k < 0.66f ? 1.0f : 1.0f - (k - 0.66f) / 0.34f;
             for (auto* t : {fare.get(), stopLabel.get(), marks.get()}) setAlpha(t, a);
@@ -96,6 +100,8 @@ void StopNotice::update() {
     if (messageAge_ >= 0) {
         // The words stay while the game is frozen under a page: they count the game's time.
         messageAge_ += dt;
+        const float grow = portraitGrow();
+        if (br::GameObject* w = words.get()) w->transform().setLocalScale({grow, grow, 1.0f});
         if (messageAge_ >= messageSeconds) {
             messageAge_ = -1;
             show(words.get(), false);

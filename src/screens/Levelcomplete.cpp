@@ -1,5 +1,7 @@
 #include "screens/Levelcomplete.h"
 
+#include <algorithm>
+
 #include "ads/GameConfigs.h"
 #include "controls/newsmoothfollow.h"
 #include "level/JControlledCar.h"
@@ -12,6 +14,9 @@
 #include "state/gameEnum.h"
 
 namespace {
+// The tallest value text the board's rows take, on the 1280 x 800 page.
+constexpr float kValueRowPageFont = 40.0f;
+
 void setTextActive(const br::Ref<br::UIText>& t, bool on) {
     if (auto* text = t.get()) text->gameObject().setActive(on);
 }
@@ -66,8 +71,11 @@ void Levelcomplete::start() {
     bestTimeAndTexts(n);
     offerReplay();
     introTweens();
-    // H div 25 is a size on this screen already: the page scaling must not apply again.
-    const int fontSize = br::engine().screenHeight() / 25;
+    // H div 25 is a size on this screen already: the page scaling must not apply again. On a tall
+    // screen the board is fitted to the width, so the size is held to what its rows have room for.
+    const br::Engine& e = br::engine();
+    const float page = std::min(e.screenWidth() / br::kPageWidth, e.screenHeight() / br::kPageHeight);
+    const int fontSize = std::min(e.screenHeight() / 25, static_cast<int>(kValueRowPageFont * page));
     for (auto* t : {&bestTime, &yourTime, &totalMoneyGUI, &stopsServed, &dollarsEarned})
         if (auto* text = t->get()) {
             text->fontSize = fontSize;

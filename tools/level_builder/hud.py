@@ -206,9 +206,11 @@ def stop_notice():
             text("StopFare", (0, 0), "+$1000", (320, 76), 64, color="#4CAF50"),
             text("StopMarks", (0, -58), "", (220, 50), 42, color="#F2C94C"),
         ]),
-        obj("StopWords", active=False, children=[
-            panel("StopWordsPanel", (640, 620), (560, 76), radius=38),
-            text("StopWordsText", (640, 620), "", (540, 64), 40, color="#F2C94C"),
+        # Hung from the top edge, under the clock and the next-stop panel at every screen shape.
+        # Children sit relative to it, so that it grows about its own middle.
+        obj("StopWords", pos=(640, 600, 0), active=False, children=[
+            panel("StopWordsPanel", (0, 0), (520, 76), anchor=(0.5, 1), radius=38),
+            text("StopWordsText", (0, 0), "", (500, 64), 40, anchor=(0.5, 1), color="#F2C94C"),
         ]),
     ])
 
