@@ -329,10 +329,8 @@ void JControlledCar::StopMove1() {
     const int n = StopsReached;
     CurrentLevelNew = br::engine().prefs().getInt("CurrentLevel");
     // A level number outside the table has no known stop count: no level end is scheduled.
-    const bool lastStop =
-        CurrentLevelNew >= 1 &&
-        CurrentLevelNew <= static_cast<int>(LevelCharController::NumberOfBusStops.size()) &&
-        StopsReached == LevelCharController::NumberOfBusStops[static_cast<size_t>(CurrentLevelNew - 1)];
+    const int stops = stopsOfLevel();
+    const bool lastStop = stops > 0 && StopsReached == stops;
     if (lastStop) outcome = Outcome::Finishing;
     camview = 1;
     busbody::setDrag(&gameObject(), 0.05f);
