@@ -133,8 +133,8 @@ void JControlledCar::fixedUpdate() {
     approach_.step(rb ? rb->speed() : 0.0f, 0.02f);
 }
 
-float JControlledCar::speedKmh() const {
-    const br::Rigidbody* rb = busbody::rigidbodyOf(const_cast<br::GameObject*>(&gameObject()));
+float JControlledCar::speedKmh() {
+    const br::Rigidbody* rb = busbody::rigidbodyOf(&gameObject());
     return rb ? rb->speed() * 3.6f : 0.0f;
 }
 

@@ -88,7 +88,7 @@ public:
     static bool allStopsServed();
     // The bus's speed in km/h, and how far (metres) its front stands past the stop bar of a
     // parking zone (negative: short of it).
-    float speedKmh() const;
+    float speedKmh();
     float frontPastBar(const br::GameObject& zone) const;
     // A fare was paid: counted in this attempt's account.
     static void farePaid(int dollars);

@@ -34,7 +34,7 @@ void ParkingTrigger::onTriggerStay(br::Collider& other) {
     // each time it comes in, and served as soon as it has slowed down.
     namespace cs = controlsettings;
     if (cs::stopRule(br::engine().prefs()) == cs::StopRule::Park && bus->speedKmh() > cs::kParkedKmh) {
-        if (!toldToSlow_) StopNotice::say("Slow down");
+        if (!toldToSlow_ && !JControlledCar::levelOver()) StopNotice::say("Slow down");
         toldToSlow_ = true;
         return;
     }
