@@ -28,6 +28,14 @@ const char* steeringName(Steering s) {
     return "Wheel";
 }
 
+const char* stopRuleName(StopRule r) {
+    return r == StopRule::Park ? "Park" : "Arrive";
+}
+
+StopRule stopRule(const br::PrefsStore& prefs) {
+    return prefs.getString("Stops") == "Park" ? StopRule::Park : StopRule::Arrive;
+}
+
 Settings read(const br::PrefsStore& prefs) {
     Settings s;
     s.lockDegrees = stepOr(prefs, "SteerLock", kLockSteps, kDefaultLockDegrees);
@@ -40,6 +48,7 @@ Settings read(const br::PrefsStore& prefs) {
     s.pedalsLeft = prefs.getString("Pedals") == "Left";
     s.ghost = prefs.getString("Ghost") != "Off";
     s.shake = prefs.getString("Shake") != "Off";
+    s.stops = stopRule(prefs);
     return s;
 }
 
@@ -52,6 +61,7 @@ void write(br::PrefsStore& prefs, const Settings& s) {
     if (s.pedalsLeft != old.pedalsLeft) prefs.setString("Pedals", s.pedalsLeft ? "Left" : "Right");
     if (s.ghost != old.ghost) prefs.setString("Ghost", s.ghost ? "On" : "Off");
     if (s.shake != old.shake) prefs.setString("Shake", s.shake ? "On" : "Off");
+    if (s.stops != old.stops) prefs.setString("Stops", stopRuleName(s.stops));
 }
 
 float tiltSteer(float roll) {

@@ -9,6 +9,8 @@
 //   "Pedals"       "Right" or "Left" (pedals on the left, steering on the right); "Right"
 //   "Ghost"        "On" or "Off": the ghost of the best run; "On"
 //   "Shake"        "On" or "Off": the camera shakes when the bus hits something; "On"
+//   "Stops"        "Arrive" (a stop is served as the bus comes in, whatever its speed) or "Park"
+//                  (only once the bus stands in the box at walking pace); "Arrive"
 #include <array>
 #include <string>
 
@@ -19,6 +21,9 @@ class PrefsStore;
 namespace controlsettings {
 
 enum class Steering { Wheel, Buttons, Tilt };
+enum class StopRule { Arrive, Park };
+// Under the "Park" rule a stop is served only at or below this speed.
+inline constexpr float kParkedKmh = 5.0f;
 
 inline constexpr int kDefaultLockDegrees = 360;
 inline constexpr int kDefaultReturnPercent = 100;
@@ -35,6 +40,7 @@ struct Settings {
     bool pedalsLeft = false;
     bool ghost = true;
     bool shake = true;
+    StopRule stops = StopRule::Arrive;
 };
 
 Settings read(const br::PrefsStore& prefs);
@@ -44,5 +50,8 @@ void write(br::PrefsStore& prefs, const Settings& s);
 float tiltSteer(float rollDegrees);
 
 const char* steeringName(Steering s);
+const char* stopRuleName(StopRule r);
+// The stop rule alone, for the parking zones that ask every step.
+StopRule stopRule(const br::PrefsStore& prefs);
 
 }  // namespace controlsettings

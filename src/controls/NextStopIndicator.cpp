@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "level/JControlledCar.h"
-#include "level/LevelCharController.h"
 #include "level/LevelsActivate.h"
 #include "level/ParkingTrigger.h"
 #include "platform/Engine.h"
@@ -33,11 +32,7 @@ br::GameObject* NextStopIndicator::nextStopBox() {
     const LevelsActivate* layout = LevelsActivate::instance.get();
     if (!layout || JControlledCar::levelOver()) return nullptr;
     const int next = JControlledCar::StopsReached + 1;
-    const int level = br::engine().prefs().getInt("CurrentLevel");
-    const auto& counts = LevelCharController::NumberOfBusStops;
-    const int stops =
-        level >= 1 && level <= static_cast<int>(counts.size()) ? counts[static_cast<size_t>(level - 1)] : 0;
-    if (next > stops) return nullptr;
+    if (next > JControlledCar::stopsOfLevel()) return nullptr;
     br::GameObject* set = layout->triggerSet(next);
     if (!set || !set->activeInHierarchy()) return nullptr;
     auto* zone = set->getComponentInChildren<ParkingTrigger>();

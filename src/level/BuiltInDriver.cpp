@@ -18,6 +18,8 @@ constexpr float kCruiseKmh = 40.0f;
 constexpr float kApproachMs = 8.0f / 3.6f;  // creeping into a parking zone
 constexpr float kApproachRun = 10.0f;       // metres before the zone's centre
 constexpr float kHoldDrag = 5.0f;           // the bus is held by the game at this drag or more
+// Passing a stop: in the middle of the oncoming lane, from this far before its box to this far after.
+constexpr float kPassLane = -3.5f, kPassBefore = 35.0f, kPassAfter = 15.0f, kPassMs = 20.0f / 3.6f;
 
 float horizontal(const glm::vec3& a, const glm::vec3& b) {
     return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
@@ -32,6 +34,9 @@ br::VehicleController* busVehicle() {
 [[maybe_unused]] const bool installed = [] {
     br::AutomationHooks::instance().autopilot = [](bool on, std::string& reason) {
         return BuiltInDriver::engage(on, reason);
+    };
+    br::AutomationHooks::instance().autopilotPasses = [](const std::vector<int>& stops) {
+        BuiltInDriver::passStops = stops;
     };
     return true;
 }();
@@ -283,6 +288,7 @@ void BuiltInDriver::findZone() {
     float best = 1e9f;
     refreshLists();
     for (ParkingTrigger* p : zones_) {
+        if (passes(*p)) continue;
         br::GameObject& o = p->gameObject();
         glm::vec3 c = o.transform().position();
         if (auto* box = o.getComponent<br::BoxCollider>()) c = o.transform().transformPoint(box->center);
@@ -296,6 +302,20 @@ void BuiltInDriver::findZone() {
             zone_.along = s;
         }
     }
+}
+
+bool BuiltInDriver::passes(const ParkingTrigger& zone) const {
+    return std::find(passStops.begin(), passStops.end(), zone.stopNumber()) != passStops.end();
+}
+
+float BuiltInDriver::passingOffset() const {
+    for (const ParkingTrigger* p : zones_) {
+        if (!p->gameObject().activeInHierarchy() || !passes(*p)) continue;
+        int seg = 0;
+        const float s = project(p->transform().position(), seg, 0, static_cast<int>(route_.size()) - 2);
+        if (s - progress_ < kPassBefore && progress_ - s < kPassAfter) return kPassLane;
+    }
+    return 0.0f;
 }
 
 void BuiltInDriver::update() {
@@ -341,7 +361,8 @@ void BuiltInDriver::fixedUpdate() {
     const glm::vec3 rear = transform().transformPoint({0, 0, rearAxle_});
     int rseg = seg;
     const float rearS = project(rear, rseg, seg - 4, seg + 4);
-    const glm::vec3 goal = pointAt(rearS + lookAhead) + sideAt(rearS + lookAhead) * offset_;
+    const float passing = passingOffset();
+    const glm::vec3 goal = pointAt(rearS + lookAhead) + sideAt(rearS + lookAhead) * (offset_ + passing);
     const glm::vec3 local = transform().inverseTransformPoint(goal) - glm::vec3(0, 0, rearAxle_);
     const float alpha = std::atan2(local.x, std::max(local.z, 0.1f));
     const float delta = std::atan(2.0f * wheelbase_ * std::sin(alpha) / lookAhead);  // radians, + right
@@ -352,6 +373,7 @@ void BuiltInDriver::fixedUpdate() {
 
     // Speed: corners, the stop, the route's end, and anything in the way.
     targetSpeed_ = speedLimitAhead(v);
+    if (passing != 0) targetSpeed_ = std::min(targetSpeed_, kPassMs);
     state_ = zone_.object.get() && zone_.along - progress_ < 40.0f ? "stopping" : "driving";
     const float nose = progress_ + front_ + 0.5f;
     const float look = v * v / (2 * 2.0f) + 8.0f;

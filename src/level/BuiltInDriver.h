@@ -27,6 +27,9 @@ public:
     // Attaches to (on) or leaves (off) the bus of the current scene; false with a reason when
     // there is no bus (an object tagged "Player" with a VehicleController).
     static bool engage(bool on, std::string& reason);
+    // Stops (by number) to pass by in the other lane instead of serving them, as a player in a
+    // hurry might; kept for the driver's next take-overs.
+    static inline std::vector<int> passStops;
 
     // --- state, for tests ---
     int currentWaypoint() const { return waypoint_; }
@@ -79,4 +82,7 @@ private:
     uint64_t listsVersion_ = 0;
     void refreshLists();
     float offset_ = 0;  // metres right of the route, to pass something fixed
+    // Metres right of the route to pass a stop the driver must not serve (0 when none is near).
+    float passingOffset() const;
+    bool passes(const ParkingTrigger& zone) const;
 };

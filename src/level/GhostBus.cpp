@@ -92,6 +92,10 @@ nlohmann::json gapElement() {
 
 }  // namespace
 
+glm::vec4 GhostBus::ghostColour(glm::vec4 colour) {
+    return {glm::mix(glm::vec3(colour), kTint, kTintShare), colour.a * kOpacity};
+}
+
 bool GhostBus::enabled(br::Engine& engine) {
     return engine.prefs().getString("Ghost") != "Off";
 }
@@ -114,7 +118,10 @@ GhostBus* GhostBus::spawn(br::Engine& engine, const std::string& prefab, const r
     if (!root) return nullptr;
     std::vector<br::MeshRenderer*> meshes;
     root->getComponentsInChildren<br::MeshRenderer>(meshes, true);
-    for (br::MeshRenderer* m : meshes) m->material.color.a *= kOpacity;
+    for (br::MeshRenderer* m : meshes) {
+        m->material.color = ghostColour(m->material.color);
+        m->material.emission = std::max(m->material.emission, kGlow);
+    }
 
     auto* ghost = root->addComponent<GhostBus>();
     ghost->poses = run.poses;

@@ -24,6 +24,12 @@ class GhostBus : public br::Component {
 public:
     // How much of the bus's colour the ghost keeps over what lies behind it.
     static constexpr float kOpacity = 0.5f;
+    // The ghost's own colour, taken on by every part of it, so that even a white bus's ghost
+    // stands out on a light road: how much of it, and the glow it is given.
+    static constexpr glm::vec3 kTint{0x4F / 255.0f, 0xB3 / 255.0f, 0xD9 / 255.0f};
+    static constexpr float kTintShare = 0.6f, kGlow = 0.35f;
+    // A part's colour as the ghost shows it.
+    static glm::vec4 ghostColour(glm::vec4 colour);
     // How long the gap stays on screen after a stop, seconds of game time.
     static constexpr double kGapShownSeconds = 4.0;
 

@@ -4,6 +4,7 @@
 
 #include "controls/CameraShake.h"
 #include "controls/ControlsActivate.h"
+#include "controls/StopNotice.h"
 #include "controls/helpnew.h"
 #include "controls/multitouch.h"
 #include "controls/newsmoothfollow.h"
@@ -13,8 +14,10 @@
 #include "level/LevelCharController.h"
 #include "level/LevelSounds.h"
 #include "level/LevelsActivate.h"
+#include "level/ParkingTrigger.h"
 #include "level/openDoors.h"
 #include "platform/Engine.h"
+#include "platform/MathUtil.h"
 #include "platform/Registry.h"
 #include "state/SceneNames.h"
 
@@ -38,6 +41,10 @@ constexpr double kKnockQuietSeconds = 0.6;
 // The shake of a knock, as a share of a crash's: a rub gives a little, a run into a house at town
 // speed (15 m/s and more) nearly as much as a crash.
 constexpr float kRubShake = 0.2f, kHardKnockShake = 0.8f, kHardKnockSpeed = 15.0f;
+// The painted stop bar lies this far inside the front edge of a parking box.
+constexpr float kBarInsideFrontEdge = 0.9f;
+// Where over a stop the fare starts to rise: about the height of a bus roof.
+constexpr float kNoticeHeight = 3.5f;
 
 void setActive(br::GameObject* o, bool active) {
     if (o) o->setActive(active);
@@ -69,6 +76,17 @@ float JControlledCar::moveCamPosFor(float steeringDegrees) {
 
 void JControlledCar::awake() {
     setActive(CharactersInBus.get(), false);
+    // The nose: the farthest forward face of the bus's solid boxes.
+    std::vector<br::BoxCollider*> boxes;
+    gameObject().getComponentsInChildren<br::BoxCollider>(boxes);
+    float nose = -1e9f;
+    for (const br::BoxCollider* b : boxes) {
+        if (b->isTrigger) continue;
+        const br::Transform& t = b->gameObject().transform();
+        const glm::vec3 c = transform().inverseTransformPoint(t.transformPoint(b->center));
+        nose = std::max(nose, c.z + 0.5f * std::abs(b->size.z * t.lossyScale().z));
+    }
+    if (nose > 0) front_ = nose;
 }
 
 void JControlledCar::start() {
@@ -105,6 +123,9 @@ void JControlledCar::start() {
         for (int n = 1; n <= 4; ++n) LevelCharController::setGroupActive(people->leaving(n), false);
     }
     StopsReached = 0;
+    dollarsThisRun = 0;
+    stopMarks.clear();
+    approach_.reset();
     if (LevelsActivate* layout = LevelsActivate::instance.get())
         for (int n = 1; n <= 4; ++n) setActive(layout->triggerSet(n), n == 1);
 }
@@ -115,6 +136,40 @@ void JControlledCar::update() {
     timeseconds = -static_cast<float>(newsmoothfollow::roundedRestSeconds);
     if (isbrake) busbody::setDrag(&gameObject(), 5.0f);
     moveCamPos = moveCamPosFor(steeringangle);
+}
+
+void JControlledCar::fixedUpdate() {
+    const br::Rigidbody* rb = busbody::rigidbodyOf(&gameObject());
+    approach_.step(rb ? rb->speed() : 0.0f, 0.02f);
+}
+
+float JControlledCar::speedKmh() {
+    const br::Rigidbody* rb = busbody::rigidbodyOf(&gameObject());
+    return rb ? rb->speed() * 3.6f : 0.0f;
+}
+
+float JControlledCar::frontPastBar(const br::GameObject& zone) const {
+    const br::Transform& z = zone.transform();
+    float bar = kBarInsideFrontEdge;
+    if (const auto* box = zone.getComponent<br::BoxCollider>())
+        bar = box->center.z + 0.5f * box->size.z - kBarInsideFrontEdge;
+    const glm::vec3 nose = transform().transformPoint({0.0f, 0.0f, front_});
+    return z.inverseTransformPoint(nose).z - bar;
+}
+
+int JControlledCar::stopsOfLevel() {
+    const int level = br::engine().prefs().getInt("CurrentLevel");
+    const auto& counts = LevelCharController::NumberOfBusStops;
+    return level >= 1 && level <= static_cast<int>(counts.size()) ? counts[static_cast<size_t>(level - 1)]
+                                                                  : 0;
+}
+
+bool JControlledCar::allStopsServed() {
+    return StopsReached >= stopsOfLevel();
+}
+
+void JControlledCar::farePaid(int dollars) {
+    dollarsThisRun = br::saturatingAdd(dollarsThisRun, dollars);
 }
 
 void JControlledCar::onCollisionEnter(const br::Collision& collision) {
@@ -167,6 +222,11 @@ void JControlledCar::onTriggerEnter(br::Collider& other) {
         LevelFail();
     }
     if (name == "Destination") {
+        // The end of the route finishes only a level whose stops have all been served.
+        if (!allStopsServed()) {
+            StopNotice::say("Serve every stop first");
+            return;
+        }
         // Arrived: the bus pulls in and is held without controls until the level-complete screen.
         outcome = Outcome::Finishing;
         busbody::setDrag(&gameObject(), kHoldDrag);
@@ -246,7 +306,21 @@ void JControlledCar::onGUI(br::Gui& gui) {
 void JControlledCar::BreakButtonFun() {
     if (outcome != Outcome::Open) return;  // a failed (or finished) level serves no stop
     ++StopsReached;
+    stopServed(StopsReached);
     callMeNow();
+}
+
+void JControlledCar::stopServed(int stop) {
+    // Rated where the bus stands now, before the stop pulls it onto its place.
+    const LevelsActivate* layout = LevelsActivate::instance.get();
+    const br::GameObject* set = layout ? layout->triggerSet(stop) : nullptr;
+    const ParkingTrigger* zone = set ? set->getComponentInChildren<ParkingTrigger>() : nullptr;
+    const float past = zone ? frontPastBar(zone->gameObject()) : 0.0f;
+    const int marks = stoprating::marks(past, approach_.peakBrake(), speedKmh());
+    stopMarks.push_back(marks);
+    const glm::vec3 where =
+        (zone ? zone->transform().position() : transform().position()) + glm::vec3(0, kNoticeHeight, 0);
+    StopNotice::stopServed(stop, marks, openDoors::kFare, where);
 }
 
 void JControlledCar::callMeNow() {
@@ -291,10 +365,8 @@ void JControlledCar::StopMove1() {
     const int n = StopsReached;
     CurrentLevelNew = br::engine().prefs().getInt("CurrentLevel");
     // A level number outside the table has no known stop count: no level end is scheduled.
-    const bool lastStop =
-        CurrentLevelNew >= 1 &&
-        CurrentLevelNew <= static_cast<int>(LevelCharController::NumberOfBusStops.size()) &&
-        StopsReached == LevelCharController::NumberOfBusStops[static_cast<size_t>(CurrentLevelNew - 1)];
+    const int stops = stopsOfLevel();
+    const bool lastStop = stops > 0 && StopsReached == stops;
     if (lastStop) outcome = Outcome::Finishing;
     camview = 1;
     busbody::setDrag(&gameObject(), 0.05f);
@@ -361,6 +433,7 @@ BR_COMPONENT(JControlledCar) {
         .shared("disableLoadDrag", &JControlledCar::disableLoadDrag)
         .shared("StopsReached", &JControlledCar::StopsReached)
         .shared("crashPointsNum", &JControlledCar::crashPointsNum)
+        .shared("dollarsThisRun", &JControlledCar::dollarsThisRun)
         .field("CharactersInBus", &JControlledCar::CharactersInBus)
         .field("camsymbol", &JControlledCar::camsymbol)
         .op("LevelFail", &JControlledCar::LevelFail)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "level/StopRating.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Render.h"
@@ -37,6 +38,10 @@ public:
     static inline bool disableLoadDrag = false;
     static inline int StopsReached = 0;
     static inline int crashPointsNum = 0;
+    // This attempt's account for the level-complete screen: the fares paid and each served
+    // stop's marks, in stop order.
+    static inline int dollarsThisRun = 0;
+    static inline std::vector<int> stopMarks;
 
     br::Ref<br::GameObject> CharactersInBus;  // seated passengers, shown only at a stop
     br::TextureHandle camsymbol;              // picture of the camera button
@@ -64,6 +69,7 @@ public:
     void awake() override;
     void start() override;
     void update() override;
+    void fixedUpdate() override;
     void onCollisionEnter(const br::Collision& collision) override;
     void onTriggerEnter(br::Collider& other) override;
     void onGUI(br::Gui& gui) override;
@@ -85,6 +91,17 @@ public:
     void clickAnim(br::ScreenTexture& guiTxt, float XX, float YY);
     br::Sequence wait(float sec);
 
+    // The level's stop count, or 0 when "CurrentLevel" names no level; whether every one of them
+    // has been served in this attempt.
+    static int stopsOfLevel();
+    static bool allStopsServed();
+    // The bus's speed in km/h, and how far (metres) its front stands past the stop bar of a
+    // parking zone (negative: short of it).
+    float speedKmh();
+    float frontPastBar(const br::GameObject& zone) const;
+    // A fare was paid: counted in this attempt's account.
+    static void farePaid(int dollars);
+
     // The camera button's step: 1 -> 3 -> 1, and 4 -> 1.
     static int nextCameraView(int view);
     // The camera button: a square in the top left corner of the page, page pixels.
@@ -93,4 +110,10 @@ public:
     static br::Rect cameraButtonRect(float screenHeight);
     // Sideways offset that follows the steering: the angle limited to +-130 degrees, over -150.
     static float moveCamPosFor(float steeringDegrees);
+
+private:
+    // The moment a stop is served: its rating, the fare rising from it, the attempt's account.
+    void stopServed(int stop);
+    stoprating::Approach approach_;
+    float front_ = 6.0f;  // metres from the bus's origin to its nose
 };

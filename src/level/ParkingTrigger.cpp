@@ -1,7 +1,10 @@
 #include "level/ParkingTrigger.h"
 
+#include "controls/ControlSettings.h"
+#include "controls/StopNotice.h"
 #include "level/JControlledCar.h"
 #include "level/LevelsActivate.h"
+#include "platform/Engine.h"
 #include "platform/Physics.h"
 #include "platform/Registry.h"
 
@@ -27,6 +30,14 @@ void ParkingTrigger::onTriggerStay(br::Collider& other) {
         refused_ = true;
         return;
     }
+    // Under the parking rule the bus must stand in the box: coming in faster, it is told so once
+    // each time it comes in, and served as soon as it has slowed down.
+    namespace cs = controlsettings;
+    if (cs::stopRule(br::engine().prefs()) == cs::StopRule::Park && bus->speedKmh() > cs::kParkedKmh) {
+        if (!toldToSlow_ && !JControlledCar::levelOver()) StopNotice::say("Slow down");
+        toldToSlow_ = true;
+        return;
+    }
     // The stop hides this zone's set in the same step, so it is reached once.
     bus->BreakButtonFun();
 }
@@ -45,6 +56,7 @@ void ParkingTrigger::onTriggerExit(br::Collider& other) {
     const std::string& tag = other.gameObject().tag;
     if (tag == "BusTrigger1") BusFrontTrigger = false;
     if (tag == "BusTrigger2") BusBackTrigger = false;
+    if (!BusFrontTrigger && !BusBackTrigger) toldToSlow_ = false;
 }
 
 BR_COMPONENT(ParkingTrigger) {}

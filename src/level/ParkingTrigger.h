@@ -1,5 +1,6 @@
 #pragma once
-// The parking zone of a bus stop: the stop is reached once both ends of the bus are inside at once.
+// The parking zone of a bus stop: the stop is reached once both ends of the bus are inside at once
+// (and, under the "Park" stop rule of the control settings, the bus has slowed to walking pace).
 #include "platform/Component.h"
 
 class ParkingTrigger : public br::Component {
@@ -14,5 +15,6 @@ public:
 private:
     bool BusFrontTrigger = false;
     bool BusBackTrigger = false;
-    bool refused_ = false;  // the refusal is logged once
+    bool refused_ = false;     // the refusal is logged once
+    bool toldToSlow_ = false;  // "Slow down" is said once each time the bus comes in
 };

@@ -55,6 +55,7 @@ void openDoors::bus1DoorsClose() {
     // Paid for every bus, also one whose doors did not move.
     br::PrefsStore& prefs = br::engine().prefs();
     prefs.setInt(gameEnum::myTotalDollars, br::saturatingAdd(prefs.getInt(gameEnum::myTotalDollars), kFare));
+    JControlledCar::farePaid(kFare);
     turnDoors(closingAngles(JControlledCar::selectedbike));
     levelsounds::play(closeSound.get());
     levelsounds::play(servedSound.get());

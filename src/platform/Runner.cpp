@@ -230,6 +230,7 @@ void Runner::perform(const ScriptAction& a) {
         case K::Autopilot: {
             auto& hook = AutomationHooks::instance().autopilot;
             if (!hook) return scriptError(a, "autopilot: the built-in driver is not available yet");
+            if (auto& passes = AutomationHooks::instance().autopilotPasses) passes(a.passStops);
             std::string why;
             if (!hook(a.down, why)) return scriptError(a, "autopilot: " + why);
             break;

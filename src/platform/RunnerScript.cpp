@@ -57,11 +57,21 @@ struct ActionName {
 
 // Sized by its list, so that a new action is one line.
 const ActionName kActions[] = {
-    {"press", Kind::Press, {}},   {"hold", Kind::Hold, {"seconds"}},  {"tap", Kind::Tap, {}},
-    {"touch", Kind::Touch, {}},   {"drag", Kind::Drag, {}},           {"pointer", Kind::Pointer, {}},
-    {"key", Kind::Key, {"down"}}, {"autopilot", Kind::Autopilot, {}}, {"tilt", Kind::Tilt, {}},
-    {"ads", Kind::Ads, {}},       {"prefs", Kind::Prefs, {}},         {"load", Kind::Load, {}},
-    {"screen", Kind::Screen, {}}, {"replay", Kind::Replay, {"bus"}},  {"dump", Kind::Dump, {"objects"}},
+    {"press", Kind::Press, {}},
+    {"hold", Kind::Hold, {"seconds"}},
+    {"tap", Kind::Tap, {}},
+    {"touch", Kind::Touch, {}},
+    {"drag", Kind::Drag, {}},
+    {"pointer", Kind::Pointer, {}},
+    {"key", Kind::Key, {"down"}},
+    {"autopilot", Kind::Autopilot, {"pass"}},
+    {"tilt", Kind::Tilt, {}},
+    {"ads", Kind::Ads, {}},
+    {"prefs", Kind::Prefs, {}},
+    {"load", Kind::Load, {}},
+    {"screen", Kind::Screen, {}},
+    {"replay", Kind::Replay, {"bus"}},
+    {"dump", Kind::Dump, {"objects"}},
     {"exit", Kind::Exit, {}},
 };
 
@@ -274,6 +284,10 @@ ScriptAction parseLine(const std::string& text, int line) {
             break;
         case Kind::Autopilot:
             a.down = boolean(v, name);
+            if (const auto it = j.find("pass"); it != j.end()) {
+                if (!it->is_array()) fail("\"pass\" must be a list of stop numbers");
+                for (const Json& n : *it) a.passStops.push_back(nonNegativeInt(n, "pass"));
+            }
             break;
         case Kind::Tilt:
             if (!v.is_number() || !(std::fabs(v.get<double>()) <= 90.0))

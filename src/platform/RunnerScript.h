@@ -43,13 +43,14 @@ struct ScriptAction {
     std::string target;  // press, hold
     double seconds = 0;  // hold, drag
     glm::vec2 pos{0}, from{0},
-        to{0};          // tap / touch / pointer position; drag from/to (pixels, origin bottom left)
-    int id = 0;         // touch / drag finger id
-    std::string phase;  // touch: began, moved, stationary, ended or canceled
-    int button = 0;     // pointer
-    bool down = false;  // pointer, key; autopilot on/off
-    std::string key;    // Up Down Left Right Escape Space Enter, or one letter
-    float tilt = 0;     // tilt: the device's roll in degrees (-90 .. 90), positive with the right edge lower
+        to{0};                   // tap / touch / pointer position; drag from/to (pixels, origin bottom left)
+    int id = 0;                  // touch / drag finger id
+    std::string phase;           // touch: began, moved, stationary, ended or canceled
+    int button = 0;              // pointer
+    bool down = false;           // pointer, key; autopilot on/off
+    std::vector<int> passStops;  // autopilot (optional): stops the driver passes by
+    std::string key;             // Up Down Left Right Escape Space Enter, or one letter
+    float tilt = 0;  // tilt: the device's roll in degrees (-90 .. 90), positive with the right edge lower
     std::vector<std::pair<std::string, bool>> ads;  // network (A, B, C, video) -> ready, in file order
     std::vector<std::pair<std::string, std::variant<int32_t, std::string>>> prefs;  // in file order
     std::string scene;                                                              // load

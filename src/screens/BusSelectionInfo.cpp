@@ -31,6 +31,8 @@ void BusSelectionInfo::update() {
     if (auto* screen = br::engine().findComponent<MenuGUI_FT>()) {
         if (auto* t = caption.get()) t->text = busName(screen->TruckCount);
         if (screen->TruckCount != shownFigures_) showFigures(screen->TruckCount);
+        if (auto* f = figures.get(); f && f->activeSelf() == screen->dialogOpen())
+            f->setActive(!screen->dialogOpen());
     }
     const bool free = MenuGUI_FT::freeModeActivated;
     if (auto* m = careerMark.get(); m && m->activeSelf() == free) m->setActive(!free);
@@ -44,5 +46,6 @@ BR_COMPONENT(BusSelectionInfo) {
         .field("topSpeed", &BusSelectionInfo::topSpeed)
         .field("acceleration", &BusSelectionInfo::acceleration)
         .field("length", &BusSelectionInfo::length)
-        .field("seats", &BusSelectionInfo::seats);
+        .field("seats", &BusSelectionInfo::seats)
+        .field("figures", &BusSelectionInfo::figures);
 }

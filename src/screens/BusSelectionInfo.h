@@ -13,6 +13,7 @@ public:
     br::Ref<br::UIText> caption;
     br::Ref<br::GameObject> careerMark, freeMark;
     br::Ref<br::UIText> topSpeed, acceleration, length, seats;
+    br::Ref<br::GameObject> figures;  // the panel of the figures: put away while the buy dialog is open
 
     static const char* busName(int bus);
     void update() override;

@@ -18,19 +18,18 @@ namespace {
 using Json = nlohmann::json;
 namespace cs = controlsettings;
 
-constexpr const char* kRowKeys[] = {"Steering", "Lock", "Return", "Pedals", "Ghost", "Shake"};
-constexpr const char* kRowLabels[] = {"Steering", "Full lock at",      "Wheel return",
-                                      "Pedals",   "Ghost of best run", "Camera shake"};
+constexpr const char* kRowKeys[] = {"Steering", "Lock", "Return", "Pedals", "Ghost", "Shake", "Stops"};
+constexpr const char* kRowLabels[] = {"Steering",          "Full lock at", "Wheel return", "Pedals",
+                                      "Ghost of best run", "Camera shake", "Bus stops"};
 static_assert(std::size(kRowKeys) == ControlsPage::kRows && std::size(kRowLabels) == ControlsPage::kRows);
-// The rows share the board between the title and the Back button, 90 page pixels apart while
-// they fit, closer (with smaller arrows) when there are more.
-constexpr float kFirstRowY = 615, kLastRowLimitY = 225;
-constexpr float kRowStep = std::min(90.0f, (kFirstRowY - kLastRowLimitY) / (ControlsPage::kRows - 1));
-constexpr float kArrowSize = std::min(84.0f, kRowStep - 6.0f);
+// The rows share the board between the title and the Back button, 90 page pixels apart at most.
+constexpr float kFirstRowY = 610, kLastRowLowest = 215, kBackY = 125;
+constexpr float kRowStep = std::min(90.0f, (kFirstRowY - kLastRowLowest) / (ControlsPage::kRows - 1));
 constexpr float rowY(int r) {
     return kFirstRowY - kRowStep * static_cast<float>(r);
 }
-constexpr float kBackY = 130;
+// The focus band and the arrows fit inside a row's step.
+constexpr float kRowBand = std::min(86.0f, kRowStep - 4.0f);
 constexpr float kPrevX = 720, kValueX = 860, kNextX = 1000;
 
 Json ui(const std::string& name, float x, float y, Json component) {
@@ -62,7 +61,7 @@ Json pageObject(int layer) {
         ui("ControlsBoard", 640, 405, image(layer, 980, 690, "#1F2A3AF2", 24)),
         ui("ControlsTitle", 640, 700, text(layer, "CONTROLS", 600, 80, 60, "center", "#F2B33D")),
         // Drawn before the rows, so it lies under the focused one.
-        ui("ControlsFocus", 640, rowY(0), image(layer, 920, kArrowSize + 2, "#FFFFFF24", 20)),
+        ui("ControlsFocus", 640, rowY(0), image(layer, 920, kRowBand, "#FFFFFF24", 20)),
     });
     for (int r = 0; r < ControlsPage::kRows; ++r) {
         const std::string n = std::to_string(r);
@@ -70,11 +69,11 @@ Json pageObject(int layer) {
         kids.push_back(
             ui("ControlsLabel" + n, 410, y, text(layer, kRowLabels[r], 440, 60, 34, "left", "#F2F2F2")));
         kids.push_back(
-            ui("ControlsPrev" + n, kPrevX, y, button(layer, "ControlsPrev", kArrowSize, kArrowSize)));
+            ui("ControlsPrev" + n, kPrevX, y, button(layer, "ControlsPrev", kRowBand - 2, kRowBand - 2)));
         kids.push_back(
             ui("ControlsValue" + n, kValueX, y, text(layer, "", 190, 60, 34, "center", "#F2B33D")));
         kids.push_back(
-            ui("ControlsNext" + n, kNextX, y, button(layer, "ControlsNext", kArrowSize, kArrowSize)));
+            ui("ControlsNext" + n, kNextX, y, button(layer, "ControlsNext", kRowBand - 2, kRowBand - 2)));
     }
     kids.push_back(ui("ControlsBack", 640, kBackY, button(layer, "ControlsBack", 300, 90)));
     return {{"name", "ControlsPageBody"}, {"active", false}, {"children", kids}};
@@ -220,6 +219,9 @@ void ControlsPage::step(int row, int by) {
         case Shake:
             s.shake = !s.shake;
             break;
+        case Stops:
+            s.stops = s.stops == cs::StopRule::Park ? cs::StopRule::Arrive : cs::StopRule::Park;
+            break;
         default:
             return;
     }
@@ -237,13 +239,14 @@ void ControlsPage::refresh() {
     setText(page, "ControlsValue3", s.pedalsLeft ? "Left" : "Right");
     setText(page, "ControlsValue4", s.ghost ? "On" : "Off");
     setText(page, "ControlsValue5", s.shake ? "On" : "Off");
+    setText(page, "ControlsValue6", cs::stopRuleName(s.stops));
     // The focus lies under its row, or around the Back button.
     if (br::GameObject* f = page->findChild("ControlsFocus")) {
         auto* img = f->getComponent<br::UIImage>();
         glm::vec3 p = f->transform().position();
         p.y = focus_ < kRows ? rowY(focus_) : kBackY;
         f->transform().setPosition(p);
-        if (img) img->size = focus_ < kRows ? glm::vec2(920, kArrowSize + 2) : glm::vec2(340, 110);
+        if (img) img->size = focus_ < kRows ? glm::vec2(920, kRowBand) : glm::vec2(340, 110);
     }
 }
 

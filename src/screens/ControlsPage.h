@@ -1,9 +1,9 @@
 #pragma once
 // The control settings page: steering (wheel, buttons, or tilt where the device has the sensor),
 // how far the wheel turns for full lock, how fast it returns, the side of the pedals and the
-// ghost, and whether the camera shakes at a crash. It opens over the menu, or over the level's pause page
-// (`returnTo`, hidden meanwhile and shown again by Back; the game stays paused). Every row is two arrow
-// buttons around its value; keys and a game controller move a focus over the rows (Up/Down or the d-pad),
+// ghost, whether the camera shakes at a crash, and the rule a bus stop is served by. It opens over the
+// menu, or over the level's pause page (`returnTo`, hidden meanwhile and shown again by Back; the game
+// stays paused). Every row is two arrow buttons around its value; keys and a game controller move a focus over the rows (Up/Down or the d-pad),
 // change the focused one (Left/Right, Enter or A) and go back (Escape or B).
 #include <string>
 
@@ -21,7 +21,8 @@ public:
 
     void Open();
     void Back();
-    // "ROW+" or "ROW-": the next or previous value of a row (Steering, Lock, Return, Pedals, Ghost, Shake).
+    // "ROW+" or "ROW-": the next or previous value of a row (Steering, Lock, Return, Pedals, Ghost,
+    // Shake, Stops).
     void Change(std::string rowAndStep);
 
     bool shown() const;
@@ -29,7 +30,7 @@ public:
     static bool closeShownPage();
 
     // Rows top to bottom; the last focus is the Back button.
-    enum Row { Steering, Lock, Return, Pedals, Ghost, Shake, kRows };
+    enum Row { Steering, Lock, Return, Pedals, Ghost, Shake, Stops, kRows };
     int focus() const { return focus_; }
     const controlsettings::Settings& settings() const { return settings_; }
 

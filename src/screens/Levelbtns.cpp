@@ -16,6 +16,11 @@ void Levelbtns::startLevel(int k) {
                 lockedtile::refuse(*lock->parent());
         return;
     }
+    playLevel(k);
+}
+
+void Levelbtns::playLevel(int k) {
+    if (k < 1 || k > 20) return;
     if (k != 11) GameConfigs::requestAd("levelselection");  // level 11 never had one
     br::engine().prefs().setInt("CurrentLevel", k);
     JControlledCar::crashPointsNum = 0;  // a new attempt

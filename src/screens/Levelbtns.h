@@ -6,6 +6,9 @@ class Levelbtns : public br::Component {
 public:
     // Starts level k (1 to 20) if it is unlocked.
     void startLevel(int k);
+    // Starts level k (1 to 20) through the loading screen, as a new attempt; the caller has
+    // checked that the player may play it.
+    static void playLevel(int k);
     void RightArrow();
     void LeftArrow();
 };

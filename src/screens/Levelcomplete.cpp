@@ -1,5 +1,7 @@
 #include "screens/Levelcomplete.h"
 
+#include <algorithm>
+
 #include "ads/GameConfigs.h"
 #include "controls/newsmoothfollow.h"
 #include "level/JControlledCar.h"
@@ -12,6 +14,9 @@
 #include "state/gameEnum.h"
 
 namespace {
+// The tallest value text the board's rows take, on the 1280 x 800 page.
+constexpr float kValueRowPageFont = 40.0f;
+
 void setTextActive(const br::Ref<br::UIText>& t, bool on) {
     if (auto* text = t.get()) text->gameObject().setActive(on);
 }
@@ -32,6 +37,15 @@ void Levelcomplete::recordBestTime(int n, int m, int s) {
     }
 }
 
+std::string Levelcomplete::stopsText(int served, int stops, const std::vector<int>& marks) {
+    std::string text = std::to_string(served) + "/" + std::to_string(stops);
+    if (marks.empty()) return text;
+    int won = 0;
+    for (int m : marks) won += m;
+    const int best = static_cast<int>(marks.size()) * stoprating::kBestMarks;
+    return text + "  \xE2\x98\x85 " + std::to_string(won) + "/" + std::to_string(best);
+}
+
 void Levelcomplete::start() {
     auto& prefs = br::engine().prefs();
     progress::writeMissingLevelsUnlocked(prefs);
@@ -40,6 +54,8 @@ void Levelcomplete::start() {
     setTextActive(yourTime, false);
     setTextActive(bestTime, false);
     setTextActive(totalMoneyGUI, false);
+    setTextActive(stopsServed, false);
+    setTextActive(dollarsEarned, false);
     invoke("showTime", 1.0);
     JControlledCar::crashPointsNum = 0;
     for (int k = 1; k <= 20; ++k)
@@ -55,9 +71,12 @@ void Levelcomplete::start() {
     bestTimeAndTexts(n);
     offerReplay();
     introTweens();
-    // H div 25 is a size on this screen already: the page scaling must not apply again.
-    const int fontSize = br::engine().screenHeight() / 25;
-    for (auto* t : {&bestTime, &yourTime, &totalMoneyGUI})
+    // H div 25 is a size on this screen already: the page scaling must not apply again. On a tall
+    // screen the board is fitted to the width, so the size is held to what its rows have room for.
+    const br::Engine& e = br::engine();
+    const float page = std::min(e.screenWidth() / br::kPageWidth, e.screenHeight() / br::kPageHeight);
+    const int fontSize = std::min(e.screenHeight() / 25, static_cast<int>(kValueRowPageFont * page));
+    for (auto* t : {&bestTime, &yourTime, &totalMoneyGUI, &stopsServed, &dollarsEarned})
         if (auto* text = t->get()) {
             text->fontSize = fontSize;
             text->fontSizeInScreenPixels = true;
@@ -75,6 +94,10 @@ void Levelcomplete::bestTimeAndTexts(int n) {
     auto& prefs = br::engine().prefs();
     if (auto* money = totalMoneyGUI.use("Levelcomplete.totalMoneyGUI"))
         money->text = std::to_string(prefs.getInt(gameEnum::myTotalDollars));
+    if (auto* t = stopsServed.get())
+        t->text = stopsText(JControlledCar::StopsReached, JControlledCar::stopsOfLevel(),
+                            JControlledCar::stopMarks);
+    if (auto* t = dollarsEarned.get()) t->text = std::to_string(JControlledCar::dollarsThisRun);
     if (n < 1 || n > 20) return;
     const int m = newsmoothfollow::displayMinutes, s = newsmoothfollow::displaySeconds;
     recordBestTime(n, m, s);
@@ -143,6 +166,8 @@ void Levelcomplete::showTime() {
     setTextActive(yourTime, true);
     setTextActive(bestTime, true);
     setTextActive(totalMoneyGUI, true);
+    setTextActive(stopsServed, true);
+    setTextActive(dollarsEarned, true);
 }
 
 void Levelcomplete::nextLevel() {
@@ -176,6 +201,8 @@ BR_COMPONENT(Levelcomplete) {
         .field("yourTime", &Levelcomplete::yourTime)
         .field("bestTime", &Levelcomplete::bestTime)
         .field("totalMoneyGUI", &Levelcomplete::totalMoneyGUI)
+        .field("stopsServed", &Levelcomplete::stopsServed)
+        .field("dollarsEarned", &Levelcomplete::dollarsEarned)
         .field("nextlevel", &Levelcomplete::nextlevel)
         .shared("unlocklevel", &Levelcomplete::unlocklevel)
         .shared("levelcomplete", &Levelcomplete::levelcomplete)

@@ -19,16 +19,25 @@ br::GameObject* lockOverlayOf(br::GameObject* tile) {
 }
 }  // namespace
 
+bool Levelselection::reachable(int theme, int level) {
+    if (theme < 1 || theme > 4 || level < 1 || level > 5) return false;
+    const auto& prefs = br::engine().prefs();
+    const int n = 5 * (theme - 1) + level;
+    const int unlocked = prefs.hasKey("TotalLevelsUnlocked") ? prefs.getInt("TotalLevelsUnlocked") : 1;
+    return prefs.getInt(gameEnum::themeKey(theme)) >= level && (n == 1 || unlocked >= n);
+}
+
 void Levelselection::start() {
+    chosenLevel = 0;  // back on this screen: an earlier choice is left behind
     auto& prefs = br::engine().prefs();
     progress::writeMissingDefaults(prefs);
     const std::array<const std::array<br::Ref<br::GameObject>, 5>*, 4> themes = {
         &levelLocks_Th1, &levelLocks_Th2, &levelLocks_Th3, &levelLocks_Th4};
     for (int t = 1; t <= 4; ++t) {
-        const int count = prefs.getInt(gameEnum::themeKey(t));
         for (int i = 0; i < 5; ++i) {
             br::GameObject* button = (*themes[t - 1])[i].get();
-            if (br::GameObject* lockOverlay = lockOverlayOf(button)) lockOverlay->setActive(i + 1 > count);
+            if (br::GameObject* lockOverlay = lockOverlayOf(button))
+                lockOverlay->setActive(!reachable(t, i + 1));
         }
     }
 }
@@ -53,7 +62,7 @@ void Levelselection::CheckThemesToBeVisible() {
 
 void Levelselection::chooseLevel(int theme, int level) {
     if (theme < 1 || theme > 4 || level < 1 || level > 5) return;
-    if (br::engine().prefs().getInt(gameEnum::themeKey(theme)) < level) {
+    if (!reachable(theme, level)) {
         const std::array<const std::array<br::Ref<br::GameObject>, 5>*, 4> themes = {
             &levelLocks_Th1, &levelLocks_Th2, &levelLocks_Th3, &levelLocks_Th4};
         if (br::GameObject* tile =
@@ -66,6 +75,7 @@ void Levelselection::chooseLevel(int theme, int level) {
     JControlledCar::CurrentThemeLevel = level;
     JControlledCar::CurrentLevelNew = 5 * (theme - 1) + level;
     JControlledCar::crashPointsNum = 0;  // a new attempt
+    chosenLevel = JControlledCar::CurrentLevelNew;
     scenes::loadDirect(scenes::kBusSelection);
 }
 
@@ -79,6 +89,7 @@ BR_COMPONENT(Levelselection) {
         .field("levelLocks_Th3", &Levelselection::levelLocks_Th3)
         .field("levelLocks_Th4", &Levelselection::levelLocks_Th4)
         .field("indexTheme", &Levelselection::indexTheme)
+        .shared("chosenLevel", &Levelselection::chosenLevel)
         .op("selectthemenext", &Levelselection::selectthemenext)
         .op("selectthemeprev", &Levelselection::selectthemeprev)
         .op("CheckThemesToBeVisible", &Levelselection::CheckThemesToBeVisible);

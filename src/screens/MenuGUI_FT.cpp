@@ -4,6 +4,9 @@
 
 #include "level/JControlledCar.h"
 #include "platform/Engine.h"
+#include "screens/BusSelectionInfo.h"
+#include "screens/Levelbtns.h"
+#include "screens/Levelselection.h"
 #include "state/Progress.h"
 #include "state/SceneNames.h"
 #include "state/gameEnum.h"
@@ -24,6 +27,19 @@ bool MenuGUI_FT::owned(int bus) {
     return bus >= 2 && bus <= 5 && br::engine().prefs().getString(gameEnum::truckKey(bus)) == "true";
 }
 
+std::string MenuGUI_FT::buyQuestion(int bus) {
+    return std::string("Buy ") + BusSelectionInfo::busName(bus) + "?";
+}
+
+std::string MenuGUI_FT::buyPrice(int bus, int balance) {
+    return "$" + std::to_string(price(bus)) + " of your $" + std::to_string(balance);
+}
+
+bool MenuGUI_FT::dialogOpen() const {
+    const br::GameObject* d = areYouSureObj.get();
+    return d && d->activeSelf();
+}
+
 br::GameObject* MenuGUI_FT::buyButton(int bus) const {
     const std::array<const br::Ref<br::GameObject>*, 4> buy = {&Buybtn1, &Buybtn2, &Buybtn3, &Buybtn4};
     return bus >= 2 && bus <= 5 ? buy[bus - 2]->get() : nullptr;
@@ -39,7 +55,13 @@ void MenuGUI_FT::start() {
     TruckCount = 1;
     auto& prefs = br::engine().prefs();
     progress::writeMissingDefaults(prefs);
+    updateArrows();
     introTween();
+}
+
+void MenuGUI_FT::updateArrows() {
+    if (auto* o = Btn_Back_Ts.get()) o->setActive(TruckCount > 1);
+    if (auto* o = Btn_Next_Ts.get()) o->setActive(TruckCount < 5);
 }
 
 void MenuGUI_FT::introTween() {
@@ -73,6 +95,7 @@ void MenuGUI_FT::Carrermodebtn() {
 }
 
 void MenuGUI_FT::Freemodebtn() {
+    Levelselection::chosenLevel = 0;  // free play goes its own way, not to a chosen level
     JControlledCar::CurrentLevelNew = 100;
     const int r = br::engine().random().rangeInclusive(1, 4);
     freeModeActivated = true;
@@ -85,6 +108,7 @@ void MenuGUI_FT::BtnNextTs() {
     ++TruckCount;
     showTruck();
     updateButtons();
+    updateArrows();
 }
 
 void MenuGUI_FT::BtnBackTs() {
@@ -92,6 +116,7 @@ void MenuGUI_FT::BtnBackTs() {
     --TruckCount;
     showTruck();
     updateButtons();
+    updateArrows();
 }
 
 void MenuGUI_FT::showTruck() {
@@ -122,11 +147,17 @@ void MenuGUI_FT::openGame() {
     if (k < 1 || k > 5) return;
     if (owned(k)) {
         JControlledCar::selectedbike = "truck" + std::to_string(k);
-        scenes::loadThroughLoading(scenes::kLevelSelection);
+        // Sent here by a level's tile on a theme page: that level starts; else the level grid.
+        if (const int level = std::exchange(Levelselection::chosenLevel, 0); level >= 1)
+            Levelbtns::playLevel(level);
+        else
+            scenes::loadThroughLoading(scenes::kLevelSelection);
         return;
     }
-    if (br::engine().prefs().getInt(gameEnum::myTotalDollars) >= price(k)) {
+    if (const int balance = br::engine().prefs().getInt(gameEnum::myTotalDollars); balance >= price(k)) {
         offeredTruck = k;
+        if (auto* t = dialogTitle.get()) t->text = buyQuestion(k);
+        if (auto* t = dialogText.get()) t->text = buyPrice(k, balance);
         setActive(areYouSureObj, true, "MenuGUI_FT.areYouSureObj");
         return;
     }
@@ -189,6 +220,8 @@ BR_COMPONENT(MenuGUI_FT) {
         .field("Btn_Back_Ts", &MenuGUI_FT::Btn_Back_Ts)
         .field("Btn_Home_Ts", &MenuGUI_FT::Btn_Home_Ts)
         .field("areYouSureObj", &MenuGUI_FT::areYouSureObj)
+        .field("dialogTitle", &MenuGUI_FT::dialogTitle)
+        .field("dialogText", &MenuGUI_FT::dialogText)
         .field("NotEnoughMoney", &MenuGUI_FT::NotEnoughMoney)
         .field("myTotalDoll", &MenuGUI_FT::myTotalDoll)
         .shared("freeModeActivated", &MenuGUI_FT::freeModeActivated)

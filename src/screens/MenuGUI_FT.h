@@ -2,6 +2,7 @@
 // The bus selection screen and the game modes: a carousel of five buses, buying buses 2 to 5
 // with dollars, and starting play with an owned bus.
 #include <array>
+#include <string>
 
 #include "platform/Component.h"
 
@@ -21,11 +22,16 @@ public:
     br::Ref<br::GameObject> Buybtn1, Buybtn2, Buybtn3, Buybtn4;  // buy buttons of buses 2 to 5
     br::Ref<br::GameObject> Ttl_Ts, Btn_Next_Ts, Btn_Back_Ts, Btn_Home_Ts;
     br::Ref<br::GameObject> areYouSureObj;
-    br::Ref<br::GameObject> NotEnoughMoney;  // horizontal scale 0 while hidden
+    br::Ref<br::UIText> dialogTitle, dialogText;  // the buy dialog's question and its price
+    br::Ref<br::GameObject> NotEnoughMoney;       // horizontal scale 0 while hidden
     br::Ref<br::UIText> myTotalDoll;
 
     // Prices in dollars of buses 1 to 5 (bus 1 is free and always owned).
     static int price(int bus);
+    // The buy dialog's words for bus k with `balance` dollars: "Buy RED RUNNER?", "$10000 of your $12000".
+    static std::string buyQuestion(int bus);
+    static std::string buyPrice(int bus, int balance);
+    bool dialogOpen() const;
 
     void start() override;
 
@@ -43,6 +49,8 @@ public:
 private:
     void introTween();
     void showTruck();
+    // The arrows that lead nowhere are hidden: back on the first bus, next on the last.
+    void updateArrows();
     void updateButtons();
     void writeDollars();
     void showNotEnough();

@@ -2,10 +2,12 @@
 
 #include "ads/GameConfigs.h"
 #include "platform/Registry.h"
+#include "screens/Levelselection.h"
 #include "state/SceneNames.h"
 
 void menubtns::Play() {
     GameConfigs::requestAd("menu");
+    Levelselection::chosenLevel = 0;  // from the menu the bus selection leads to the level grid
     scenes::loadThroughLoading(scenes::kBusSelection);
 }
 

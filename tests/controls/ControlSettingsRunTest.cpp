@@ -214,6 +214,7 @@ TEST(ControlSettings, ReadsWhatTheStoreHoldsAndFallsBackOnAnythingElse) {
     EXPECT_FALSE(s.pedalsLeft);
     EXPECT_TRUE(s.ghost);
     EXPECT_TRUE(s.shake);
+    EXPECT_EQ(s.stops, controlsettings::StopRule::Arrive);
     // Values of the wrong type or not offered are the usual controls.
     store.setString("SteerLock", "180");
     store.setInt("WheelReturn", 120);
@@ -221,7 +222,9 @@ TEST(ControlSettings, ReadsWhatTheStoreHoldsAndFallsBackOnAnythingElse) {
     store.setString("Pedals", "left");
     store.setString("Ghost", "off");
     store.setInt("Shake", 0);
+    store.setString("Stops", "park");
     s = controlsettings::read(store);
+    EXPECT_EQ(s.stops, controlsettings::StopRule::Arrive);
     EXPECT_EQ(s.lockDegrees, 360);
     EXPECT_EQ(s.returnPercent, 100);
     EXPECT_EQ(s.steering, controlsettings::Steering::Wheel);
@@ -233,7 +236,9 @@ TEST(ControlSettings, ReadsWhatTheStoreHoldsAndFallsBackOnAnythingElse) {
     w.steering = controlsettings::Steering::Tilt;
     w.ghost = false;
     w.shake = false;
+    w.stops = controlsettings::StopRule::Park;
     controlsettings::write(store, w);
+    EXPECT_EQ(store.getString("Stops"), "Park");
     EXPECT_EQ(store.getString("Steering"), "Tilt");
     EXPECT_EQ(store.getString("Ghost"), "Off");
     EXPECT_EQ(store.getString("Shake"), "Off");

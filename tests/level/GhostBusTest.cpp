@@ -174,6 +174,10 @@ TEST(GhostBusTest, GhostIsTheBusLookOnlyAndNothingElseSeesIt) {
     for (br::MeshRenderer* m : ghostMeshes) {
         EXPECT_FLOAT_EQ(m->material.color.a, GhostBus::kOpacity) << m->gameObject().name;
         EXPECT_FALSE(m->castShadows) << m->gameObject().name;
+        // Every part wears the ghost's own blue, so a white bus's ghost shows on a pale road.
+        const glm::vec3 c(m->material.color);
+        EXPECT_GT(glm::distance(c, glm::vec3(0.93f)), 0.3f) << m->gameObject().name;
+        EXPECT_GT(c.b, c.r + 0.15f) << m->gameObject().name;
     }
     // Nothing that collides, rolls, sounds or runs code (so no ray, trigger or lookup of the camera,
     // the traffic or the built-in driver meets it); no tag the game looks for; no name of the bus's parts.

@@ -5,6 +5,9 @@
 // ends in a wall that stops a bus instead of a drop.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -375,5 +378,41 @@ TEST(LevelContentTest, TheFuelStretchCannotBeDrivenRoundOverTheGround) {
             faults << "level " << n << ": the road past the barrier does not reach the level's end\n";
     }
     EXPECT_GT(levelsWithFuel, 0);
+    EXPECT_EQ(faults.str(), "");
+}
+
+// The people who stand about (townsfolk, walkers, the waiting passengers) stand on the pavement's
+// top, the curb height of the level's road, not sunk into it. (The road's collider is flat: only its
+// mesh shows the raised sidewalk, so the level file is what tells.)
+TEST(LevelContentTest, PeopleStandOnThePavement) {
+    std::ostringstream faults;
+    for (int n = 1; n <= 20; ++n) {
+        const std::string file =
+            std::string(BUSRIDE_ASSETS_DIR) + "/scenes/MainLevel/Level" + std::to_string(n) + ".json";
+        std::ifstream in(file);
+        ASSERT_TRUE(in) << file;
+        const nlohmann::json level = nlohmann::json::parse(in);
+        double curb = -1;
+        int people = 0;
+        const std::function<void(const nlohmann::json&)> visit = [&](const nlohmann::json& o) {
+            for (const auto& c : o.value("components", nlohmann::json::array()))
+                if (c.contains("mesh") && c["mesh"].value("shape", "") == "road" && curb < 0)
+                    curb = c["mesh"].value("curbHeight", 0.0);
+            const std::string name = o.value("name", "");
+            const bool standing = (name.rfind("Local", 0) == 0 || name.rfind("Walker", 0) == 0 ||
+                                   (name.size() == 4 && name[0] == 'U' && name[2] == '_'));
+            if (standing && o.contains("prefab")) {
+                ++people;
+                const double y = o["position"][1];
+                if (std::abs(y - curb) > 0.005)
+                    faults << "level " << n << ": " << name << " stands at " << y << " m, the pavement at "
+                           << curb << " m\n";
+            }
+            for (const auto& ch : o.value("children", nlohmann::json::array())) visit(ch);
+        };
+        visit(level);
+        EXPECT_GT(curb, 0.0) << "level " << n << " has no raised sidewalk";
+        EXPECT_GT(people, 5) << "level " << n;
+    }
     EXPECT_EQ(faults.str(), "");
 }

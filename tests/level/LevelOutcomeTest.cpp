@@ -102,6 +102,7 @@ TEST_F(LevelOutcomeTest, NothingCountsBehindTheFailPage) {
 
 TEST_F(LevelOutcomeTest, AnArrivedBusIsHeldAndCanNoLongerFail) {
     begin();
+    JControlledCar::StopsReached = 2;  // both stops of level 1 served
     enterVolume("Destination");
     EXPECT_FALSE(find("busControls")->activeSelf());
     EXPECT_FLOAT_EQ(drag(), 10.0f);
@@ -110,6 +111,22 @@ TEST_F(LevelOutcomeTest, AnArrivedBusIsHeldAndCanNoLongerFail) {
     EXPECT_FALSE(find("levelfailpage")->activeSelf());
     runSeconds(2.3);
     EXPECT_EQ(engine->sceneName(), "levelcomplete");
+}
+
+TEST_F(LevelOutcomeTest, TheDestinationOnlySaysSoWhileAStopIsLeft) {
+    for (int served : {0, 1}) {
+        SCOPED_TRACE("stops served: " + std::to_string(served));
+        begin();
+        JControlledCar::StopsReached = served;
+        enterVolume("Destination");
+        EXPECT_TRUE(find("busControls")->activeSelf()) << "the bus was stopped at the destination";
+        EXPECT_FLOAT_EQ(drag(), 0.05f);
+        EXPECT_EQ(JControlledCar::camview, 1);
+        runSeconds(3);
+        EXPECT_EQ(engine->sceneName(), "Test") << "the level completed with a stop left";
+        crashThreeTimes("AIcars");
+        EXPECT_TRUE(find("levelfailpage")->activeSelf()) << "the level is still being played";
+    }
 }
 
 TEST_F(LevelOutcomeTest, AfterTheLastStopTheControlsStayAwayUntilTheLevelCompletes) {

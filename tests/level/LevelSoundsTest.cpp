@@ -72,6 +72,8 @@ TEST(LevelSounds, TheFailStingAndTheStationChimeAreHeardAtTheirMoment) {
         if (c.arrive) {
             br::GameObject* destination = r.engine->find("Destination");
             ASSERT_NE(destination, nullptr);
+            JControlledCar::StopsReached =
+                LevelCharController::NumberOfBusStops[2];  // every stop of level 3 served
             bus->onTriggerEnter(*destination->getComponent<br::BoxCollider>());
         } else {
             bus->LevelFail();

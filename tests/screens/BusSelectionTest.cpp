@@ -35,8 +35,15 @@ TEST(BusSelectionTest, CarouselStopsAtTheFirstAndLastBus) {
     auto& s = screen(*e);
     s.BtnBackTs();
     EXPECT_EQ(s.TruckCount, 1);
+    // An arrow that leads nowhere is not shown.
+    EXPECT_FALSE(activeNamed(*e, "Btn_Back_Ts"));
+    EXPECT_TRUE(activeNamed(*e, "Btn_Next_Ts"));
+    s.BtnNextTs();
+    EXPECT_TRUE(activeNamed(*e, "Btn_Back_Ts"));
     for (int i = 0; i < 6; ++i) s.BtnNextTs();
     EXPECT_EQ(s.TruckCount, 5);
+    EXPECT_FALSE(activeNamed(*e, "Btn_Next_Ts"));
+    EXPECT_TRUE(activeNamed(*e, "Btn_Back_Ts"));
     for (int k = 1; k <= 5; ++k) EXPECT_EQ(activeNamed(*e, "Bus" + std::to_string(k)), k == 5);
     EXPECT_TRUE(activeNamed(*e, "Buybtn4"));
     EXPECT_FALSE(activeNamed(*e, "TruckPlayBtn"));
@@ -55,6 +62,11 @@ TEST(BusSelectionTest, ExactlyThePriceOpensTheDialogAndYesBuysTheBus) {
     click(*e, "Buybtn1");
     run(*e, 0.25);
     EXPECT_TRUE(activeNamed(*e, "AreYouSure"));
+    // The dialog names the bus and its price; the figures beside it are put away meanwhile.
+    EXPECT_EQ(e->find("DialogTitle")->getComponent<br::UIText>()->text, "Buy RED RUNNER?");
+    EXPECT_EQ(e->find("DialogText")->getComponent<br::UIText>()->text, "$10000 of your $10000");
+    run(*e, 0.05);
+    EXPECT_FALSE(activeNamed(*e, "FiguresPanel"));
     click(*e, "YesButton");
     EXPECT_FALSE(activeNamed(*e, "AreYouSure"));
     EXPECT_EQ(e->prefs().getInt("Score"), 0);
@@ -62,6 +74,8 @@ TEST(BusSelectionTest, ExactlyThePriceOpensTheDialogAndYesBuysTheBus) {
     EXPECT_TRUE(activeNamed(*e, "TruckPlayBtn"));
     EXPECT_FALSE(activeNamed(*e, "Buybtn1"));
     EXPECT_EQ(e->findIncludingInactive("myTotalDoll")->getComponent<br::UIText>()->text, "0");
+    run(*e, 0.05);
+    EXPECT_TRUE(activeNamed(*e, "FiguresPanel"));
     // Playing with the bought bus.
     click(*e, "TruckPlayBtn");
     run(*e, 0.25);
@@ -81,6 +95,10 @@ TEST(BusSelectionTest, OneDollarShortShowsTheBannerAndBuysNothing) {
     EXPECT_GT(banner->transform().localScale().x, 0.0f);
     run(*e, 1.0);
     EXPECT_FLOAT_EQ(banner->transform().localScale().x, 1.0f);
+    // The banner leaves the bus's name in sight.
+    const br::Rect b = banner->getComponent<br::UIImage>()->screenRect();
+    const br::Rect name = e->find("BusCaption")->getComponent<br::UIText>()->screenRect();
+    EXPECT_TRUE(b.y + b.height <= name.y || name.y + name.height <= b.y) << "the banner covers the bus name";
     run(*e, 1.3);  // hidden again from 1.7 s, over 1 s
     EXPECT_FLOAT_EQ(banner->transform().localScale().x, 0.0f);
     EXPECT_FALSE(activeNamed(*e, "AreYouSure"));

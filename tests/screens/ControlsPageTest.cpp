@@ -89,6 +89,8 @@ TEST(ControlsPage, ItsArrowsStepEachSettingAndStoreIt) {
         {{"ControlsNext4"}, "Ghost", "Off", "Off", "ControlsValue4"},
         {{"ControlsNext5"}, "Shake", "Off", "Off", "ControlsValue5"},
         {{"ControlsNext5", "ControlsPrev5"}, "Shake", "On", "On", "ControlsValue5"},
+        {{"ControlsNext6"}, "Stops", "Park", "Park", "ControlsValue6"},
+        {{"ControlsPrev6", "ControlsNext6"}, "Stops", "Arrive", "Arrive", "ControlsValue6"},
     };
     for (const auto& c : cases) {
         auto e = menuWithPage();
@@ -106,10 +108,11 @@ TEST(ControlsPage, OpeningAndLeavingItWritesNothing) {
     EXPECT_EQ(text(*e, "ControlsValue3"), "Right");
     EXPECT_EQ(text(*e, "ControlsValue4"), "On");
     EXPECT_EQ(text(*e, "ControlsValue5"), "On");
+    EXPECT_EQ(text(*e, "ControlsValue6"), "Arrive");
     click(*e, "ControlsBack");
     e->frame(1.0 / 60.0);
     EXPECT_FALSE(activeNamed(*e, "ControlsPageBody"));
-    for (const char* key : {"SteerLock", "WheelReturn", "Steering", "Pedals", "Ghost", "Shake"})
+    for (const char* key : {"SteerLock", "WheelReturn", "Steering", "Pedals", "Ghost", "Shake", "Stops"})
         EXPECT_FALSE(e->prefs().hasKey(key)) << key;
 }
 

@@ -1,6 +1,9 @@
 // The level grid (locks, pages, arrows, level buttons) and the theme pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "ads/GameConfigs.h"
 #include "screens/Levelbtns.h"
 #include "screens/Levelselection.h"
@@ -85,20 +88,46 @@ TEST(LevelGridTest, LockedLevelsDoNothing) {
     EXPECT_EQ(e->sceneName(), "LevelSelection");
 }
 
-TEST(ThemeScreenTest, EmptyStoreOpensTheFirstLevelOfEveryTheme) {
-    auto e = gameEngine();
-    open(*e, "LevelSelection");
-    click(*e, "ThemesButton");
-    e->frame(1.0 / 60.0);
-    EXPECT_EQ(e->prefs().getInt("th2_83"), 1);
-    EXPECT_EQ(e->prefs().getInt("Score"), 0);
-    for (int t = 1; t <= 4; ++t)
-        for (int l = 1; l <= 5; ++l)
-            EXPECT_EQ(
-                e->findIncludingInactive("Th" + std::to_string(t) + "Lock" + std::to_string(l))->activeSelf(),
-                l > 1)
-                << t << "/" << l;
-    EXPECT_FALSE(activeNamed(*e, "GridPage"));
+TEST(ThemeScreenTest, OnlyTheLevelsThePlayerHasReachedAreOpen) {
+    // A theme's count opens its levels only as far as the game's own unlocked count has come:
+    // on an empty store the first level of themes 2 to 4 is not open yet.
+    struct Case {
+        int unlocked;  // "TotalLevelsUnlocked"; 0: none stored
+        int theme2Count;
+        std::vector<int> open;  // levels 1..20
+    } cases[] = {
+        {0, 0, {1}},
+        {6, 0, {1, 6}},
+        {7, 3, {1, 6, 7}},
+        {20, 2, {1, 6, 7, 11, 16}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("unlocked " + std::to_string(c.unlocked) + ", theme 2 count " +
+                     std::to_string(c.theme2Count));
+        auto e = gameEngine();
+        if (c.unlocked) e->prefs().setInt("TotalLevelsUnlocked", c.unlocked);
+        if (c.theme2Count) e->prefs().setInt("th2_83", c.theme2Count);
+        open(*e, "LevelSelection");
+        click(*e, "ThemesButton");
+        e->frame(1.0 / 60.0);
+        EXPECT_EQ(e->prefs().getInt("th2_83"), std::max(c.theme2Count, 1));
+        EXPECT_EQ(e->prefs().getInt("Score"), 0);
+        for (int t = 1; t <= 4; ++t)
+            for (int l = 1; l <= 5; ++l) {
+                const int n = 5 * (t - 1) + l;
+                const bool open = std::find(c.open.begin(), c.open.end(), n) != c.open.end();
+                EXPECT_EQ(e->findIncludingInactive("Th" + std::to_string(t) + "Lock" + std::to_string(l))
+                              ->activeSelf(),
+                          !open)
+                    << t << "/" << l;
+            }
+        EXPECT_FALSE(activeNamed(*e, "GridPage"));
+        // A locked tile's handler starts nothing.
+        e->findComponent<Levelselection>()->call("Theme3Level1");
+        e->frame(1.0 / 60.0);
+        const bool thirdOpen = std::find(c.open.begin(), c.open.end(), 11) != c.open.end();
+        EXPECT_EQ(e->sceneName(), thirdOpen ? "BusSelection" : "LevelSelection");
+    }
 }
 
 TEST(ThemeScreenTest, ThemeArrowsStayWithinOneToFour) {
@@ -116,6 +145,7 @@ TEST(ThemeScreenTest, ThemeArrowsStayWithinOneToFour) {
 
 TEST(ThemeScreenTest, ALevelOfAThemeIsOpenUpToItsCount) {
     auto e = gameEngine();
+    e->prefs().setInt("TotalLevelsUnlocked", 20);
     e->prefs().setInt("th3_83", 2);
     open(*e, "LevelSelection");
     click(*e, "ThemesButton");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/VehiclePedal.h"
 #include "replay/RunRecord.h"
 #include "screens/LevelPanel.h"
+#include "screens/PortraitLayout.h"
 #include "screens/ScreenTestSupport.h"
 #include "screens/pausemenu.h"
 
@@ -162,6 +164,49 @@ TEST(ScreenShapesTest, MenusLeaveEveryButtonWholeAndApart) {
             run(*e, 3.0);  // the intros have played
             expectLaidOut(*e, sc.name);
         }
+}
+
+TEST(ScreenShapesTest, PortraitMenusUseTheScreensHeight) {
+    // Upright, the page fits the width and is a band across the middle: the menus' buttons move
+    // out to the top and bottom of the screen instead of leaving a third of it empty, and grow.
+    const struct {
+        const char* scene;
+        std::vector<const char*> low;  // in the bottom quarter of the screen
+    } menus[] = {
+        {"Menu", {"DestructionButton"}},
+        {"LevelSelection", {"ThemesButton"}},
+        {"BusSelection", {"TruckPlayBtn"}},
+    };
+    for (const auto& m : menus) {
+        SCOPED_TRACE(m.scene);
+        // Measured on one engine at a time: a screen rectangle is the current engine's.
+        std::vector<br::Rect> upright;
+        {
+            auto e = sized({800, 1280});
+            open(*e, m.scene);
+            run(*e, 3.0);
+            for (const char* name : m.low)
+                upright.push_back(e->find(name)->getComponent<br::UIButton>()->screenRect());
+            // The 3D backdrop keeps its width of view rather than showing a close-up.
+            const br::Camera* cam = br::Camera::main();
+            ASSERT_NE(cam, nullptr);
+            EXPECT_GT(cam->fieldOfView, 70.0f);
+        }
+        auto wide = sized({1280, 800});
+        open(*wide, m.scene);
+        run(*wide, 3.0);
+        for (size_t i = 0; i < m.low.size(); ++i) {
+            const br::Rect& r = upright[i];
+            EXPECT_LT(r.y, 1280 * 0.25f) << m.low[i] << " stays in the middle band";
+            const br::Rect w = wide->find(m.low[i])->getComponent<br::UIButton>()->screenRect();
+            // Larger than the page's fit to the width would make it (0.625 of its size at 1280 x 800).
+            EXPECT_GT(r.width, w.width * 0.625f * 1.2f) << m.low[i];
+        }
+    }
+    EXPECT_FLOAT_EQ(PortraitLayout::fieldOfViewKeepingWidth(50.0f, 1.6f), 50.0f);
+    EXPECT_FLOAT_EQ(PortraitLayout::fieldOfViewKeepingWidth(50.0f, 1.2f), 50.0f);
+    EXPECT_NEAR(PortraitLayout::fieldOfViewKeepingWidth(50.0f, 0.6f),
+                2.0f * glm::degrees(std::atan(2.0f * std::tan(glm::radians(25.0f)))), 1e-3f);
 }
 
 TEST(ScreenShapesTest, TheLevelCompleteRowTakesWatchReplayAtEveryShape) {

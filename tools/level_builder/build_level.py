@@ -154,6 +154,7 @@ def main_scene(descs, tex, reg, parts):
         hud.health(tex),
         hud.heart_pop(tex),
         hud.clock(),
+        hud.stop_notice(),
         hud.pause(tex),
         hud.resume_panel(tex),
         hud.fail_page(tex),

@@ -211,6 +211,30 @@ def next_stop(tex):
                ])])
 
 
+def stop_notice():
+    """Over the road, outside the driving controls (they hide at a stop): the fare, the stop's
+    number and its marks rising from a stop when it is served, and a short word to the driver
+    under the top row."""
+    base = "/StopNotice/"
+    return obj("StopNotice", comps=[
+        comp("StopNotice", rise=base + "StopRise", fare=base + "StopRise/StopFare",
+             stopLabel=base + "StopRise/StopNumber", marks=base + "StopRise/StopMarks",
+             words=base + "StopWords", message=base + "StopWords/StopWordsText")], children=[
+        # Children sit relative to the point the fare rises from.
+        obj("StopRise", pos=(640, 400, 0), active=False, children=[
+            text("StopNumber", (0, 58), "STOP 1", (220, 44), 30, color="#F2B33D"),
+            text("StopFare", (0, 0), "+$1000", (320, 76), 64, color="#4CAF50"),
+            text("StopMarks", (0, -58), "", (220, 50), 42, color="#F2C94C"),
+        ]),
+        # Hung from the top edge, under the clock and the next-stop panel at every screen shape.
+        # Children sit relative to it, so that it grows about its own middle.
+        obj("StopWords", pos=(640, 600, 0), active=False, children=[
+            panel("StopWordsPanel", (0, 0), (520, 76), anchor=(0.5, 1), radius=38),
+            text("StopWordsText", (0, 0), "", (500, 64), 40, anchor=(0.5, 1), color="#F2C94C"),
+        ]),
+    ])
+
+
 def clock():
     return obj("Clock", children=[
         panel("ClockPanel", (640, 800 - 50), (220, 84), anchor=(0.5, 1), radius=20),

@@ -14,6 +14,7 @@ LANE = 1.75        # centre of the right lane, metres right of the road's centre
 ROAD_W = 7.0
 SIDEWALK = 2.0
 KERB = ROAD_W / 2  # 3.5
+CURB_H = 0.15  # the sidewalk's top above the road: where the people on it stand
 ZONE = (3.8, 15.0)  # parking zone across x along
 STOP_EDGE = 0.35  # width of the parking box's painted edge, metres
 STOP_FILL = "#F2C94C8C"  # the box's tinted inside
@@ -185,7 +186,7 @@ class Builder:
     def road(self):
         pts = [[round(x, 2), round(z, 2)] for x, z in self.path.pts]
         return obj("Road", pos=(0, 0.02, 0), comps=[
-            mesh({"shape": "road", "points": pts, "width": ROAD_W, "sidewalk": SIDEWALK, "curbHeight": 0.15,
+            mesh({"shape": "road", "points": pts, "width": ROAD_W, "sidewalk": SIDEWALK, "curbHeight": CURB_H,
                   "centerLine": "dashed", "edgeLines": True}, color=ASPHALT, shadows=False)])
 
     def route(self, extra):
@@ -273,9 +274,9 @@ class Builder:
                 "AudioSource", clip="chatter", loop=True, volume=0.7, playOnAwake=True, spatial=True,
                 minDistance=4, maxDistance=45)]))
             for i in range(BOARD[k - 1]):
-                pp, ph = self.pose(s - 3.5 + 1.4 * i, KERB + 1.1 + 0.5 * (i % 2))
+                pp, ph = self.pose(s - 3.5 + 1.4 * i, KERB + 1.1 + 0.5 * (i % 2), CURB_H)
                 face = ph + 90 + (i - 1) * 20
-                door = [self.pose(s + FRONT_DOOR, KERB + 0.4)[0], self.pose(s + FRONT_DOOR, LANE + 1.6)[0],
+                door = [self.pose(s + FRONT_DOOR, KERB + 0.4, CURB_H)[0], self.pose(s + FRONT_DOOR, LANE + 1.6)[0],
                         self.pose(s + FRONT_DOOR - 0.8, LANE + 0.3)[0]]
                 name = "U%d_%d" % (k, i)
                 board.append(base + "/" + name)
@@ -284,9 +285,9 @@ class Builder:
                                              path=[r2(to_local(q, pp, face)) for q in door]))
             for i in range(LEAVE[k - 1]):
                 pp, ph = self.pose(s + BACK_DOOR - 0.6 * i, LANE + 0.4)
-                out = [self.pose(s + BACK_DOOR - 0.6 * i, KERB + 1.0)[0],
-                       self.pose(s + BACK_DOOR - 6 - 2 * i, KERB + 1.2 + 0.5 * i)[0],
-                       self.pose(s + BACK_DOOR - 30 - 3 * i, KERB + 1.4)[0]]
+                out = [self.pose(s + BACK_DOOR - 0.6 * i, KERB + 1.0, CURB_H)[0],
+                       self.pose(s + BACK_DOOR - 6 - 2 * i, KERB + 1.2 + 0.5 * i, CURB_H)[0],
+                       self.pose(s + BACK_DOOR - 30 - 3 * i, KERB + 1.4, CURB_H)[0]]
                 name = "D%d_%d" % (k, i)
                 leave.append(base + "/" + name)
                 kids.append(people.passenger(name, pp, ph + 90, seed=k * 7 + i + 1, scene_path=base + "/" + name,
@@ -618,7 +619,7 @@ class Builder:
             b, _ = self.pose(s, side * SIDE_ROAD_END)
             kids.append(obj("SideRoad%d" % i, pos=(0, 0.012, 0), comps=[
                 mesh({"shape": "road", "points": [[round(a[0], 2), round(a[2], 2)], [round(b[0], 2), round(b[2], 2)]],
-                      "width": ROAD_W, "sidewalk": SIDEWALK, "curbHeight": 0.15, "centerLine": "none",
+                      "width": ROAD_W, "sidewalk": SIDEWALK, "curbHeight": CURB_H, "centerLine": "none",
                       "edgeLines": True}, color=ASPHALT, shadows=False)]))
             bp, _ = self.pose(s, side * (KERB + SIDEWALK + 7))
             bar = group([part(box([0.3, 0.4, ROAD_W + 1]), (0, 1.0, 0), color="#D94F4F"),
@@ -646,8 +647,8 @@ class Builder:
                 side = 1 if k % 2 == 0 else -1
                 if k % 3 == 2:
                     # A pedestrian walking the sidewalk between two marks.
-                    a, h = self.pose(s, side * (KERB + 1.2))
-                    b, _ = self.pose(s + 12, side * (KERB + 1.2))
+                    a, h = self.pose(s, side * (KERB + 1.2), CURB_H)
+                    b, _ = self.pose(s + 12, side * (KERB + 1.2), CURB_H)
                     name = "Walker%d" % k
                     kids.append(obj(name + "From", pos=a))
                     kids.append(obj(name + "To", pos=b))
@@ -656,7 +657,7 @@ class Builder:
                              place2="%s/Townsfolk/%sTo" % (self.root, name), timeFront=8.5, timeBack=11),
                         comp("CharacterAnimSelector", walk=True, _changeState=True)]))
                 else:
-                    p, h = self.pose(s, side * (KERB + 1.3))
+                    p, h = self.pose(s, side * (KERB + 1.3), CURB_H)
                     flag = POSES[pose_i % len(POSES)]
                     pose_i += 1
                     kids.append(people.passenger("Local%d" % k, p, h - 90 * side, seed=k + 2 * self.n, extra=[
