@@ -3,8 +3,9 @@
 // how far the wheel turns for full lock, how fast it returns, the side of the pedals and the
 // ghost, whether the camera shakes at a crash, and the rule a bus stop is served by. It opens over the
 // menu, or over the level's pause page (`returnTo`, hidden meanwhile and shown again by Back; the game
-// stays paused). Every row is two arrow buttons around its value; keys and a game controller move a focus over the rows (Up/Down or the d-pad),
-// change the focused one (Left/Right, Enter or A) and go back (Escape or B).
+// stays paused). Every row is two arrow buttons around its value; keys and a game controller move a focus
+// over the rows (Up/Down or the d-pad), change the focused one (Left/Right, Enter or A) and go back (Escape
+// or B).
 #include <string>
 
 #include "controls/ControlSettings.h"
