@@ -107,6 +107,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* busride_locate(const char* target) {
 }
 #endif
 
+#ifdef __EMSCRIPTEN__
+// For the page: the player is called away (the page hidden, the window left), which the browser
+// tells the page at once while it may hold back the game's next frame for as long as it is away.
+extern "C" EMSCRIPTEN_KEEPALIVE void busride_interrupt() {
+    if (pageEngine) pageEngine->inputQueue().interrupt();
+}
+#endif
+
 int main(int argc, char** argv) {
     br::launch::mark("main");
     // Values are echoed in messages and some are kept for the whole run: refuse absurd lengths first.

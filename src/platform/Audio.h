@@ -20,6 +20,8 @@ public:
     virtual void setVoice(const void* voice, float volume, float pitch) = 0;
     virtual void setListenerVolume(float volume) = 0;
     virtual void update() {}
+    // Silent while the player is away (the window left, the page hidden), whatever plays meanwhile.
+    virtual void setSuspended(bool) {}
 };
 
 // Remembers what would have sounded; a looping voice plays until stopped, a one-shot until its

@@ -66,6 +66,7 @@ const ActionName kActions[] = {
     {"key", Kind::Key, {"down"}},
     {"autopilot", Kind::Autopilot, {}},
     {"tilt", Kind::Tilt, {}},
+    {"focus", Kind::Focus, {}},
     {"ads", Kind::Ads, {}},
     {"prefs", Kind::Prefs, {}},
     {"load", Kind::Load, {}},
@@ -282,6 +283,7 @@ ScriptAction parseLine(const std::string& text, int line) {
             a.down = boolean(required(j, "down", "down"), "down");
             break;
         case Kind::Autopilot:
+        case Kind::Focus:
             a.down = boolean(v, name);
             break;
         case Kind::Tilt:

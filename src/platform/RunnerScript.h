@@ -29,6 +29,7 @@ struct ScriptAction {
         Key,
         Autopilot,
         Tilt,
+        Focus,
         Ads,
         Prefs,
         Load,
@@ -46,7 +47,7 @@ struct ScriptAction {
     int id = 0;         // touch / drag finger id
     std::string phase;  // touch: began, moved, stationary, ended or canceled
     int button = 0;     // pointer
-    bool down = false;  // pointer, key; autopilot on/off
+    bool down = false;  // pointer, key; autopilot on/off; focus had or lost
     std::string key;    // Up Down Left Right Escape Space Enter, or one letter
     float tilt = 0;     // tilt: the device's roll in degrees (-90 .. 90), positive with the right edge lower
     std::vector<std::pair<std::string, bool>> ads;  // network (A, B, C, video) -> ready, in file order

@@ -264,4 +264,10 @@ int MixerAudio::channelsInUse() const {
     return n;
 }
 
+// The mixer's master volume sits above every voice and the listener volume, so nothing the game
+// plays while away can be heard, and coming back restores exactly what was set.
+void MixerAudio::setSuspended(bool suspended) {
+    Mix_MasterVolume(suspended ? 0 : MIX_MAX_VOLUME);
+}
+
 }  // namespace br

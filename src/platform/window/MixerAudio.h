@@ -31,6 +31,7 @@ public:
     void setVoice(const void* voice, float volume, float pitch) override;
     void setListenerVolume(float volume) override;
     void update() override;
+    void setSuspended(bool suspended) override;
 
     int rate() const { return rate_; }
     int channelsInUse() const;

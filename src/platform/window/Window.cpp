@@ -97,6 +97,7 @@ public:
             if (e.type == SDL_WINDOWEVENT &&
                 (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
                 resized();
+            if (e.type == SDL_WINDOWEVENT) attention(e.window.event);
             if (!input_.handle(e)) gamepads_.handle(e);
         }
         gamepads_.publish();
@@ -131,6 +132,7 @@ public:
             // part of a second, better spent with the start picture on screen than a blank window.
             if (!mixerInstalled_) {
                 installMixer(engine_);
+                if (away_) engine_.audio().setSuspended(true);
                 mixerInstalled_ = true;
                 launch::mark("mixer open");
             }
@@ -216,6 +218,21 @@ private:
         launch::mark(("scene ahead rehearsed: " + options_.sceneAhead).c_str());
     }
 
+    // The player called away (focus lost, minimised, hidden) pauses a level in play and silences the
+    // game; back again, the sound returns and the level waits on its pause page.
+    void attention(Uint8 event) {
+        if (event == SDL_WINDOWEVENT_FOCUS_LOST || event == SDL_WINDOWEVENT_MINIMIZED ||
+            event == SDL_WINDOWEVENT_HIDDEN) {
+            engine_.inputQueue().interrupt();
+            away_ = true;
+            engine_.audio().setSuspended(true);
+        } else if (event == SDL_WINDOWEVENT_FOCUS_GAINED || event == SDL_WINDOWEVENT_RESTORED ||
+                   event == SDL_WINDOWEVENT_SHOWN) {
+            away_ = false;
+            engine_.audio().setSuspended(false);
+        }
+    }
+
     void resized() {
         window_.drawableSize(w_, h_);
         engine_.setScreenSize(w_, h_);
@@ -230,6 +247,7 @@ private:
     SdlInput input_{engine_.inputQueue()};
     GamepadInput gamepads_{engine_.inputQueue()};
     bool mixerInstalled_ = false;
+    bool away_ = false;  // the player is called away (see attention())
     bool rendered_ = false;
     int framesShown_ = 0;
     std::string failure_;                  // why the run stopped early
