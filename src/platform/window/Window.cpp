@@ -11,10 +11,12 @@
 
 #include "platform/Engine.h"
 #include "platform/Resources.h"
+#include "platform/SceneScale.h"
 #include "platform/Ui.h"
 #include "platform/content/picture/Canvas.h"
 #include "platform/window/FrameRenderer.h"
 #include "platform/window/GamepadInput.h"
+#include "platform/window/GlApi.h"
 #include "platform/window/GlWindow.h"
 #include "platform/window/GpuTextureCache.h"
 #include "platform/window/LaunchTimes.h"
@@ -73,6 +75,11 @@ public:
         renderer_ =
             std::make_unique<FrameRenderer>(msaaSamplesFromEnvironment(quality.samples), quality.softShadows);
         if (!renderer_->readyForPictures(error)) return false;
+#ifdef __EMSCRIPTEN__
+        device_.browser = true;
+#endif
+        if (const auto* name = glGetString(GL_RENDERER))
+            device_.softwareRenderer = scenescale::isSoftwareRenderer(reinterpret_cast<const char*>(name));
         launch::mark("renderer ready");
         for (auto& [texture, scale, canvas] : pictures.get())
             renderer_->textures().adoptScreenPicture(texture, scale, canvas);
@@ -109,6 +116,7 @@ public:
         last_ = now;
 
         renderer_->beginFrame();
+        renderer_->setSceneScale(scenescale::forChoice(scenescale::choice(engine_.prefs()), w_, h_, device_));
         rendered_ = false;
         if (launch::enabled()) frameScene_ = engine_.sceneName();
         const bool more = frame_(dt);
@@ -142,7 +150,9 @@ public:
         return more;
     }
 
-    const WindowOptions& options() const { return options_; }
+    const WindowOptions& options() const {
+        return options_;
+    }
 
     // Seconds the last tick took, for holding back frames that come too fast.
     double lastTickSeconds() const {
@@ -237,6 +247,7 @@ private:
         window_.drawableSize(w_, h_);
         engine_.setScreenSize(w_, h_);
         input_.setScreen(w_, h_, window_.pixelScale());
+        device_.pixelRatio = window_.pixelScale();
     }
 
     Engine& engine_;
@@ -248,6 +259,7 @@ private:
     GamepadInput gamepads_{engine_.inputQueue()};
     bool mixerInstalled_ = false;
     bool away_ = false;  // the player is called away (see attention())
+    scenescale::Device device_;
     bool rendered_ = false;
     int framesShown_ = 0;
     std::string failure_;                  // why the run stopped early
