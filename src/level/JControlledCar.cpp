@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/ControlsActivate.h"
+#include "controls/Haptics.h"
 #include "controls/helpnew.h"
 #include "controls/multitouch.h"
 #include "controls/newsmoothfollow.h"
@@ -121,6 +122,7 @@ void JControlledCar::onCollisionEnter(const br::Collision& collision) {
     }
     if (tag == "AIcars" || tag == "crashPoint" || tag == "obstacle") {
         ++crashPointsNum;
+        haptics::pulse(haptics::Pulse::Crash);
         levelsounds::play(levelsounds::controllerSound("Sound_LF"));
         if (crashPointsNum > 2) {
             hideHealthDisplay();
@@ -210,6 +212,7 @@ void JControlledCar::onGUI(br::Gui& gui) {
 void JControlledCar::BreakButtonFun() {
     if (outcome != Outcome::Open) return;  // a failed (or finished) level serves no stop
     ++StopsReached;
+    haptics::pulse(haptics::Pulse::StopServed);
     callMeNow();
 }
 

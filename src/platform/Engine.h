@@ -192,6 +192,9 @@ public:
     void runFrame();
     // Rendering (step 8) is done by whoever drives the engine (the window); null headless.
     std::function<void()> renderHook;
+    // The device's vibration (a phone's, a game controller's rumble) for `milliseconds` at `strength`
+    // 0 .. 1; set by the window, null headless.
+    std::function<void(int milliseconds, float strength)> vibrate;
     // While it returns true the game gets no input this frame (a full-screen card is open).
     std::function<bool()> inputBlocked;
 

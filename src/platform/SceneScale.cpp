@@ -16,7 +16,7 @@ std::string choice(const PrefsStore& prefs) {
 
 float forChoice(const std::string& choice, int width, int height, const Device& device) {
     if (choice == "Sharp") return 1.0f;
-    if (choice == "Balanced") return 0.75f;
+    if (choice == "Medium") return 0.75f;
     if (choice == "Fast") return 0.5f;
     const float pixels = static_cast<float>(std::max(width, 1)) * static_cast<float>(std::max(height, 1));
     float scale = 1.0f;

@@ -3,7 +3,7 @@
 // "Quality", and what "Auto" means on this device. The HUD and the menus are always drawn at the
 // screen's full resolution; only the scene behind them is drawn smaller and stretched.
 //
-//   "Quality"   "Auto" (or missing), "Sharp" (every pixel), "Balanced" (3/4 of the width and
+//   "Quality"   "Auto" (or missing), "Sharp" (every pixel), "Medium" (3/4 of the width and
 //               height), "Fast" (half the width and height)
 #include <array>
 #include <string>
@@ -15,7 +15,7 @@ class PrefsStore;
 namespace scenescale {
 
 inline constexpr const char* kKey = "Quality";
-inline constexpr std::array<const char*, 4> kChoices{"Auto", "Sharp", "Balanced", "Fast"};
+inline constexpr std::array<const char*, 4> kChoices{"Auto", "Sharp", "Medium", "Fast"};
 // Pixels of the scene "Auto" allows: a phone's browser draws at most about 1.5 Mpx, and at most
 // twice its CSS pixels (a device pixel ratio of 3 gains little sharpness for its cost); a software
 // renderer on a desktop keeps a 1280x800 window sharp and draws larger windows at that cost.

@@ -18,7 +18,7 @@ TEST(SceneScale, EachChoiceAndTheDevicesAutoDefault) {
         float want;
     } cases[] = {
         {"Sharp", 2532, 1170, phone3, 1.0f},
-        {"Balanced", 2532, 1170, phone3, 0.75f},
+        {"Medium", 2532, 1170, phone3, 0.75f},
         {"Fast", 1280, 800, desktop, 0.5f},
         {"Auto", 2340, 1080, desktop, 1.0f},  // a GPU draws every pixel
         {"Auto", 1280, 800, software, 1.0f},  // llvmpipe at 1280x800 stays sharp
@@ -40,7 +40,7 @@ TEST(SceneScale, EachChoiceAndTheDevicesAutoDefault) {
 TEST(SceneScale, TheStoredChoiceIsAutoUnlessTheGameOffersIt) {
     br::PrefsStore prefs(":memory:");
     EXPECT_EQ(ss::choice(prefs), "Auto");
-    for (const char* v : {"Sharp", "Balanced", "Fast", "Auto"}) {
+    for (const char* v : {"Sharp", "Medium", "Fast", "Auto"}) {
         prefs.setString("Quality", v);
         EXPECT_EQ(ss::choice(prefs), v);
     }

@@ -87,6 +87,15 @@ TEST(ControlsPage, ItsArrowsStepEachSettingAndStoreIt) {
         {{"ControlsNext3"}, "Pedals", "Left", "Left", "ControlsValue3"},
         {{"ControlsNext3", "ControlsPrev3"}, "Pedals", "Right", "Right", "ControlsValue3"},
         {{"ControlsNext4"}, "Ghost", "Off", "Off", "ControlsValue4"},
+        {{"ControlsNext5"}, "Quality", "Sharp", "Sharp", "ControlsValue5"},
+        {{"ControlsPrev5"}, "Quality", "Fast", "Fast", "ControlsValue5"},
+        {{"ControlsNext5", "ControlsNext5", "ControlsNext5", "ControlsNext5"},
+         "Quality",
+         "Auto",
+         "Auto",
+         "ControlsValue5"},
+        {{"ControlsNext6"}, "Haptics", "Off", "Off", "ControlsValue6"},
+        {{"ControlsNext6", "ControlsPrev6"}, "Haptics", "On", "On", "ControlsValue6"},
     };
     for (const auto& c : cases) {
         auto e = menuWithPage();
@@ -103,10 +112,12 @@ TEST(ControlsPage, OpeningAndLeavingItWritesNothing) {
     EXPECT_EQ(text(*e, "ControlsValue2"), "Normal");
     EXPECT_EQ(text(*e, "ControlsValue3"), "Right");
     EXPECT_EQ(text(*e, "ControlsValue4"), "On");
+    EXPECT_EQ(text(*e, "ControlsValue5"), "Auto");
+    EXPECT_EQ(text(*e, "ControlsValue6"), "On");
     click(*e, "ControlsBack");
     e->frame(1.0 / 60.0);
     EXPECT_FALSE(activeNamed(*e, "ControlsPageBody"));
-    for (const char* key : {"SteerLock", "WheelReturn", "Steering", "Pedals", "Ghost"})
+    for (const char* key : {"SteerLock", "WheelReturn", "Steering", "Pedals", "Ghost", "Quality", "Haptics"})
         EXPECT_FALSE(e->prefs().hasKey(key)) << key;
 }
 

@@ -63,6 +63,7 @@ public:
         : engine_(engine), options_(options), frame_(std::move(frame)) {}
     ~WindowRun() {
         engine_.renderHook = nullptr;
+        engine_.vibrate = nullptr;
         // The mixer goes before SDL does; sources still alive then talk to a silent backend.
         if (mixerInstalled_) engine_.setAudioBackend(std::make_unique<RecordingAudio>());
     }
@@ -88,6 +89,16 @@ public:
         gamepads_.openAll();
         listenForTilt(engine_.inputQueue());
         resized();
+        engine_.vibrate = [this](int milliseconds, float strength) {
+            gamepads_.rumble(strength, milliseconds);
+#ifdef __EMSCRIPTEN__
+            EM_ASM(
+                {
+                    if (navigator.vibrate) navigator.vibrate($0);
+                },
+                milliseconds);
+#endif
+        };
         engine_.renderHook = [this] {
             renderer_->renderScene(engine_, w_, h_);
             rendered_ = true;
