@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "level/JControlledCar.h"
 #include "platform/AssetsDir.h"
 #include "platform/Engine.h"
 #include "platform/OutsideInput.h"
@@ -112,6 +113,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* busride_locate(const char* target) {
 // tells the page at once while it may hold back the game's next frame for as long as it is away.
 extern "C" EMSCRIPTEN_KEEPALIVE void busride_interrupt() {
     if (pageEngine) pageEngine->inputQueue().interrupt();
+}
+
+// For the page, which keeps the screen on while a level is driven and offers fullscreen in the
+// menus: 1 on the main menu, 2 in a level that is paused, held or over, 3 while a level is driven,
+// 0 anywhere else.
+extern "C" EMSCRIPTEN_KEEPALIVE int busride_status() {
+    if (!pageEngine) return 0;
+    const std::string& scene = pageEngine->sceneName();
+    if (scene == scenes::kMenu) return 1;
+    if (scene != scenes::kMainLevel) return 0;
+    return pageEngine->timeScale() > 0.0f && !JControlledCar::levelOver() ? 3 : 2;
 }
 #endif
 

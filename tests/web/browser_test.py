@@ -264,6 +264,14 @@ def check_app(page, server, figures):
             icons[want])
         assert size == [int(n) for n in want[0].split("x")], f"icon {icons[want]} is {size}"
     assert page.js("return document.querySelector('link[rel=icon]') !== null;"), "no favicon"
+    # The menu's full-screen button, where the browser has full screen.
+    if page.js("return document.fullscreenEnabled;"):
+        button = page.driver.find_element("id", "fullscreen")
+        assert button.is_displayed(), "no full-screen button on the menu"
+        button.click()
+        page.wait_for("full screen", lambda: page.js("return document.fullscreenElement !== null;"), 5)
+        button.click()
+        page.wait_for("full screen left", lambda: page.js("return document.fullscreenElement === null;"), 5)
     errors = page.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {}).get("installabilityErrors", [])
     assert not errors, f"Chromium would not install the game: {errors}"
 
@@ -286,6 +294,7 @@ def check_called_away(page, keep):
     still = page.snapshot(["PausePanel", "truck5"])
     assert still["timescale"] == 0 and still["objects"]["PausePanel"]["active"], "the level resumed by itself"
     assert still["time"] == paused["time"], f"game time ran on while paused: {paused['time']} -> {still['time']}"
+    page.wait_for("the screen let sleep on the pause page", lambda: page.js("return !busridePage.screenKeptOn();"), 5)
     sound = page.js("return Module.SDL2 && Module.SDL2.audioContext ? window.busrideTestSound : null;")
     assert sound is None or "suspended" in sound, f"the sound went on while away: {sound}"
     keep("called-away.png", page.canvas_png())
@@ -411,6 +420,11 @@ def main():
         # A real touch (not a click) on the career button: the level grid.
         page.tap("CareerButton")
         page.wait_for_scene("LevelSelection", 30)
+        # The first touch that leaves the menu also takes the page full screen, where the browser can.
+        if page.js("return document.fullscreenEnabled;"):
+            page.wait_for("full screen after the first touch into the game",
+                          lambda: page.js("return document.fullscreenElement !== null;"), 5)
+            page.js("document.exitFullscreen();")
         # Sound plays once the player has touched the page (headless Chromium may allow it earlier).
         page.wait_for("the sound to start after the touch", lambda: page.js(audio) == "running", 10)
         time.sleep(1.0)
@@ -432,6 +446,9 @@ def main():
         after = page.snapshot(["truck5"])["objects"]["truck5"]["position"]
         moved = sum((a - b) ** 2 for a, b in zip(after, before)) ** 0.5
         assert moved > 1.0, f"the bus moved {moved:.2f} m with the accelerator held for 3 s ({before} -> {after})"
+        # The screen stays on while the level is driven (the pause page lets it sleep: check_called_away).
+        if page.js("return !!navigator.wakeLock;"):
+            page.wait_for("the screen kept on while driving", lambda: page.js("return busridePage.screenKeptOn();"), 5)
         check_called_away(page, keep)
 
         # What this visit stored is there after a reload (IndexedDB, not the page's memory).
