@@ -518,11 +518,16 @@ def main():
         page.driver.execute_cdp_cmd("Network.enable", {})
         page.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
             "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        # ... on a phone at a pixel ratio of 3, which draws at twice its CSS pixels at most.
+        page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": 844, "height": 390, "deviceScaleFactor": 3, "mobile": True})
         started = time.monotonic()
         page.driver.get(url)
         page.wait_for_scene("Menu", START_TIMEOUT)
         figures["repeat visit offline, seconds to the menu"] = round(time.monotonic() - started, 2)
         assert page.js("return document.getElementById('failure').hidden;")
+        drawn = page.js("return [Module.canvas.width, Module.canvas.height];")
+        assert drawn == [1688, 780], f"the drawing buffer at 844x390 and a pixel ratio of 3 is {drawn}"
         keep("offline.png", page.driver.get_screenshot_as_png())
         page.close()
         page = None
