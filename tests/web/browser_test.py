@@ -302,6 +302,36 @@ def check_called_away(page, keep):
     page.wait_for("play to resume", lambda: page.snapshot()["timescale"] == 1, 10)
 
 
+def check_update(page, work):
+    """A new build on the server: the visit under way and the next start are the old build's, whole;
+    the start after that is the new build's, and only its cache is kept."""
+    build = lambda: page.js("return document.querySelector('link[rel=manifest]').href.split('v=')[1];")
+    caches = lambda: page.js_async("const done = arguments[arguments.length - 1];"
+                                   "caches.keys().then(done, () => done(null));")
+    page.wait_for("the offline copy", lambda: page.js("return !!navigator.serviceWorker.controller;"), 60)
+    old = build()
+    page.wait_for("the build's cache", lambda: caches() == ["busride-" + old], 60)
+    new = "f" * len(old) if old != "f" * len(old) else "e" * len(old)
+    for name in ("index.html", "sw.js", "manifest.webmanifest"):
+        path = os.path.join(work, name)
+        with open(path, encoding="utf-8") as f:
+            text = f.read().replace(old, new)
+        for suffix in ("", ".br", ".gz"):
+            if os.path.lexists(path + suffix):
+                os.remove(path + suffix)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+    page.driver.get(page.driver.current_url)  # the worker in charge answers; the browser looks for a new one
+    page.wait_for("the game to start", lambda: page.js("return !!(window.Module && Module.calledRun);"), START_TIMEOUT)
+    assert build() == old, "the visit that found the update did not start as the build it had"
+    page.wait_for("the new build fetched whole, the old cache gone", lambda: caches() == ["busride-" + new], 60)
+    page.driver.get(page.driver.current_url)
+    page.wait_for("the game to start", lambda: page.js("return !!(window.Module && Module.calledRun);"), START_TIMEOUT)
+    assert build() == new, "the start after the update is not the new build"
+    scripts = page.js("return [...document.scripts].map((s) => s.src).filter((s) => s.includes('busride.js'));")
+    assert scripts and all(f"v={new}" in s for s in scripts), scripts
+
+
 def check_failures_and_lockless_tabs(webdriver, chromium, chromedriver, folder, keep, figures):
     """A file that does not arrive is said in words with a Retry button, and Retry then starts the game;
     without navigator.locks (a page over plain http from another device) a second tab still never owns
@@ -338,6 +368,7 @@ def check_failures_and_lockless_tabs(webdriver, chromium, chromedriver, folder, 
             "the only tab does not own the store"
         first = page.driver.current_window_handle
         page.driver.switch_to.new_window("tab")
+        second = page.driver.current_window_handle
         page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": no_locks})
         page.driver.get(server.url())
         page.wait_for("the second tab's notice", lambda: page.js(
@@ -345,6 +376,10 @@ def check_failures_and_lockless_tabs(webdriver, chromium, chromedriver, folder, 
         assert page.js("return navigator.locks === undefined && window.Module && Module.busrideOwnsStore === false;")
         page.driver.switch_to.window(first)
         assert page.js("return Module.busrideOwnsStore === true;"), "the first tab lost the store to the second"
+        page.driver.switch_to.window(second)
+        page.driver.close()
+        page.driver.switch_to.window(first)
+        check_update(page, work)
     finally:
         if page:
             page.close()
@@ -537,7 +572,8 @@ def main():
             print(f"browser test: {name}: {value}")
         print("browser test passed: menu, touch to the level grid, driving by touch, paused when called away, "
               "store kept, installable, repeat visit from the worker, steering by tilt, second tab told, "
-              "offline start, failed downloads said with a retry, one owner without navigator.locks")
+              "offline start, failed downloads said with a retry, one owner without navigator.locks, an update "
+              "taken whole at the next start")
         return 0
     finally:
         if page:
