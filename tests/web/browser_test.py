@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """The browser build in headless Chromium, driven by real touch events.
 
-Serves the web build's folder on localhost, opens the page and checks that the game runs there as on a
-phone: a touch on the career button reaches the level grid, a finger held on the accelerator moves the
-bus, the progress store survives a reload of the page, a tilt of the phone steers the bus once the
-controls page sets steering by tilt, a second tab is told that another one owns the store, and the canvas
-shows a drawn frame.
+Serves the web build's folder on localhost through scripts/serve-web.py, opens the page and checks that
+the game runs there as on a phone: a touch on the career button reaches the level grid (and takes the page
+full screen), a finger held on the accelerator moves the bus, another tab in front pauses the level and
+stops the sound, the progress store survives a reload of the page, a tilt of the phone steers the bus once
+the controls page sets steering by tilt, a second tab is told that another one owns the store, and the
+canvas shows a drawn frame. As an app: the manifest and its icons, Chromium's installability verdict, a
+repeat visit with nothing of the game from the network and an offline start, a drawing buffer capped on a
+phone at a pixel ratio of 3, a file that does not arrive said in words with a Retry that works, one store
+owner without navigator.locks, and a new build taken whole at the next start.
 
     browser_test.py BUILD_WEB_OUT [--screenshots DIR]
 
