@@ -64,6 +64,20 @@ def main():
                 return
         raise AssertionError(f"pressing {target} did nothing")
 
+    def pause():
+        # The pause button, or the back key where a touch on it is lost between two slow frames.
+        for _ in range(4):
+            try:
+                return press("Pause", lambda: page.snapshot()["timescale"] == 0, tries=2)
+            except AssertionError:
+                for kind in ("keyDown", "keyUp"):
+                    page.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {
+                        "type": kind, "key": "Escape", "code": "Escape", "windowsVirtualKeyCode": 27})
+                time.sleep(1.0)
+                if page.snapshot()["timescale"] == 0:
+                    return None
+        raise AssertionError("the level does not pause")
+
     try:
         page = bt.Page(webdriver, chromium, chromedriver, profile, "about:blank")
         page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
@@ -74,7 +88,8 @@ def main():
             if drawing.startswith("full"):
                 # The page's cap cannot take over a ratio that is fixed before it runs.
                 freeze = page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
-                    "source": f"Object.defineProperty(window, 'devicePixelRatio', {{value: {args.ratio}}});"})
+                    "source": f"Object.defineProperty(window, 'devicePixelRatio', "
+                              f"{{value: {args.ratio}, configurable: false, writable: false}});"})
             elif freeze:
                 page.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
                                             {"identifier": freeze["identifier"]})
@@ -88,11 +103,11 @@ def main():
             time.sleep(3.0)
             canvas = page.js("return [Module.canvas.width, Module.canvas.height];")
             print(f"web frame rate: {width}x{height} at DPR {args.ratio:g}, {drawing}: drawing buffer "
-                  f"{canvas[0]}x{canvas[1]}")
+                  f"{canvas[0]}x{canvas[1]}", flush=True)
             prefs = lambda: page.snapshot()["prefs"].get("Quality", "Auto")
             for choice in choices:
                 if prefs() != choice:
-                    press("Pause", lambda: page.snapshot()["timescale"] == 0)
+                    pause()
                     press("ControlsButton", lambda: isinstance(page.locate("ControlsPage.Change:Quality+"), tuple))
                     while prefs() != choice:
                         before = prefs()
@@ -104,7 +119,7 @@ def main():
                     "const done = arguments[arguments.length - 1], end = performance.now() + arguments[0] * 1000;"
                     "let n = 0; const tick = (t) => { n++; if (t < end) requestAnimationFrame(tick); else done(n); };"
                     "requestAnimationFrame(tick);", args.seconds)
-                print(f"web frame rate:   Quality {choice:6s} {frames / args.seconds:6.2f} fps")
+                print(f"web frame rate:   Quality {choice:6s} {frames / args.seconds:6.2f} fps", flush=True)
         return 0
     finally:
         if page:
