@@ -4,11 +4,11 @@
     python3 bench/web_frame_rate.py BUILD_WEB_OUT [--size 844x390] [--ratio 3] [--seconds 8]
 
 Headless Chromium (SwiftShader, as the browser test) shows level 1 at the phone's size and pixel
-ratio; the frames drawn over a few seconds are counted with the bus standing at the start: first
-with the drawing buffer at the full pixel ratio and the scene at every pixel (the game before its
-render scale), then with the page's capped drawing buffer at each "Quality" choice in turn (set on
-the controls page over the pause page, as a player does). The figures come from the same browser,
-scene and view. Prints one line per case.
+ratio; the frames drawn over a few seconds are counted with the bus standing at the start, with the
+drawing buffer at the full pixel ratio and the scene at every pixel (the game before its render
+scale) and with the page's capped drawing buffer at "Auto", alternated over a few rounds in the same
+browser; then the other "Quality" choices (set on the controls page over the pause page, as a player
+does). Prints each round and the medians.
 """
 
 import argparse
@@ -33,7 +33,8 @@ def main():
     parser.add_argument("folder")
     parser.add_argument("--size", default="844x390")
     parser.add_argument("--ratio", type=float, default=3.0)
-    parser.add_argument("--seconds", type=float, default=8.0)
+    parser.add_argument("--seconds", type=float, default=6.0)
+    parser.add_argument("--rounds", type=int, default=3)
     args = parser.parse_args()
     width, height = (int(n) for n in args.size.split("x"))
 
@@ -82,18 +83,37 @@ def main():
         page = bt.Page(webdriver, chromium, chromedriver, profile, "about:blank")
         page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": height, "deviceScaleFactor": args.ratio, "mobile": True})
-        freeze = None
-        for drawing, choices in (("full pixel ratio (as before)", ("Sharp",)),
-                                 ("capped pixel ratio", ("Auto", "Sharp", "Medium", "Fast"))):
-            if drawing.startswith("full"):
+        def frame_rate():
+            frames = page.js_async(
+                "const done = arguments[arguments.length - 1], end = performance.now() + arguments[0] * 1000;"
+                "let n = 0; const tick = (t) => { n++; if (t < end) requestAnimationFrame(tick); else done(n); };"
+                "requestAnimationFrame(tick);", args.seconds)
+            return frames / args.seconds
+
+        prefs = lambda: page.snapshot()["prefs"].get("Quality", "Auto")
+
+        def choose(choice):
+            if prefs() == choice:
+                return
+            pause()
+            press("ControlsButton", lambda: isinstance(page.locate("ControlsPage.Change:Quality+"), tuple))
+            while prefs() != choice:
+                before = prefs()
+                press("ControlsPage.Change:Quality+", lambda: prefs() != before)
+            press("ControlsBack", lambda: isinstance(page.locate("pausemenu.OnButtonClick:Resume"), tuple))
+            press("pausemenu.OnButtonClick:Resume", lambda: page.snapshot()["timescale"] == 1)
+            time.sleep(2.0)
+
+        def start_level(full_ratio):
+            ids = []
+            if full_ratio:
                 # The page's cap cannot take over a ratio that is fixed before it runs.
-                freeze = page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
+                ids.append(page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
                     "source": f"Object.defineProperty(window, 'devicePixelRatio', "
-                              f"{{value: {args.ratio}, configurable: false, writable: false}});"})
-            elif freeze:
-                page.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
-                                            {"identifier": freeze["identifier"]})
+                              f"{{value: {args.ratio}, configurable: false, writable: false}});"})["identifier"])
             page.driver.get(server.url())
+            for i in ids:
+                page.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": i})
             page.wait_for_scene("Menu", bt.START_TIMEOUT)
             page.tap("CareerButton")
             page.wait_for_scene("LevelSelection", 30)
@@ -101,25 +121,26 @@ def main():
             page.wait_for_scene("MainLevel", 120)
             press("HelpPlay", lambda: page.snapshot()["timescale"] == 1)
             time.sleep(3.0)
-            canvas = page.js("return [Module.canvas.width, Module.canvas.height];")
-            print(f"web frame rate: {width}x{height} at DPR {args.ratio:g}, {drawing}: drawing buffer "
-                  f"{canvas[0]}x{canvas[1]}", flush=True)
-            prefs = lambda: page.snapshot()["prefs"].get("Quality", "Auto")
-            for choice in choices:
-                if prefs() != choice:
-                    pause()
-                    press("ControlsButton", lambda: isinstance(page.locate("ControlsPage.Change:Quality+"), tuple))
-                    while prefs() != choice:
-                        before = prefs()
-                        press("ControlsPage.Change:Quality+", lambda: prefs() != before)
-                    press("ControlsBack", lambda: isinstance(page.locate("pausemenu.OnButtonClick:Resume"), tuple))
-                    press("pausemenu.OnButtonClick:Resume", lambda: page.snapshot()["timescale"] == 1)
-                    time.sleep(2.0)
-                frames = page.js_async(
-                    "const done = arguments[arguments.length - 1], end = performance.now() + arguments[0] * 1000;"
-                    "let n = 0; const tick = (t) => { n++; if (t < end) requestAnimationFrame(tick); else done(n); };"
-                    "requestAnimationFrame(tick);", args.seconds)
-                print(f"web frame rate:   Quality {choice:6s} {frames / args.seconds:6.2f} fps", flush=True)
+            return page.js("return Module.canvas.width + 'x' + Module.canvas.height;")
+
+        # Before: every pixel of the full pixel ratio (Sharp); after: the page's capped drawing buffer,
+        # where Auto draws every pixel too. Alternated, so that the machine's other load falls on both.
+        figures = {"before": [], "after": []}
+        sizes = {}
+        for _ in range(args.rounds):
+            for case in ("before", "after"):
+                sizes[case] = start_level(case == "before")
+                choose("Sharp" if case == "before" else "Auto")
+                figures[case].append(frame_rate())
+                print(f"web frame rate: {case} ({sizes[case]}): {figures[case][-1]:.2f} fps", flush=True)
+        median = lambda v: sorted(v)[len(v) // 2]
+        for case in ("before", "after"):
+            print(f"web frame rate: {width}x{height} at DPR {args.ratio:g}, {case}, drawing buffer {sizes[case]}: "
+                  f"median {median(figures[case]):.2f} fps of {len(figures[case])}", flush=True)
+        print(f"web frame rate: after / before {median(figures['after']) / median(figures['before']):.2f}x")
+        for choice in ("Medium", "Fast"):
+            choose(choice)
+            print(f"web frame rate: after, Quality {choice}: {frame_rate():.2f} fps", flush=True)
         return 0
     finally:
         if page:
