@@ -106,10 +106,10 @@ void buildTown(br::Engine& e) {
     t->anchor = {0.5f, 1.0f};
 }
 
-// Runs `body` with an offscreen 1280 x 800 OpenGL context (Mesa llvmpipe without a GPU), or marks the
-// benchmark skipped when none can be had.
+// Runs `body` with an offscreen OpenGL context, 1280 x 800 unless asked (Mesa llvmpipe without a GPU),
+// or marks the benchmark skipped when none can be had.
 template <class Body>
-void withGlContext(benchmark::State& state, Body&& body) {
+void withGlContext(benchmark::State& state, Body&& body, int width = 1280, int height = 800) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (SDL_Init(SDL_INIT_EVENTS) != 0) {
         state.SkipWithError("SDL cannot start");
@@ -118,7 +118,7 @@ void withGlContext(benchmark::State& state, Body&& body) {
     {
         br::GlWindow window;
         std::string error;
-        if (!window.open("bench", 1280, 800, error)) {
+        if (!window.open("bench", width, height, error)) {
             state.SkipWithError(error.c_str());
         } else {
             int w = 0, h = 0;
@@ -198,73 +198,92 @@ void addGhostBeside(br::Engine& engine) {
 // traffic, the engine's frame (physics included), the 3D scene and the HUD. Arguments: the
 // multisampling (0: the game's default look; 4: its "high" look, with soft shadows) and the level
 // (3: a town by day; 20: the longest night level, lamps and headlights lit).
-void levelFrame(benchmark::State& state, bool ghost) {
-    withGlContext(state, [&](int w, int h) {
-        br::EngineConfig cfg;
-        cfg.logToStderr = false;
-        br::Engine engine(cfg);
-        engine.setScreenSize(w, h);
-        engine.prefs().setInt("CurrentLevel", static_cast<int>(state.range(1)));
-        const int samples = static_cast<int>(state.range(0));
-        br::FrameRenderer renderer(samples, samples > 0);
-        std::string error;
-        if (!engine.loadSceneNow("MainLevel") || !renderer.ready(error)) {
-            state.SkipWithError("the level cannot be shown");
-            return;
-        }
-        double hookMs = 0;
-        engine.renderHook = [&] {
-            const auto t0 = std::chrono::steady_clock::now();
-            renderer.renderScene(engine, w, h);
-            hookMs +=
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        };
-        for (int i = 0; i < 5; ++i) engine.frame(1.0 / 60.0);  // the bus is spawned on the first frames
-        if (ghost) addGhostBeside(engine);
-        std::string why;
-        if (auto& drive = br::AutomationHooks::instance().autopilot) drive(true, why);
-        for (int i = 0; i < 120; ++i) engine.frame(1.0 / 60.0);  // warm up: meshes built on first sight
-        glFinish();
-        std::vector<double> frameMs;
-        double gameMs = 0, collectMs = 0;
-        for (auto _ : state) {
-            const auto t0 = std::chrono::steady_clock::now();
-            renderer.beginFrame();
-            hookMs = 0;
-            engine.frame(1.0 / 60.0);
-            const double frame =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-            // The game's own work: the engine's frame without the drawing, and the renderer's walk
-            // over the scene (the rest of the drawing is the driver's).
-            gameMs += frame - hookMs + renderer.stats().collectMs;
-            collectMs += renderer.stats().collectMs;
-            renderer.renderGuiAndPages(engine, w, h);
+void levelFrame(benchmark::State& state, bool ghost, int samples, int level, int width = 1280,
+                int height = 800, float sceneScale = 1) {
+    withGlContext(
+        state,
+        [&](int w, int h) {
+            br::EngineConfig cfg;
+            cfg.logToStderr = false;
+            br::Engine engine(cfg);
+            engine.setScreenSize(w, h);
+            engine.prefs().setInt("CurrentLevel", level);
+            br::FrameRenderer renderer(samples, samples > 0);
+            renderer.setSceneScale(sceneScale);
+            std::string error;
+            if (!engine.loadSceneNow("MainLevel") || !renderer.ready(error)) {
+                state.SkipWithError("the level cannot be shown");
+                return;
+            }
+            double hookMs = 0;
+            engine.renderHook = [&] {
+                const auto t0 = std::chrono::steady_clock::now();
+                renderer.renderScene(engine, w, h);
+                hookMs +=
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            };
+            for (int i = 0; i < 5; ++i) engine.frame(1.0 / 60.0);  // the bus is spawned on the first frames
+            if (ghost) addGhostBeside(engine);
+            std::string why;
+            if (auto& drive = br::AutomationHooks::instance().autopilot) drive(true, why);
+            for (int i = 0; i < 120; ++i) engine.frame(1.0 / 60.0);  // warm up: meshes built on first sight
             glFinish();
-            frameMs.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        }
-        reportFrameTimes(state, frameMs);
-        const br::RenderStats& s = renderer.stats();
-        const double frames = std::max<double>(1.0, static_cast<double>(frameMs.size()));
-        state.counters["game_cpu_ms"] = gameMs / frames;
-        state.counters["collect_ms"] = collectMs / frames;
-        state.counters["draw_calls"] = s.drawCalls;
-        state.counters["triangles"] = static_cast<double>(s.triangles);
-        state.counters["shadow_casters"] = s.shadowCasters;
-    });
+            std::vector<double> frameMs;
+            double gameMs = 0, collectMs = 0;
+            for (auto _ : state) {
+                const auto t0 = std::chrono::steady_clock::now();
+                renderer.beginFrame();
+                hookMs = 0;
+                engine.frame(1.0 / 60.0);
+                const double frame =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+                // The game's own work: the engine's frame without the drawing, and the renderer's walk
+                // over the scene (the rest of the drawing is the driver's).
+                gameMs += frame - hookMs + renderer.stats().collectMs;
+                collectMs += renderer.stats().collectMs;
+                renderer.renderGuiAndPages(engine, w, h);
+                glFinish();
+                frameMs.push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            }
+            reportFrameTimes(state, frameMs);
+            const br::RenderStats& s = renderer.stats();
+            const double frames = std::max<double>(1.0, static_cast<double>(frameMs.size()));
+            state.counters["game_cpu_ms"] = gameMs / frames;
+            state.counters["collect_ms"] = collectMs / frames;
+            state.counters["draw_calls"] = s.drawCalls;
+            state.counters["triangles"] = static_cast<double>(s.triangles);
+            state.counters["shadow_casters"] = s.shadowCasters;
+        },
+        width, height);
 }
 void BM_LevelFrame(benchmark::State& state) {
-    levelFrame(state, false);
+    levelFrame(state, false, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
 }
 // The same with a see-through ghost bus driving beside the bus (its depth and colour passes).
 void BM_LevelFrameWithGhost(benchmark::State& state) {
-    levelFrame(state, true);
+    levelFrame(state, true, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
 }
 // A fixed number of frames: the same stretch of road in every run, however fast the machine is
 // (the cost of a frame depends on where the bus is).
 BENCHMARK(BM_LevelFrameWithGhost)
     ->Args({0, 3})
     ->Args({4, 20})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(180);
+// The level at a window size with the scene drawn at a render scale (the HUD at full size).
+// Arguments: width, height, render scale in percent; level 3, the default look.
+void BM_LevelFrameScaled(benchmark::State& state) {
+    levelFrame(state, false, 0, 3, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+               static_cast<float>(state.range(2)) / 100.0f);
+}
+BENCHMARK(BM_LevelFrameScaled)
+    ->ArgNames({"w", "h", "scale%"})
+    ->Args({1280, 800, 100})
+    ->Args({1280, 800, 50})
+    ->Args({2340, 1080, 100})
+    ->Args({2340, 1080, 50})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(180);

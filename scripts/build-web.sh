@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The browser build: index.html, busride.js, busride.wasm and busride.data in OUTDIR (default
-# build-web/out), for any static web server. The same files run the headless game under node:
+# build-web/out), with the page's icons, manifest and offline worker and a brotli and a gzip copy
+# of each (scripts/web-page.sh), for scripts/serve-web.py or any static server that sends them.
+# The same files run the headless game under node:
 #
 #   NODE_PATH=/usr/share/nodejs node --no-experimental-fetch OUTDIR/busride.js --headless ...
 #
@@ -24,7 +26,7 @@ export JOBS
 # emcc runs its JavaScript tools with node, which does not search Debian's node modules.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
-for tool in emcc emcmake tclsh ninja; do
+for tool in emcc emcmake tclsh ninja brotli rsvg-convert; do
     command -v "$tool" >/dev/null || { echo "build-web: $tool is missing (bash scripts/install-deps.sh)" >&2; exit 1; }
 done
 
@@ -51,7 +53,10 @@ cmake --build "$WORK/game" -j"$JOBS"
 echo "build-web: libraries $((deps_done - started)) s, game $((SECONDS - deps_done)) s"
 
 mkdir -p "$OUT"
-cp "$WORK"/game/busride.js "$WORK"/game/busride.wasm "$WORK"/game/busride.data "$ROOT/web/index.html" "$OUT/"
+# Leftovers of an earlier build (another build's compressed copies, a removed file) must not be served.
+rm -f "$OUT"/*.br "$OUT"/*.gz
+cp "$WORK"/game/busride.js "$WORK"/game/busride.wasm "$WORK"/game/busride.data "$OUT/"
+bash "$ROOT/scripts/web-page.sh" "$OUT"
 
 # Sizes, raw and compressed as a server sends them.
 total=0

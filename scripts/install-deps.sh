@@ -22,4 +22,4 @@ $SUDO apt-get install -y --no-install-recommends \
   libsqlite3-dev libstb-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev \
   fonts-dejavu-core xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl1 libegl-mesa0 \
   clang-14 libclang-rt-14-dev llvm-14 clang-format-14 \
-  emscripten nodejs tcl8.6 dpkg-dev chromium chromium-driver python3-selenium
+  emscripten nodejs tcl8.6 dpkg-dev brotli librsvg2-bin chromium chromium-driver python3-selenium

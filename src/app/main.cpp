@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "level/JControlledCar.h"
 #include "platform/AssetsDir.h"
 #include "platform/Engine.h"
 #include "platform/MixedAudio.h"
@@ -119,6 +120,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* busride_locate(const char* target) {
     text = at ? nlohmann::json::array({at->x, at->y}).dump()
               : nlohmann::json(reason).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return text.c_str();
+}
+#endif
+
+#ifdef __EMSCRIPTEN__
+// For the page: the player is called away (the page hidden, the window left), which the browser
+// tells the page at once while it may hold back the game's next frame for as long as it is away.
+extern "C" EMSCRIPTEN_KEEPALIVE void busride_interrupt() {
+    if (pageEngine) pageEngine->inputQueue().interrupt();
+}
+
+// For the page, which keeps the screen on while a level is driven and offers fullscreen in the
+// menus: 1 on the main menu, 2 in a level that is paused, held or over, 3 while a level is driven,
+// 0 anywhere else.
+extern "C" EMSCRIPTEN_KEEPALIVE int busride_status() {
+    if (!pageEngine) return 0;
+    const std::string& scene = pageEngine->sceneName();
+    if (scene == scenes::kMenu) return 1;
+    if (scene != scenes::kMainLevel) return 0;
+    return pageEngine->timeScale() > 0.0f && !JControlledCar::levelOver() ? 3 : 2;
 }
 #endif
 

@@ -4,6 +4,7 @@
 
 #include "controls/CameraShake.h"
 #include "controls/ControlsActivate.h"
+#include "controls/Haptics.h"
 #include "controls/StopNotice.h"
 #include "controls/helpnew.h"
 #include "controls/multitouch.h"
@@ -205,6 +206,7 @@ void JControlledCar::countCrash() {
     if (lastCrashAt && now - *lastCrashAt < kOneImpactSeconds) return;
     lastCrashAt = now;
     ++crashPointsNum;
+    haptics::pulse(haptics::Pulse::Crash);
     levelsounds::play(levelsounds::controllerSound("Sound_LF"));
     HeartPop::lose(crashPointsNum);
     CameraShake::kick(1.0f);
@@ -306,6 +308,7 @@ void JControlledCar::onGUI(br::Gui& gui) {
 void JControlledCar::BreakButtonFun() {
     if (outcome != Outcome::Open) return;  // a failed (or finished) level serves no stop
     ++StopsReached;
+    haptics::pulse(haptics::Pulse::StopServed);
     stopServed(StopsReached);
     callMeNow();
 }

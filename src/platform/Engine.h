@@ -209,6 +209,9 @@ public:
     // Right after the GUI pass (step 9), while the frame's scene is still the one drawn: the window
     // draws the GUI pass and the pages over it.
     std::function<void()> guiRenderHook;
+    // The device's vibration (a phone's, a game controller's rumble) for `milliseconds` at `strength`
+    // 0 .. 1; set by the window, null headless.
+    std::function<void(int milliseconds, float strength)> vibrate;
     // While it returns true the game gets no input this frame (a full-screen card is open).
     std::function<bool()> inputBlocked;
 

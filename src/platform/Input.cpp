@@ -194,6 +194,8 @@ void InputQueue::buildFrame(Input& io) {
     io.gamepad = gamepad_;
     io.tiltSensor = tiltSensor_;
     io.tiltDegrees = tiltDegrees_;
+    io.interrupted = interrupted_;
+    interrupted_ = false;
     gamepad_.confirmPressed = gamepad_.backPressed = gamepad_.nextPressed = gamepad_.prevPressed = false;
     events_ = std::move(later);
 }

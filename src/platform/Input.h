@@ -82,6 +82,9 @@ struct Input {
     bool tiltSensor = false;
     float tiltDegrees = 0;
     bool multiTouchEnabled = true;
+    // The player was called away this frame: the window lost focus or was minimised, the page was
+    // hidden (another tab, the phone locked, a call). A running level pauses itself.
+    bool interrupted = false;
 
     int touchCount() const { return static_cast<int>(touches.size()); }
     const Touch* touch(int fingerId) const;
@@ -113,6 +116,8 @@ public:
     void key(Key k, bool down);
     void setGamepad(const Gamepad& g) { gamepad_ = g; }
     void setTilt(bool sensor, float degrees) { tiltSensor_ = sensor, tiltDegrees_ = degrees; }
+    // The next frame's input says the player was called away.
+    void interrupt() { interrupted_ = true; }
 
     // Builds this frame's input from the previous frame's and the queued events, then empties the
     // queue. Touches that ended or were cancelled last frame are gone; touches with no event this
@@ -142,6 +147,7 @@ private:
     Gamepad gamepad_;
     bool tiltSensor_ = false;
     float tiltDegrees_ = 0;
+    bool interrupted_ = false;
     // Frames in which a mouse-driven finger 0 exists (desktop mapping).
     bool mouseFinger_ = false;
 };

@@ -18,7 +18,7 @@ enum Changed : uint8_t {
     kMouse = 4,
     kTouches = 8,
     kPad = 16,
-    kOther = 32,  // tilt and the multi-touch switch
+    kOther = 32,  // tilt, the multi-touch switch and an interruption
 };
 
 void putVarint(std::vector<uint8_t>& out, uint64_t v) {
@@ -136,7 +136,7 @@ uint8_t changes(double delta, const Input& in, double lastDelta, const Input& la
     if (!sameTouches(in.touches, last.touches)) c |= kTouches;
     if (!samePad(in.gamepad, last.gamepad)) c |= kPad;
     if (in.tiltSensor != last.tiltSensor || !sameFloat(in.tiltDegrees, last.tiltDegrees) ||
-        in.multiTouchEnabled != last.multiTouchEnabled)
+        in.multiTouchEnabled != last.multiTouchEnabled || in.interrupted != last.interrupted)
         c |= kOther;
     return c;
 }
@@ -282,7 +282,8 @@ void InputRecorder::add(double delta, const Input& in) {
         if (brake) putNumber(out_, g.brake, p.brake, kAxisGrid);
     }
     if (c & kOther) {
-        putVarint(out_, uint64_t{in.tiltSensor} | uint64_t{in.multiTouchEnabled} << 1);
+        putVarint(out_, uint64_t{in.tiltSensor} | uint64_t{in.multiTouchEnabled} << 1 |
+                            uint64_t{in.interrupted} << 2);
         putNumber(out_, in.tiltDegrees, last_.tiltDegrees, kAxisGrid);
     }
     lastDelta_ = delta;
@@ -405,6 +406,7 @@ bool InputPlayback::decode(double& delta, Input& in) {
         const uint64_t bits = r.varint();
         next.tiltSensor = bits & 1;
         next.multiTouchEnabled = bits >> 1 & 1;
+        next.interrupted = bits >> 2 & 1;
         next.tiltDegrees = r.number(last_.tiltDegrees, kAxisGrid);
     }
     if (!r.ok) return false;

@@ -227,6 +227,10 @@ void Runner::perform(const ScriptAction& a) {
             // From now on the run has a tilt sensor, as a phone's browser does.
             in.setTilt(true, a.tilt);
             break;
+        case K::Focus:
+            // Losing it is the player being called away; getting it back changes nothing by itself.
+            if (!a.down) in.interrupt();
+            break;
         case K::Autopilot: {
             auto& hook = AutomationHooks::instance().autopilot;
             if (!hook) return scriptError(a, "autopilot: the built-in driver is not available yet");

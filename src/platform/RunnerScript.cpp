@@ -66,6 +66,7 @@ const ActionName kActions[] = {
     {"key", Kind::Key, {"down"}},
     {"autopilot", Kind::Autopilot, {"pass"}},
     {"tilt", Kind::Tilt, {}},
+    {"focus", Kind::Focus, {}},
     {"ads", Kind::Ads, {}},
     {"prefs", Kind::Prefs, {}},
     {"load", Kind::Load, {}},
@@ -283,6 +284,7 @@ ScriptAction parseLine(const std::string& text, int line) {
             a.down = boolean(required(j, "down", "down"), "down");
             break;
         case Kind::Autopilot:
+        case Kind::Focus:
             a.down = boolean(v, name);
             if (const auto it = j.find("pass"); it != j.end()) {
                 if (!it->is_array()) fail("\"pass\" must be a list of stop numbers");

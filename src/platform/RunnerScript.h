@@ -29,6 +29,7 @@ struct ScriptAction {
         Key,
         Autopilot,
         Tilt,
+        Focus,
         Ads,
         Prefs,
         Load,
@@ -47,7 +48,7 @@ struct ScriptAction {
     int id = 0;                  // touch / drag finger id
     std::string phase;           // touch: began, moved, stationary, ended or canceled
     int button = 0;              // pointer
-    bool down = false;           // pointer, key; autopilot on/off
+    bool down = false;           // pointer, key; autopilot on/off; focus had or lost
     std::vector<int> passStops;  // autopilot (optional): stops the driver passes by
     std::string key;             // Up Down Left Right Escape Space Enter, or one letter
     float tilt = 0;  // tilt: the device's roll in degrees (-90 .. 90), positive with the right edge lower

@@ -8,9 +8,11 @@
 #include <nlohmann/json.hpp>
 
 #include "controls/ControlsLayout.h"
+#include "controls/Haptics.h"
 #include "controls/steerworking.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
+#include "platform/SceneScale.h"
 #include "platform/Ui.h"
 
 namespace {
@@ -18,19 +20,42 @@ namespace {
 using Json = nlohmann::json;
 namespace cs = controlsettings;
 
-constexpr const char* kRowKeys[] = {"Steering", "Lock", "Return", "Pedals", "Ghost", "Shake", "Stops"};
-constexpr const char* kRowLabels[] = {"Steering",          "Full lock at", "Wheel return", "Pedals",
-                                      "Ghost of best run", "Camera shake", "Bus stops"};
+constexpr const char* kRowKeys[] = {"Steering", "Lock",  "Return",  "Pedals", "Ghost",
+                                    "Shake",    "Stops", "Quality", "Haptics"};
+constexpr const char* kRowLabels[] = {"Steering",     "Full lock at", "Wheel return", "Pedals",   "Ghost of best run",
+                                      "Camera shake", "Bus stops",    "Picture",      "Vibration"};
 static_assert(std::size(kRowKeys) == ControlsPage::kRows && std::size(kRowLabels) == ControlsPage::kRows);
-// The rows share the board between the title and the Back button, 90 page pixels apart at most.
-constexpr float kFirstRowY = 610, kLastRowLowest = 215, kBackY = 125;
-constexpr float kRowStep = std::min(90.0f, (kFirstRowY - kLastRowLowest) / (ControlsPage::kRows - 1));
-constexpr float rowY(int r) {
-    return kFirstRowY - kRowStep * static_cast<float>(r);
+// Page y of the rows' centres, top down, and of the Back button. Up to five rows stand in one column
+// across the board; more fill two columns, the first one first.
+constexpr float kRowY[] = {605, 515, 425, 335, 245};
+constexpr int kRowsPerColumn = static_cast<int>(std::size(kRowY));
+constexpr bool kTwoColumns = ControlsPage::kRows > kRowsPerColumn;
+constexpr int kRowsInFirstColumn = kTwoColumns ? (ControlsPage::kRows + 1) / 2 : ControlsPage::kRows;
+static_assert(ControlsPage::kRows <= 2 * kRowsPerColumn);
+constexpr float kBackY = 130;
+constexpr float kBoardWidth = kTwoColumns ? 1200 : 980;
+
+// Where the parts of one row stand on the page.
+struct RowPlace {
+    float y, labelX, labelWidth, prevX, valueX, valueWidth, nextX, focusX, focusWidth;
+    int font;
+};
+
+RowPlace rowPlace(int row) {
+    if (!kTwoColumns) return {kRowY[row], 410, 440, 720, 860, 190, 1000, 640, 920, 34};
+    const int column = row < kRowsInFirstColumn ? 0 : 1;
+    const float left = 40 + 600.0f * static_cast<float>(column);
+    return {kRowY[row - column * kRowsInFirstColumn],
+            left + 155,
+            270,
+            left + 345,
+            left + 450,
+            120,
+            left + 555,
+            left + 300,
+            580,
+            28};
 }
-// The focus band and the arrows fit inside a row's step.
-constexpr float kRowBand = std::min(86.0f, kRowStep - 4.0f);
-constexpr float kPrevX = 720, kValueX = 860, kNextX = 1000;
 
 Json ui(const std::string& name, float x, float y, Json component) {
     return {{"name", name}, {"position", {x, y, 0}}, {"components", Json::array({std::move(component)})}};
@@ -58,22 +83,21 @@ Json pageObject(int layer) {
     shade["catchesPresses"] = true;
     Json kids = Json::array({
         ui("ControlsShade", 640, 400, shade),
-        ui("ControlsBoard", 640, 405, image(layer, 980, 690, "#1F2A3AF2", 24)),
+        ui("ControlsBoard", 640, 405, image(layer, kBoardWidth, 690, "#1F2A3AF2", 24)),
         ui("ControlsTitle", 640, 700, text(layer, "CONTROLS", 600, 80, 60, "center", "#F2B33D")),
         // Drawn before the rows, so it lies under the focused one.
-        ui("ControlsFocus", 640, rowY(0), image(layer, 920, kRowBand, "#FFFFFF24", 20)),
+        ui("ControlsFocus", rowPlace(0).focusX, kRowY[0],
+           image(layer, rowPlace(0).focusWidth, 86, "#FFFFFF24", 20)),
     });
     for (int r = 0; r < ControlsPage::kRows; ++r) {
         const std::string n = std::to_string(r);
-        const float y = rowY(r);
-        kids.push_back(
-            ui("ControlsLabel" + n, 410, y, text(layer, kRowLabels[r], 440, 60, 34, "left", "#F2F2F2")));
-        kids.push_back(
-            ui("ControlsPrev" + n, kPrevX, y, button(layer, "ControlsPrev", kRowBand - 2, kRowBand - 2)));
-        kids.push_back(
-            ui("ControlsValue" + n, kValueX, y, text(layer, "", 190, 60, 34, "center", "#F2B33D")));
-        kids.push_back(
-            ui("ControlsNext" + n, kNextX, y, button(layer, "ControlsNext", kRowBand - 2, kRowBand - 2)));
+        const RowPlace at = rowPlace(r);
+        kids.push_back(ui("ControlsLabel" + n, at.labelX, at.y,
+                          text(layer, kRowLabels[r], at.labelWidth, 60, at.font, "left", "#F2F2F2")));
+        kids.push_back(ui("ControlsPrev" + n, at.prevX, at.y, button(layer, "ControlsPrev", 84, 84)));
+        kids.push_back(ui("ControlsValue" + n, at.valueX, at.y,
+                          text(layer, "", at.valueWidth, 60, at.font, "center", "#F2B33D")));
+        kids.push_back(ui("ControlsNext" + n, at.nextX, at.y, button(layer, "ControlsNext", 84, 84)));
     }
     kids.push_back(ui("ControlsBack", 640, kBackY, button(layer, "ControlsBack", 300, 90)));
     return {{"name", "ControlsPageBody"}, {"active", false}, {"children", kids}};
@@ -154,6 +178,8 @@ void ControlsPage::Open() {
     build();
     if (!page_.get()) return;
     settings_ = cs::read(br::engine().prefs());
+    quality_ = br::scenescale::choice(br::engine().prefs());
+    haptics_ = haptics::enabled(br::engine().prefs());
     focus_ = 0;
     if (br::GameObject* r = returnTo.get()) r->setActive(false);
     page_.get()->setActive(true);
@@ -222,6 +248,21 @@ void ControlsPage::step(int row, int by) {
         case Stops:
             s.stops = s.stops == cs::StopRule::Park ? cs::StopRule::Arrive : cs::StopRule::Park;
             break;
+        case Quality: {
+            const auto& choices = br::scenescale::kChoices;
+            const auto at = std::find(choices.begin(), choices.end(), quality_);
+            const int n = static_cast<int>(choices.size());
+            const int i = at == choices.end() ? 0 : static_cast<int>(std::distance(choices.begin(), at));
+            quality_ = choices[static_cast<size_t>(((i + by) % n + n) % n)];
+            br::engine().prefs().setString(br::scenescale::kKey, quality_);
+            refresh();
+            return;
+        }
+        case Haptics:
+            haptics_ = !haptics_;
+            haptics::setEnabled(br::engine().prefs(), haptics_);
+            refresh();
+            return;
         default:
             return;
     }
@@ -240,13 +281,17 @@ void ControlsPage::refresh() {
     setText(page, "ControlsValue4", s.ghost ? "On" : "Off");
     setText(page, "ControlsValue5", s.shake ? "On" : "Off");
     setText(page, "ControlsValue6", cs::stopRuleName(s.stops));
+    setText(page, "ControlsValue" + std::to_string(Quality), quality_);
+    setText(page, "ControlsValue" + std::to_string(Haptics), haptics_ ? "On" : "Off");
     // The focus lies under its row, or around the Back button.
     if (br::GameObject* f = page->findChild("ControlsFocus")) {
         auto* img = f->getComponent<br::UIImage>();
         glm::vec3 p = f->transform().position();
-        p.y = focus_ < kRows ? rowY(focus_) : kBackY;
+        const RowPlace at = rowPlace(std::min(focus_, kRows - 1));
+        p.x = focus_ < kRows ? at.focusX : 640;
+        p.y = focus_ < kRows ? at.y : kBackY;
         f->transform().setPosition(p);
-        if (img) img->size = focus_ < kRows ? glm::vec2(920, kRowBand) : glm::vec2(340, 110);
+        if (img) img->size = focus_ < kRows ? glm::vec2(at.focusWidth, 86) : glm::vec2(340, 110);
     }
 }
 

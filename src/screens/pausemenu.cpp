@@ -27,7 +27,20 @@ void pausemenu::showPaused(bool paused) {
     }
 }
 
+// A level in play when the player is called away (another tab, the phone locked, the window
+// left): it pauses as the pause button does, minus the advertisement, and waits on the pause page
+// for the player to resume it. A level already paused, failed or held by its help page stays as it is.
+void pausemenu::pauseIfInterrupted() {
+    auto& e = br::engine();
+    if (!e.input().interrupted || e.timeScale() == 0.0f || JControlledCar::levelFailed()) return;
+    const br::GameObject* group = Pausemenu.get();
+    if (!group || !group->activeInHierarchy()) return;
+    e.setTimeScale(0.0f);
+    showPaused(true);
+}
+
 void pausemenu::update() {
+    pauseIfInterrupted();
     if (!br::engine().input().keyPressed(br::Key::Escape)) return;
     // The back key on the controls page goes back to the pause page, which stays paused.
     if (ControlsPage::closeShownPage()) return;

@@ -1,7 +1,7 @@
 #pragma once
 // The UI pause menu: a pause button group shown during play and a resume panel shown while
 // paused. Its buttons, and those of the level-fail page, call OnButtonClick with their name.
-// The back key toggles it.
+// The back key toggles it; being called away (focus lost, page hidden) pauses a level in play.
 #include <string>
 
 #include "platform/Component.h"
@@ -17,4 +17,5 @@ public:
 
 private:
     void showPaused(bool paused);
+    void pauseIfInterrupted();
 };

@@ -5,6 +5,7 @@
 #include "BusStopSceneFixture.h"
 #include "LevelTestSupport.h"
 #include "platform/Audio.h"
+#include "controls/Haptics.h"
 #include "platform/Physics.h"
 #include "platform/Render.h"
 #include "platform/Ui.h"
@@ -152,6 +153,32 @@ TEST_F(BusControllerTest, SceneryKnocksWithoutACrash) {
     bus->onCollisionEnter(loose);
     run(1);
     EXPECT_FALSE(scrape->isPlaying());
+}
+
+// The player feels each counted crash and each stop served (where the device vibrates), and nothing
+// once the "Haptics" switch is off; a crash that does not count (behind the fail page) buzzes not.
+TEST_F(BusControllerTest, CountedCrashesBuzzAndAServedStopTicksUnlessSwitchedOff) {
+    std::vector<std::pair<int, float>> felt;
+    engine->vibrate = [&](int ms, float strength) { felt.emplace_back(ms, strength); };
+    bus->onCollisionEnter(hitBy("AIcars"));
+    bus->onCollisionEnter(hitBy("Untagged"));
+    ASSERT_EQ(felt.size(), 1u);
+    EXPECT_EQ(felt[0].first, haptics::feel(haptics::Pulse::Crash).milliseconds);
+    bus->BreakButtonFun();
+    ASSERT_EQ(felt.size(), 2u);
+    EXPECT_LT(felt[1].first, felt[0].first);  // a tick, shorter and lighter than a crash
+    EXPECT_LT(felt[1].second, felt[0].second);
+    haptics::setEnabled(engine->prefs(), false);
+    runSeconds(1.05);  // past the first impact
+    bus->onCollisionEnter(hitBy("crashPoint"));
+    EXPECT_EQ(felt.size(), 2u);
+    EXPECT_EQ(JControlledCar::crashPointsNum, 2);
+    haptics::setEnabled(engine->prefs(), true);
+    runSeconds(1.05);
+    bus->onCollisionEnter(hitBy("obstacle"));  // the third: the level fails
+    runSeconds(1.05);
+    bus->onCollisionEnter(hitBy("AIcars"));  // behind the fail page: not counted, not felt
+    EXPECT_EQ(felt.size(), 3u);
 }
 
 TEST_F(BusControllerTest, OtherTagsAreNoCrash) {

@@ -46,6 +46,7 @@ void expectSameInput(const Input& want, const Input& got, size_t frame) {
     EXPECT_EQ(got.tiltSensor, want.tiltSensor);
     EXPECT_TRUE(sameBits(got.tiltDegrees, want.tiltDegrees));
     EXPECT_EQ(got.multiTouchEnabled, want.multiTouchEnabled);
+    EXPECT_EQ(got.interrupted, want.interrupted);
 }
 
 struct Frame {
@@ -90,7 +91,9 @@ std::vector<Frame> sampleFrames() {
     f.push_back({0.0333, in});
     in.multiTouchEnabled = false;
     in.tiltDegrees = std::numeric_limits<float>::infinity();
+    in.interrupted = true;  // the player called away for one frame
     f.push_back({1e-7, in});
+    in.interrupted = false;
     for (int i = 0; i < 5; ++i) f.push_back({1e-7, in});
     f.push_back({1.0 / 60.0, Input{}});
     return f;

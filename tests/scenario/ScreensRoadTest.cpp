@@ -211,3 +211,53 @@ TEST_F(ScreensRoadTest, ThePausePageSwitchesTheSoundAsTheMenuDoes) {
     EXPECT_EQ(on["prefs"]["Sound"], "On");
     EXPECT_EQ(on["volume"], 1.0);
 }
+
+// Called away mid-level (the window left, the page hidden): the level pauses on its pause page without
+// an advertisement and stays paused when the player is back; a level already held, or a menu, stays as it is.
+TEST_F(ScreensRoadTest, BeingCalledAwayPausesALevelInPlayUntilThePlayerResumes) {
+    if (!std::filesystem::exists(std::string(BUSRIDE_ASSETS_DIR) + "/scenes/MainLevel.json"))
+        GTEST_SKIP() << "no level scene";
+    const auto at = [&](double t, const std::string& action) {
+        return "{\"at\": " + std::to_string(t) + ", " + action + "}\n";
+    };
+    const auto dump = [&](double t, const char* file) {
+        return at(t,
+                  "\"dump\": \"" + dir.dir() + "/" + file + "\", \"objects\": [\"PausePanel\", \"Pause\"]");
+    };
+    const auto r =
+        play(at(0, "\"prefs\": {\"CurrentLevel\": 2}") + at(1.0, "\"focus\": false") +
+                 at(1.5, "\"load\": \"MainLevel\"") + dump(3.9, "playing.json") +
+                 at(4.0, "\"focus\": false") + dump(4.5, "away.json") + at(5.0, "\"focus\": true") +
+                 dump(8.0, "back.json") + at(8.1, "\"focus\": false") + dump(8.5, "again.json") +
+                 at(9.0, "\"press\": \"pausemenu.OnButtonClick:Resume\"") + dump(9.5, "resumed.json"),
+             10.0);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto playing = readJson(dir.dir() + "/playing.json");
+    ASSERT_EQ(playing["scene"], "MainLevel");  // the menu was not changed by the first one
+    EXPECT_EQ(playing["timescale"], 1.0);
+    EXPECT_FALSE(playing["objects"]["PausePanel"]["active"]);
+    const auto away = readJson(dir.dir() + "/away.json"), back = readJson(dir.dir() + "/back.json"),
+               again = readJson(dir.dir() + "/again.json");
+    for (const auto* s : {&away, &back, &again}) {
+        EXPECT_EQ((*s)["timescale"], 0.0);
+        EXPECT_TRUE((*s)["objects"]["PausePanel"]["active"]);
+        EXPECT_FALSE((*s)["objects"]["Pause"]["active"]);
+    }
+    // Game time stood still from the pause on, also after the player came back.
+    EXPECT_EQ(back["time"], away["time"]);
+    EXPECT_EQ(again["time"], away["time"]);
+    const auto resumed = readJson(dir.dir() + "/resumed.json");
+    EXPECT_EQ(resumed["timescale"], 1.0);
+    EXPECT_FALSE(resumed["objects"]["PausePanel"]["active"]);
+    for (auto& line : r.trace()) EXPECT_FALSE(line["event"] == "ad" && line["placement"] == "pause") << line;
+
+    // Level 1 waits on its help page: being called away there leaves the page as the way on.
+    const auto r1 = play(at(0, "\"prefs\": {\"CurrentLevel\": 1}") + at(1.5, "\"load\": \"MainLevel\"") +
+                             at(4.0, "\"focus\": false") + dump(4.5, "help.json") +
+                             at(5.0, "\"press\": \"HelpPlay\"") + dump(5.5, "driving.json"),
+                         6.0);
+    ASSERT_EQ(r1.status, 0) << r1.err;
+    const auto help = readJson(dir.dir() + "/help.json");
+    EXPECT_FALSE(help["objects"]["PausePanel"]["active"]);
+    EXPECT_EQ(readJson(dir.dir() + "/driving.json")["timescale"], 1.0);
+}

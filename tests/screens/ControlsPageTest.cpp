@@ -91,6 +91,15 @@ TEST(ControlsPage, ItsArrowsStepEachSettingAndStoreIt) {
         {{"ControlsNext5", "ControlsPrev5"}, "Shake", "On", "On", "ControlsValue5"},
         {{"ControlsNext6"}, "Stops", "Park", "Park", "ControlsValue6"},
         {{"ControlsPrev6", "ControlsNext6"}, "Stops", "Arrive", "Arrive", "ControlsValue6"},
+        {{"ControlsNext7"}, "Quality", "Sharp", "Sharp", "ControlsValue7"},
+        {{"ControlsPrev7"}, "Quality", "Fast", "Fast", "ControlsValue7"},
+        {{"ControlsNext7", "ControlsNext7", "ControlsNext7", "ControlsNext7"},
+         "Quality",
+         "Auto",
+         "Auto",
+         "ControlsValue7"},
+        {{"ControlsNext8"}, "Haptics", "Off", "Off", "ControlsValue8"},
+        {{"ControlsNext8", "ControlsPrev8"}, "Haptics", "On", "On", "ControlsValue8"},
     };
     for (const auto& c : cases) {
         auto e = menuWithPage();
@@ -109,10 +118,13 @@ TEST(ControlsPage, OpeningAndLeavingItWritesNothing) {
     EXPECT_EQ(text(*e, "ControlsValue4"), "On");
     EXPECT_EQ(text(*e, "ControlsValue5"), "On");
     EXPECT_EQ(text(*e, "ControlsValue6"), "Arrive");
+    EXPECT_EQ(text(*e, "ControlsValue7"), "Auto");
+    EXPECT_EQ(text(*e, "ControlsValue8"), "On");
     click(*e, "ControlsBack");
     e->frame(1.0 / 60.0);
     EXPECT_FALSE(activeNamed(*e, "ControlsPageBody"));
-    for (const char* key : {"SteerLock", "WheelReturn", "Steering", "Pedals", "Ghost", "Shake", "Stops"})
+    for (const char* key :
+         {"SteerLock", "WheelReturn", "Steering", "Pedals", "Ghost", "Shake", "Stops", "Quality", "Haptics"})
         EXPECT_FALSE(e->prefs().hasKey(key)) << key;
 }
 
@@ -158,7 +170,7 @@ TEST(ControlsPage, KeysAndAGameControllerMoveTheFocusAndChangeTheFocusedRow) {
     pad(*e, false, false, true);
     EXPECT_EQ(stored(*e, "Pedals"), "Left");
     // Down past the last row reaches Back; Enter there (or Escape anywhere) leaves.
-    for (int i = 0; i < 4; ++i) press(*e, br::Key::Down);
+    for (int i = ControlsPage::Pedals; i < ControlsPage::kRows + 1; ++i) press(*e, br::Key::Down);
     EXPECT_EQ(page->focus(), ControlsPage::kRows);
     press(*e, br::Key::Enter);
     EXPECT_FALSE(page->shown());

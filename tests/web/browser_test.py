@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """The browser build in headless Chromium, driven by real touch events.
 
-Serves the web build's folder on localhost, opens the page and checks that the game runs there as on a
-phone: a touch on the career button reaches the level grid, a finger held on the accelerator moves the
-bus, the progress store survives a reload of the page, a tilt of the phone steers the bus once the
-controls page sets steering by tilt, a second tab is told that another one owns the store, and the canvas
-shows a drawn frame.
+Serves the web build's folder on localhost through scripts/serve-web.py, opens the page and checks that
+the game runs there as on a phone: a touch on the career button reaches the level grid (and takes the page
+full screen), a finger held on the accelerator moves the bus, another tab in front pauses the level and
+stops the sound, the progress store survives a reload of the page, a tilt of the phone steers the bus once
+the controls page sets steering by tilt, a second tab is told that another one owns the store, and the
+canvas shows a drawn frame. As an app: the manifest and its icons, Chromium's installability verdict, a
+repeat visit with nothing of the game from the network and an offline start, a drawing buffer capped on a
+phone at a pixel ratio of 3, a file that does not arrive said in words with a Retry that works, one store
+owner without navigator.locks, and a new build taken whole at the next start.
 
     browser_test.py BUILD_WEB_OUT [--screenshots DIR]
 
@@ -17,8 +21,8 @@ missing piece fails it instead.
 
 import argparse
 import base64
-import functools
 import http.server
+import importlib.util
 import io
 import json
 import os
@@ -29,7 +33,8 @@ import threading
 import time
 
 SKIP = 77
-PAGE_FILES = ("index.html", "busride.js", "busride.wasm", "busride.data")
+PAGE_FILES = ("index.html", "busride.js", "busride.wasm", "busride.data", "sw.js", "manifest.webmanifest",
+              "icon-192.png", "icon-512.png", "icon-maskable-512.png", "favicon.svg")
 # Seconds the game may take to download, compile and reach a scene under SwiftShader.
 START_TIMEOUT = 180
 
@@ -54,19 +59,42 @@ def find_program(setting, names):
     return None
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript", ".data": "application/octet-stream"}
+def load_server_script():
+    """The project's own server for the build (scripts/serve-web.py), as a module."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "serve-web.py")
+    spec = importlib.util.spec_from_file_location("serve_web", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
 
-    def log_message(self, *args):
-        pass
 
+class Served:
+    """FOLDER on a localhost port through scripts/serve-web.py, counting what goes over the wire."""
 
-def serve(folder):
-    handler = functools.partial(QuietHandler, directory=folder)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
+    def __init__(self, folder):
+        serve_web = load_server_script()
+        self.sent = []  # [path, bytes of the body], in order
+        record = self.sent
+
+        class Counting(serve_web.Handler):
+            def sent(self, path, body_bytes):
+                record.append((path, body_bytes))
+
+        Counting.folder = os.path.abspath(folder)
+        Counting.quiet = True
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Counting)
+        self.port = self.server.server_address[1]
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def url(self, page="index.html"):
+        return f"http://127.0.0.1:{self.port}/{page}"
+
+    def bytes_since(self, start):
+        return sum(n for _, n in self.sent[start:])
+
+    def stop(self):
+        self.server.shutdown()
+        self.server.server_close()
 
 
 class Page:
@@ -99,6 +127,9 @@ class Page:
 
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
+
+    def js_async(self, script, *args):
+        return self.driver.execute_async_script(script, *args)
 
     def console(self):
         try:
@@ -210,6 +241,157 @@ def distinct_colours(png):
     return colours
 
 
+def check_app(page, server, figures):
+    """Installable: the manifest as a phone's browser reads it, its icons, and Chromium's own verdict once
+    the offline worker controls the page; and what the first visit cost."""
+    page.wait_for("the offline worker to control the page",
+                  lambda: page.js("return !!navigator.serviceWorker.controller;"), 60)
+    build = page.js("return document.querySelector('link[rel=manifest]').href.split('v=')[1];")
+    page.wait_for("the offline copy of the build", lambda: page.js_async(
+        "const done = arguments[arguments.length - 1];"
+        "caches.open('busride-' + arguments[0]).then((c) => c.keys()).then((k) => done(k.length), () => done(0));",
+        build) >= 9, 60)
+    figures["first visit bytes"] = server.bytes_since(0)
+    manifest = page.js_async(
+        "const done = arguments[arguments.length - 1];"
+        "fetch(document.querySelector('link[rel=manifest]').href).then((r) => r.json()).then(done, (e) => done(String(e)));")
+    assert isinstance(manifest, dict), manifest
+    assert manifest["name"] == "Bus Ride" and manifest["short_name"] == "Bus Ride", manifest
+    assert manifest["display"] in ("fullscreen", "standalone") and manifest["orientation"].startswith("landscape")
+    assert manifest["theme_color"].upper() == "#1F2A3A", manifest
+    icons = {(i["sizes"], i.get("purpose", "any")): i["src"] for i in manifest["icons"]}
+    for want in (("192x192", "any"), ("512x512", "any"), ("512x512", "maskable")):
+        assert want in icons, f"no {want} icon in {manifest['icons']}"
+        size = page.js_async(
+            "const done = arguments[arguments.length - 1]; const i = new Image();"
+            "i.onload = () => done([i.naturalWidth, i.naturalHeight]); i.onerror = () => done(null); i.src = arguments[0];",
+            icons[want])
+        assert size == [int(n) for n in want[0].split("x")], f"icon {icons[want]} is {size}"
+    assert page.js("return document.querySelector('link[rel=icon]') !== null;"), "no favicon"
+    # The menu's full-screen button, where the browser has full screen.
+    if page.js("return document.fullscreenEnabled;"):
+        button = page.driver.find_element("id", "fullscreen")
+        assert button.is_displayed(), "no full-screen button on the menu"
+        button.click()
+        page.wait_for("full screen", lambda: page.js("return document.fullscreenElement !== null;"), 5)
+        button.click()
+        page.wait_for("full screen left", lambda: page.js("return document.fullscreenElement === null;"), 5)
+    errors = page.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {}).get("installabilityErrors", [])
+    assert not errors, f"Chromium would not install the game: {errors}"
+
+
+def check_called_away(page, keep):
+    """Another tab in front: the level in play pauses on its pause page and the sound stops; back on the
+    game's tab it stays paused until the player resumes it."""
+    game = page.driver.current_window_handle
+    page.js("const c = Module.SDL2 && Module.SDL2.audioContext; window.busrideTestSound = [];"
+            "if (c) c.addEventListener('statechange', () => window.busrideTestSound.push(c.state));")
+    page.driver.switch_to.new_window("tab")
+    page.driver.get("about:blank")
+    time.sleep(1.0)
+    page.driver.close()
+    page.driver.switch_to.window(game)
+    paused = page.wait_for("the level to pause", lambda: (lambda s: s if s["timescale"] == 0 else None)(
+        page.snapshot(["PausePanel", "truck5"])), 10)
+    assert paused["objects"]["PausePanel"]["active"], "the pause page is not shown"
+    time.sleep(2.0)
+    still = page.snapshot(["PausePanel", "truck5"])
+    assert still["timescale"] == 0 and still["objects"]["PausePanel"]["active"], "the level resumed by itself"
+    assert still["time"] == paused["time"], f"game time ran on while paused: {paused['time']} -> {still['time']}"
+    page.wait_for("the screen let sleep on the pause page", lambda: page.js("return !busridePage.screenKeptOn();"), 5)
+    sound = page.js("return Module.SDL2 && Module.SDL2.audioContext ? window.busrideTestSound : null;")
+    assert sound is None or "suspended" in sound, f"the sound went on while away: {sound}"
+    keep("called-away.png", page.canvas_png())
+    page.tap("pausemenu.OnButtonClick:Resume")
+    page.wait_for("play to resume", lambda: page.snapshot()["timescale"] == 1, 10)
+
+
+def check_update(page, work):
+    """A new build on the server: the visit under way and the next start are the old build's, whole;
+    the start after that is the new build's, and only its cache is kept."""
+    build = lambda: page.js("return document.querySelector('link[rel=manifest]').href.split('v=')[1];")
+    caches = lambda: page.js_async("const done = arguments[arguments.length - 1];"
+                                   "caches.keys().then(done, () => done(null));")
+    page.wait_for("the offline copy", lambda: page.js("return !!navigator.serviceWorker.controller;"), 60)
+    old = build()
+    page.wait_for("the build's cache", lambda: caches() == ["busride-" + old], 60)
+    new = "f" * len(old) if old != "f" * len(old) else "e" * len(old)
+    for name in ("index.html", "sw.js", "manifest.webmanifest"):
+        path = os.path.join(work, name)
+        with open(path, encoding="utf-8") as f:
+            text = f.read().replace(old, new)
+        for suffix in ("", ".br", ".gz"):
+            if os.path.lexists(path + suffix):
+                os.remove(path + suffix)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+    page.driver.get(page.driver.current_url)  # the worker in charge answers; the browser looks for a new one
+    page.wait_for("the game to start", lambda: page.js("return !!(window.Module && Module.calledRun);"), START_TIMEOUT)
+    assert build() == old, "the visit that found the update did not start as the build it had"
+    page.wait_for("the new build fetched whole, the old cache gone", lambda: caches() == ["busride-" + new], 60)
+    page.driver.get(page.driver.current_url)
+    page.wait_for("the game to start", lambda: page.js("return !!(window.Module && Module.calledRun);"), START_TIMEOUT)
+    assert build() == new, "the start after the update is not the new build"
+    scripts = page.js("return [...document.scripts].map((s) => s.src).filter((s) => s.includes('busride.js'));")
+    assert scripts and all(f"v={new}" in s for s in scripts), scripts
+
+
+def check_failures_and_lockless_tabs(webdriver, chromium, chromedriver, folder, keep, figures):
+    """A file that does not arrive is said in words with a Retry button, and Retry then starts the game;
+    without navigator.locks (a page over plain http from another device) a second tab still never owns
+    the store."""
+    work = tempfile.mkdtemp(prefix="busride-web-")
+    profile = tempfile.mkdtemp(prefix="busride-chromium-")
+    for name in os.listdir(folder):
+        os.symlink(os.path.abspath(os.path.join(folder, name)), os.path.join(work, name))
+    server = Served(work)
+    page = None
+    try:
+        # The page as a phone gets it from another machine: no navigator.locks.
+        page = Page(webdriver, chromium, chromedriver, profile, "about:blank")
+        no_locks = "delete Navigator.prototype.locks;"
+        page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": no_locks})
+        for missing, words in (("busride.data", "the town"), ("busride.wasm", "the game itself")):
+            for suffix in ("", ".br", ".gz"):
+                os.rename(os.path.join(work, missing + suffix), os.path.join(work, missing + suffix + ".away"))
+            # The other file of the pair came in the last round: from the network again, not the cache.
+            page.driver.execute_cdp_cmd("Network.clearBrowserCache", {})
+            page.driver.get(server.url())
+            text = page.wait_for(f"the page to say that {missing} did not arrive", lambda: page.js(
+                "const f = document.getElementById('failure'); return !f.hidden && f.textContent;"), 60)
+            assert missing in text and words in text, text
+            assert page.js("return !document.getElementById('retry').hidden;"), "no Retry button"
+            keep(f"missing-{missing}.png", page.driver.get_screenshot_as_png())
+            for suffix in ("", ".br", ".gz"):
+                os.rename(os.path.join(work, missing + suffix + ".away"), os.path.join(work, missing + suffix))
+        # Everything back: Retry starts the game.
+        page.driver.find_element("id", "retry").click()
+        page.wait_for("the game to start after Retry",
+                      lambda: page.js("return !!(window.Module && Module.calledRun);"), START_TIMEOUT)
+        assert page.js("return navigator.locks === undefined && Module.busrideOwnsStore === true;"), \
+            "the only tab does not own the store"
+        first = page.driver.current_window_handle
+        page.driver.switch_to.new_window("tab")
+        second = page.driver.current_window_handle
+        page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": no_locks})
+        page.driver.get(server.url())
+        page.wait_for("the second tab's notice", lambda: page.js(
+            "const n = document.getElementById('notice'); return n && !n.hidden && n.textContent;"), 60)
+        assert page.js("return navigator.locks === undefined && window.Module && Module.busrideOwnsStore === false;")
+        page.driver.switch_to.window(first)
+        assert page.js("return Module.busrideOwnsStore === true;"), "the first tab lost the store to the second"
+        page.driver.switch_to.window(second)
+        page.driver.close()
+        page.driver.switch_to.window(first)
+        check_update(page, work)
+    finally:
+        if page:
+            page.close()
+        server.stop()
+        shutil.rmtree(work, ignore_errors=True)
+        shutil.rmtree(profile, ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("folder", help="the web build's output folder")
@@ -246,8 +428,9 @@ def main():
             with open(os.path.join(shots, name), "wb") as f:
                 f.write(png)
 
-    server = serve(args.folder)
-    url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
+    server = Served(args.folder)
+    url = server.url()
+    figures = {}
     profile = tempfile.mkdtemp(prefix="busride-chromium-")
     page = None
     try:
@@ -270,11 +453,17 @@ def main():
         keep("menu.png", menu)
         colours = len(distinct_colours(menu))
         assert colours > 50, f"the menu frame has only {colours} colours: nothing drawn"
+        check_app(page, server, figures)
 
         audio = "const c = Module.SDL2 && Module.SDL2.audioContext; return c ? c.state : 'none';"
         # A real touch (not a click) on the career button: the level grid.
         page.tap("CareerButton")
         page.wait_for_scene("LevelSelection", 30)
+        # The first touch that leaves the menu also takes the page full screen, where the browser can.
+        if page.js("return document.fullscreenEnabled;"):
+            page.wait_for("full screen after the first touch into the game",
+                          lambda: page.js("return document.fullscreenElement !== null;"), 5)
+            page.js("document.exitFullscreen();")
         # Sound plays once the player has touched the page (headless Chromium may allow it earlier).
         page.wait_for("the sound to start after the touch", lambda: page.js(audio) == "running", 10)
         time.sleep(1.0)
@@ -296,16 +485,26 @@ def main():
         after = page.snapshot(["truck5"])["objects"]["truck5"]["position"]
         moved = sum((a - b) ** 2 for a, b in zip(after, before)) ** 0.5
         assert moved > 1.0, f"the bus moved {moved:.2f} m with the accelerator held for 3 s ({before} -> {after})"
+        # The screen stays on while the level is driven (the pause page lets it sleep: check_called_away).
+        if page.js("return !!navigator.wakeLock;"):
+            page.wait_for("the screen kept on while driving", lambda: page.js("return busridePage.screenKeptOn();"), 5)
+        check_called_away(page, keep)
 
         # What this visit stored is there after a reload (IndexedDB, not the page's memory).
         stored = level["prefs"]
         assert stored != first["prefs"], "choosing a level wrote nothing to the store"
+        mark = len(server.sent)
         page.driver.get(url)
         page.wait_for("the game to start again", lambda: page.js("return !!(window.Module && Module.calledRun);"),
                       START_TIMEOUT)
         again = page.wait_for_scene("Menu", START_TIMEOUT)
         lost = {k: v for k, v in stored.items() if again["prefs"].get(k) != v}
         assert not lost, f"progress lost by the reload: {lost}"
+        # The repeat visit came from the worker's copy: nothing of the game over the network.
+        assert page.js("return !!navigator.serviceWorker.controller;"), "no service worker controls the page"
+        fetched = [(path, n) for path, n in server.sent[mark:] if n and not path.startswith("/sw.js")]
+        assert not fetched, f"the repeat visit downloaded {fetched}"
+        figures["repeat visit bytes"] = server.bytes_since(mark)
 
         # Steering by tilting the phone: offered once the device reports its orientation, and then
         # the bus steers by the roll (the orientation sensor's gamma, the page held upright).
@@ -352,13 +551,38 @@ def main():
         lost = {k: v for k, v in stored.items() if second["prefs"].get(k) != v}
         assert not lost, f"the second tab does not see the saved progress: {lost}"
         keep("second-tab.png", page.driver.get_screenshot_as_png())
-        print("browser test passed: menu, touch to the level grid, driving by touch, store kept, steering by "
-              "tilt, second tab told")
+
+        # Offline: the server gone and the network switched off, the game still starts to its menu.
+        server.stop()
+        page.driver.execute_cdp_cmd("Network.enable", {})
+        page.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        # ... on a phone at a pixel ratio of 3, which draws at twice its CSS pixels at most.
+        page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": 844, "height": 390, "deviceScaleFactor": 3, "mobile": True})
+        started = time.monotonic()
+        page.driver.get(url)
+        page.wait_for_scene("Menu", START_TIMEOUT)
+        figures["repeat visit offline, seconds to the menu"] = round(time.monotonic() - started, 2)
+        assert page.js("return document.getElementById('failure').hidden;")
+        drawn = page.js("return [Module.canvas.width, Module.canvas.height];")
+        assert drawn == [1688, 780], f"the drawing buffer at 844x390 and a pixel ratio of 3 is {drawn}"
+        keep("offline.png", page.driver.get_screenshot_as_png())
+        page.close()
+        page = None
+
+        check_failures_and_lockless_tabs(webdriver, chromium, chromedriver, args.folder, keep, figures)
+        for name, value in figures.items():
+            print(f"browser test: {name}: {value}")
+        print("browser test passed: menu, touch to the level grid, driving by touch, paused when called away, "
+              "store kept, installable, repeat visit from the worker, steering by tilt, second tab told, "
+              "offline start, failed downloads said with a retry, one owner without navigator.locks, an update "
+              "taken whole at the next start")
         return 0
     finally:
         if page:
             page.close()
-        server.shutdown()
+        server.stop()
         shutil.rmtree(profile, ignore_errors=True)
 
 

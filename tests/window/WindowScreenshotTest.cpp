@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -175,6 +176,43 @@ TEST(WindowScreenshot, NightLampsAndHeadlightsLightTheGround) {
         EXPECT_GT(beam, dark + 30) << "the headlights light the ground ahead of the bus";
         EXPECT_NEAR(s.lumaAround(1200, 300), dark, 8) << "the headlights' light stays in their cone";
     }
+}
+
+// The "Quality" choice draws the 3D scene at half the width and height and stretches it, while the HUD
+// over it stays at full resolution: the opaque DRIVE button is the same to the pixel, the scene softer.
+TEST(WindowScreenshot, AFastQualityDrawsTheSceneSmallerAndTheHudSharp) {
+    if (!haveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string assets = "--assets \"" + std::string(BUSRIDE_TEST_DATA) + "/window/assets\"";
+    const auto shot = [&](const char* quality) {
+        const fs::path script = fs::temp_directory_path() / ("busride_quality_" + std::string(quality) +
+                                                             std::to_string(::getpid()) + ".jsonl");
+        std::ofstream(script) << "{\"at\": 0, \"prefs\": {\"Quality\": \"" << quality << "\"}}\n";
+        Shot s = windowedRun(std::string("quality_") + quality,
+                             assets + " --script \"" + script.string() + "\"", "2");
+        fs::remove(script);
+        return s;
+    };
+    const Shot sharp = shot("Sharp"), fast = shot("Fast");
+    ASSERT_EQ(fast.width, 1280);
+    ASSERT_EQ(fast.height, 800);
+    ASSERT_EQ(sharp.rgb.size(), fast.rgb.size());
+    // Share of the pixels of a box (y from the top) where the two differ by more than `by` in a channel.
+    const auto differing = [&](int x0, int y0, int x1, int y1, int by) {
+        long n = 0, off = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x, ++n) {
+                const size_t i = (static_cast<size_t>(y) * sharp.width + x) * 3;
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(sharp.rgb[i + c] - fast.rgb[i + c]) > by) {
+                        ++off;
+                        break;
+                    }
+            }
+        return static_cast<double>(off) / static_cast<double>(n);
+    };
+    EXPECT_LT(differing(1000, 40, 1160, 80, 8), 0.001) << "the HUD's DRIVE button is not drawn at full size";
+    EXPECT_GT(differing(0, 120, 1280, 800, 24), 0.01) << "the scene looks the same at both qualities";
+    EXPECT_NEAR(fast.meanLuma, sharp.meanLuma, 3.0);
 }
 
 // The look is a choice of two; anything else is refused before a window opens.

@@ -69,6 +69,14 @@ void FrameRenderer::renderGui(const Gui& gui, int w, int h) {
     text_->releaseRetired();
 }
 
+void FrameRenderer::setSceneScale(float scale) {
+    scene_->setRenderScale(scale);
+}
+
+float FrameRenderer::sceneScale() const {
+    return scene_->renderScale();
+}
+
 int msaaSamplesFromEnvironment(int fallback) {
     const char* v = std::getenv("BUSRIDE_MSAA");
     if (!v || !*v) return fallback;

@@ -44,6 +44,9 @@ public:
     void rehearseScene(const std::vector<NamedMesh>& meshes, const nlohmann::json& environment, int width,
                        int height);
     const RenderStats& stats() const { return stats_; }
+    // See SceneRenderer::setRenderScale.
+    void setSceneScale(float scale);
+    float sceneScale() const;
     GpuTextureCache& textures() { return *textures_; }
 
 private:

@@ -108,4 +108,12 @@ void GamepadInput::publish() {
     pad_.confirmPressed = pad_.backPressed = pad_.nextPressed = pad_.prevPressed = false;
 }
 
+void GamepadInput::rumble(float strength, int milliseconds) {
+    const float s = strength < 0 ? 0 : strength > 1 ? 1 : strength;
+    // The low-frequency (heavy) motor carries a crash; the light one alone is a tick.
+    const auto low = static_cast<Uint16>(s >= 0.5f ? s * 0xFFFF : 0);
+    const auto high = static_cast<Uint16>(s * 0xFFFF);
+    for (auto& [id, c] : open_) SDL_GameControllerRumble(c, low, high, static_cast<Uint32>(milliseconds));
+}
+
 }  // namespace br

@@ -24,6 +24,8 @@ public:
     // Publishes this frame's state to the queue (call once per frame, before the engine's frame).
     void publish();
     const Gamepad& state() const { return pad_; }
+    // Every open controller's motors at `strength` (0 .. 1) for `milliseconds`, where it has them.
+    void rumble(float strength, int milliseconds);
 
     // Axis value in -32768..32767 to -1..1 with a dead zone around the centre.
     static float stick(int raw);

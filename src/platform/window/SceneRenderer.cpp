@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -106,6 +107,9 @@ SceneRenderer::~SceneRenderer() {
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (colourRb_) glDeleteRenderbuffers(1, &colourRb_);
     if (depthRb_) glDeleteRenderbuffers(1, &depthRb_);
+    if (scaledFbo_) glDeleteFramebuffers(1, &scaledFbo_);
+    if (scaledColourRb_) glDeleteRenderbuffers(1, &scaledColourRb_);
+    if (scaledDepthRb_) glDeleteRenderbuffers(1, &scaledDepthRb_);
     releaseShadowMap();
     if (lightFbo_) glDeleteFramebuffers(1, &lightFbo_);
     if (lightTex_) glDeleteTextures(1, &lightTex_);
@@ -563,10 +567,15 @@ void SceneRenderer::drawCollected(const SceneLighting& light, const glm::mat4& v
         drawLightMap(lightCorner, stats);
     }
 
-    // 3. Meshes, nearest first, then the sky where nothing was drawn.
-    ensureTarget(width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? fbo_ : 0);
-    glViewport(0, 0, width, height);
+    // 3. Meshes, nearest first, then the sky where nothing was drawn; at the render scale's size,
+    // enlarged into the window at the end.
+    const int sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale_)));
+    const int sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale_)));
+    const bool scaled = sceneW != width || sceneH != height;
+    ensureTarget(sceneW, sceneH);
+    if (scaled) ensureScaledTarget(sceneW, sceneH);
+    glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? fbo_ : scaled ? scaledFbo_ : 0);
+    glViewport(0, 0, sceneW, sceneH);
     glDepthMask(GL_TRUE);
     glClearColor(light.fogColor.r, light.fogColor.g, light.fogColor.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -645,13 +654,46 @@ void SceneRenderer::drawCollected(const SceneLighting& light, const glm::mat4& v
     glDisable(GL_DEPTH_TEST);
     glFrontFace(GL_CCW);
 
-    // 4. Resolve into the window.
+    // 4. Resolve into the window: multisampled pixels are resolved at their own size (a resolve
+    // cannot scale), then the smaller picture is stretched over the window.
     if (samples_ > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaled ? scaledFbo_ : 0);
+        glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, sceneW, sceneH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::setRenderScale(float scale) {
+    scale_ = std::clamp(scale, 0.25f, 1.0f);
+}
+
+void SceneRenderer::ensureScaledTarget(int w, int h) {
+    if (scaledFbo_ && w == scaledW_ && h == scaledH_) return;
+    if (!scaledFbo_) {
+        glGenFramebuffers(1, &scaledFbo_);
+        glGenRenderbuffers(1, &scaledColourRb_);
+        glGenRenderbuffers(1, &scaledDepthRb_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, scaledColourRb_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, scaledDepthRb_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaledFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaledColourRb_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaledDepthRb_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        log("smaller scene framebuffer unavailable: drawing the scene at full size");
+        scale_ = 1.0f;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    scaledW_ = w;
+    scaledH_ = h;
 }
 
 }  // namespace br

@@ -1,7 +1,8 @@
 #pragma once
 // The 3D pass: sun shadow map, night light map, every active mesh renderer drawn instanced (one
 // draw call per mesh, texture and winding) nearest first, then the sky behind them; into the
-// window, or into a multisampled target resolved to the window when multisampling is asked for.
+// window, or into a multisampled target resolved to the window when multisampling is asked for,
+// or into a smaller target stretched over the window at a render scale below 1.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +49,10 @@ public:
                   int height);
     size_t meshesOnGpu() const { return meshes_.size(); }
     int samples() const { return samples_; }
+    // The scene drawn at this share of the window's width and height (0.25 .. 1), then stretched
+    // over the window; what is drawn after it (the HUD, the menus) stays at full resolution.
+    void setRenderScale(float scale);
+    float renderScale() const { return scale_; }
     // Builds every variant of the scene shader now (they are otherwise built on first use); false
     // with the first driver error.
     bool buildAllVariants(std::string& error);
@@ -100,6 +105,7 @@ private:
     GlShader* sceneProgram(unsigned variant);
     unsigned firstVariant() const { return kShadows | (softShadows_ ? kSoftShadows : 0u); }
     void ensureTarget(int width, int height);
+    void ensureScaledTarget(int width, int height);
     void ensureShadowMap();
     void releaseShadowMap();
     void uploadInstances();
@@ -123,6 +129,9 @@ private:
     bool softShadows_ = false;
     GLuint fbo_ = 0, colourRb_ = 0, depthRb_ = 0;
     int targetW_ = 0, targetH_ = 0;
+    float scale_ = 1.0f;
+    GLuint scaledFbo_ = 0, scaledColourRb_ = 0, scaledDepthRb_ = 0;
+    int scaledW_ = 0, scaledH_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 1024;
     GLuint instanceVbo_ = 0;

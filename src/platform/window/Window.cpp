@@ -11,10 +11,12 @@
 
 #include "platform/Engine.h"
 #include "platform/Resources.h"
+#include "platform/SceneScale.h"
 #include "platform/Ui.h"
 #include "platform/content/picture/Canvas.h"
 #include "platform/window/FrameRenderer.h"
 #include "platform/window/GamepadInput.h"
+#include "platform/window/GlApi.h"
 #include "platform/window/GlWindow.h"
 #include "platform/window/GpuTextureCache.h"
 #include "platform/window/LaunchTimes.h"
@@ -62,6 +64,7 @@ public:
     ~WindowRun() {
         engine_.renderHook = nullptr;
         engine_.guiRenderHook = nullptr;
+        engine_.vibrate = nullptr;
         // The mixer goes before SDL does; sources still alive then talk to a silent backend.
         if (mixerInstalled_) engine_.setAudioBackend(std::make_unique<RecordingAudio>());
     }
@@ -74,6 +77,11 @@ public:
         renderer_ =
             std::make_unique<FrameRenderer>(msaaSamplesFromEnvironment(quality.samples), quality.softShadows);
         if (!renderer_->readyForPictures(error)) return false;
+#ifdef __EMSCRIPTEN__
+        device_.browser = true;
+#endif
+        if (const auto* name = glGetString(GL_RENDERER))
+            device_.softwareRenderer = scenescale::isSoftwareRenderer(reinterpret_cast<const char*>(name));
         launch::mark("renderer ready");
         for (auto& [texture, scale, canvas] : pictures.get())
             renderer_->textures().adoptScreenPicture(texture, scale, canvas);
@@ -82,6 +90,16 @@ public:
         gamepads_.openAll();
         listenForTilt(engine_.inputQueue());
         resized();
+        engine_.vibrate = [this](int milliseconds, float strength) {
+            gamepads_.rumble(strength, milliseconds);
+#ifdef __EMSCRIPTEN__
+            EM_ASM(
+                {
+                    if (navigator.vibrate) navigator.vibrate($0);
+                },
+                milliseconds);
+#endif
+        };
         engine_.renderHook = [this] {
             renderer_->renderScene(engine_, w_, h_);
             rendered_ = true;
@@ -101,6 +119,7 @@ public:
             if (e.type == SDL_WINDOWEVENT &&
                 (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
                 resized();
+            if (e.type == SDL_WINDOWEVENT) attention(e.window.event);
             if (!input_.handle(e)) gamepads_.handle(e);
         }
         gamepads_.publish();
@@ -112,6 +131,7 @@ public:
         last_ = now;
 
         renderer_->beginFrame();
+        renderer_->setSceneScale(scenescale::forChoice(scenescale::choice(engine_.prefs()), w_, h_, device_));
         rendered_ = false;
         if (launch::enabled()) frameScene_ = engine_.sceneName();
         const bool more = frame_(dt);
@@ -134,6 +154,7 @@ public:
             // part of a second, better spent with the start picture on screen than a blank window.
             if (!mixerInstalled_) {
                 installMixer(engine_);
+                if (away_) engine_.audio().setSuspended(true);
                 mixerInstalled_ = true;
                 launch::mark("mixer open");
             }
@@ -142,7 +163,9 @@ public:
         return more;
     }
 
-    const WindowOptions& options() const { return options_; }
+    const WindowOptions& options() const {
+        return options_;
+    }
 
     // Seconds the last tick took, for holding back frames that come too fast.
     double lastTickSeconds() const {
@@ -218,12 +241,28 @@ private:
         launch::mark(("scene ahead rehearsed: " + options_.sceneAhead).c_str());
     }
 
+    // The player called away (focus lost, minimised, hidden) pauses a level in play and silences the
+    // game; back again, the sound returns and the level waits on its pause page.
+    void attention(Uint8 event) {
+        if (event == SDL_WINDOWEVENT_FOCUS_LOST || event == SDL_WINDOWEVENT_MINIMIZED ||
+            event == SDL_WINDOWEVENT_HIDDEN) {
+            engine_.inputQueue().interrupt();
+            away_ = true;
+            engine_.audio().setSuspended(true);
+        } else if (event == SDL_WINDOWEVENT_FOCUS_GAINED || event == SDL_WINDOWEVENT_RESTORED ||
+                   event == SDL_WINDOWEVENT_SHOWN) {
+            away_ = false;
+            engine_.audio().setSuspended(false);
+        }
+    }
+
     void resized() {
         window_.drawableSize(w_, h_);
         engine_.setScreenSize(w_, h_);
         input_.setScreen(w_, h_, window_.pixelScale());
         // A point is a unit of the window's own size: how large a finger is on a dense screen.
         engine_.setPixelsPerPoint(window_.pixelScale());
+        device_.pixelRatio = window_.pixelScale();
     }
 
     Engine& engine_;
@@ -234,6 +273,8 @@ private:
     SdlInput input_{engine_.inputQueue()};
     GamepadInput gamepads_{engine_.inputQueue()};
     bool mixerInstalled_ = false;
+    bool away_ = false;  // the player is called away (see attention())
+    scenescale::Device device_;
     bool rendered_ = false;
     int framesShown_ = 0;
     std::string failure_;                  // why the run stopped early
