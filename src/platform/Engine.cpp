@@ -80,6 +80,7 @@ void Engine::setScreenSize(int w, int h) {
 }
 
 void Engine::trace(const std::string& event, const nlohmann::json& fields) {
+    if (traceFilter && !traceFilter(event, fields)) return;
     if (traceSink) traceSink(event, fields);
 }
 
@@ -524,7 +525,14 @@ void Engine::runFrame() {
 
     // 2. fixed steps
     if (timeScale_ > 0) {
+        // At most kMaxFixedSteps a frame (a window's longest frame needs 17): a frame that falls further
+        // behind lets the rest go rather than take ever longer to catch up.
+        int steps = 0;
         while (fixedTime_ + kFixedStep <= time_ + 1e-9) {
+            if (steps++ == kMaxFixedSteps) {
+                fixedTime_ = time_;
+                break;
+            }
             fixedTime_ += kFixedStep;
             runPass(kHookFixed, [](Component& c) { c.fixedUpdate(); });
             physics_->step(kFixedStep);
@@ -556,6 +564,7 @@ void Engine::runFrame() {
 
     endOfFrame();
     prefs_->commitBatch();
+    if (afterFrame) afterFrame();
     if (playbackFrame_ && playback_ && playback_->finished()) {
         playback_.reset();
         playbackFrame_ = false;

@@ -99,6 +99,7 @@ public:
     float deltaTime() const { return deltaTime_; }
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     static constexpr float kFixedStep = 0.02f;
+    static constexpr int kMaxFixedSteps = 20;  // per frame
     uint64_t frameCount() const { return frame_; }
     float timeScale() const { return timeScale_; }
     void setTimeScale(float s);
@@ -241,6 +242,14 @@ public:
     // --- diagnostics ---
     // Trace events of the headless runner ("scene", "pref", "sound", "volume", ...).
     std::function<void(const std::string& event, const nlohmann::json& fields)> traceSink;
+    // Sees every event before traceSink; false withholds it (a replay gives the recorded answers of the
+    // advertisements in place of live ones).
+    std::function<bool(const std::string& event, const nlohmann::json& fields)> traceFilter;
+    // Runs at the very end of every frame.
+    std::function<void()> afterFrame;
+    // While set, a replay answers the advertisement requests from its recording: the ad wrapper asks no
+    // network and no card opens.
+    bool adsFromRecording = false;
     void trace(const std::string& event, const nlohmann::json& fields);
     void logLine(const std::string& text);
 

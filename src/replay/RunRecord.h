@@ -23,6 +23,18 @@ struct RunPose {
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
+// What the advertisements did during a run, as its trace had it: an "ad", "ad-net" or wrapper "log"
+// event, or "hold" ({"held": true or false}: a card stopped or released the game's time). `frame` is the
+// number of frames recorded when it happened and `at` the number of the run's other trace events of that
+// frame before it, so that a replay gives each one back at the very place it had.
+struct RunAdEvent {
+    uint32_t frame = 0;
+    uint32_t at = 0;
+    std::string event;
+    nlohmann::json fields;
+    bool operator==(const RunAdEvent&) const = default;
+};
+
 struct RunRecord {
     int level = 0;      // 1..20
     std::string bus;    // the chosen bus, as the store names it ("truck5")
@@ -41,7 +53,8 @@ struct RunRecord {
     std::vector<uint8_t> inputs;     // the encoded frames (InputRecorder)
     // The built-in driver taken on or off: index of the frame it happened before, and on/off.
     std::vector<std::pair<uint32_t, bool>> driver;
-    std::vector<RunPose> poses;  // the bus root's pose every 0.1 s of level time
+    std::vector<RunPose> poses;   // the bus root's pose every 0.1 s of level time
+    std::vector<RunAdEvent> ads;  // in the order they happened
 };
 
 // Identifies the game's behaviour: a hash of the scene data, the prefabs and the level files, a

@@ -89,7 +89,7 @@ std::vector<Frame> sampleFrames() {
     in.tiltDegrees = -12.3456f;
     f.push_back({0.0333, in});
     in.multiTouchEnabled = false;
-    in.tiltDegrees = std::numeric_limits<float>::infinity();
+    in.tiltDegrees = 1e-30f;  // on no grid
     f.push_back({1e-7, in});
     for (int i = 0; i < 5; ++i) f.push_back({1e-7, in});
     f.push_back({1.0 / 60.0, Input{}});
@@ -162,6 +162,41 @@ TEST(InputRecordingTest, BytesThatAreNotARecordingNeverPlay) {
         EXPECT_FALSE(play.next(d, in)) << "case " << i;
     }
     EXPECT_TRUE(InputPlayback({}).valid());  // no frames at all is a recording of nothing
+}
+
+TEST(InputRecordingTest, FramesNoRealRunHasAreRefusedAtOnce) {
+    // Each would make a replay hang: 2^32 frames in six bytes, frame times no window measures, values
+    // that are not numbers at all.
+    auto oneFrame = [](double delta, Input in = {}) {
+        InputRecorder rec;
+        rec.add(delta, in);
+        return rec.bytes();
+    };
+    Input nanTouch;
+    nanTouch.touches.push_back(Touch{});
+    nanTouch.touches[0].position = {NAN, 3};
+    Input hugeMouse;
+    hugeMouse.mousePosition = {1e30f, 0};
+    const std::vector<std::pair<const char*, std::vector<uint8_t>>> bad = {
+        {"2^32 frames", {0x00, 0xff, 0xff, 0xff, 0xff, 0x0f}},
+        {"2^32 frames after one", {0x40, 0x00, 0xff, 0xff, 0xff, 0xff, 0x0f}},
+        {"a delta of 1e6 s", oneFrame(1e6)},
+        {"an infinite delta", oneFrame(INFINITY)},
+        {"a delta of 1e308", oneFrame(1e308)},
+        {"a negative delta", oneFrame(-0.5)},
+        {"a NaN delta", oneFrame(NAN)},
+        {"a finger at NaN", oneFrame(1.0 / 60, nanTouch)},
+        {"the pointer 1e30 px away", oneFrame(1.0 / 60, hugeMouse)},
+    };
+    for (const auto& [what, bytes] : bad) {
+        InputPlayback play(bytes);
+        EXPECT_FALSE(play.valid()) << what;
+        EXPECT_EQ(play.frameCount(), 0u) << what;
+    }
+    // A long real run of unchanged frames is counted, not walked.
+    InputPlayback hour({0x40, 0x00, 0xc0, 0x97, 0x0d});  // 1 + 216,000 frames at delta 0
+    EXPECT_TRUE(hour.valid());
+    EXPECT_EQ(hour.frameCount(), 216001u);
 }
 
 TEST(InputRecordingTest, QuantizedValuesAreStoredExactlyAndCompactly) {

@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "platform/Engine.h"
 #include "platform/PrefsStore.h"
 
@@ -134,6 +137,120 @@ TEST_F(RunRecordTest, ARunOfAnotherBuildIsDroppedWithALogLineAndNeverReplayed) {
     EXPECT_FALSE(runs::bestRun(store, 8, "truck5"));
     ASSERT_EQ(log_.size(), 1u);
     EXPECT_THAT(log_[0], HasSubstr("cannot be read"));
+}
+
+// A stored run with one value changed, as a damaged file or a modder's edit holds it.
+std::vector<uint8_t> crafted(const runs::RunRecord& r, const std::function<void(nlohmann::json&)>& change) {
+    const std::vector<uint8_t> bytes = runs::encodeRun(r);
+    nlohmann::json j = nlohmann::json::from_cbor(bytes.begin() + 6, bytes.end());
+    change(j);
+    std::vector<uint8_t> out(bytes.begin(), bytes.begin() + 6);
+    nlohmann::json::to_cbor(j, out);
+    return out;
+}
+
+std::vector<uint8_t> posesOf(std::initializer_list<std::array<float, 8>> poses) {
+    std::vector<uint8_t> out;
+    for (const auto& p : poses) {
+        const auto* b = reinterpret_cast<const uint8_t*>(p.data());
+        out.insert(out.end(), b, b + sizeof(float) * 8);
+    }
+    return out;
+}
+
+TEST_F(RunRecordTest, DeeplyNestedBytesAreRefusedWithoutExhaustingTheStack) {
+    // 150,000 nested arrays overflowed the recursive reader's stack.
+    std::vector<uint8_t> bytes = {'B', 'R', 'R', 'U', 'N', '1'};
+    bytes.insert(bytes.end(), 150000, 0x81);
+    EXPECT_FALSE(runs::decodeRun(bytes));
+    // Nested values inside a field of a real run go the same way.
+    const auto deep = crafted(sampleRun(3, "truck5", 60), [](nlohmann::json& j) {
+        nlohmann::json v = 1;
+        for (int i = 0; i < 40; ++i) v = nlohmann::json::array({v});
+        j["shared"]["x"] = v;
+    });
+    EXPECT_FALSE(runs::decodeRun(deep));
+
+    // Damaged that way in the store, the row is dropped with one log line, and the level starts.
+    br::PrefsStore store(":memory:");
+    ASSERT_TRUE(store.putRecording("1/truck5", 60, bytes));
+    EXPECT_FALSE(runs::bestRun(store, 1, "truck5"));
+    EXPECT_EQ(log_.size(), 1u);
+}
+
+TEST_F(RunRecordTest, ValuesNoRealRunHoldsAreRefused) {
+    const float nan = std::nanf(""), inf = INFINITY;
+    struct Case {
+        const char* what;
+        std::function<void(nlohmann::json&)> change;
+    };
+    const Case cases[] = {
+        // the ghost looks poses up by time: finite and in order
+        {"last pose time NaN",
+         [&](auto& j) {
+             j["poses"] =
+                 nlohmann::json::binary(posesOf({{0, 1, 2, 3, 1, 0, 0, 0}, {nan, 1, 2, 3, 1, 0, 0, 0}}));
+         }},
+        {"poses out of order",
+         [](auto& j) {
+             j["poses"] =
+                 nlohmann::json::binary(posesOf({{1, 1, 2, 3, 1, 0, 0, 0}, {0.5f, 1, 2, 3, 1, 0, 0, 0}}));
+         }},
+        {"pose position infinite",
+         [&](auto& j) {
+             j["poses"] = nlohmann::json::binary(posesOf({{0, inf, 2, 3, 1, 0, 0, 0}}));
+         }},
+        // floats or huge numbers where integers are expected
+        {"level as a float", [](auto& j) { j["level"] = 3.0; }},
+        {"level 1e300", [](auto& j) { j["level"] = 1e300; }},
+        {"level 21", [](auto& j) { j["level"] = 21; }},
+        {"screen 1e10",
+         [](auto& j) {
+             j["screen"] = {1e10, 800};
+         }},
+        {"screen of strings",
+         [](auto& j) {
+             j["screen"] = {"a", "b"};
+         }},
+        {"store value 1e20",
+         [](auto& j) {
+             j["store"] = {{"Score", 1e20}};
+         }},
+        {"store value past int32",
+         [](auto& j) {
+             j["store"] = {{"Score", 3000000000LL}};
+         }},
+        {"driver frame 1e300",
+         [](auto& j) {
+             j["driver"] = {{1e300, true}};
+         }},
+        {"random state -1",
+         [](auto& j) {
+             j["random"] = {-1, 2, 3, 4};
+         }},
+        {"random state 1.5",
+         [](auto& j) {
+             j["random"] = {1.5, 2, 3, 4};
+         }},
+        {"random state short",
+         [](auto& j) {
+             j["random"] = {1, 2, 3};
+         }},
+        // clocks and times that would stall or never end a replay
+        {"recorded clock 1e300", [](auto& j) { j["clock"]["time"] = 1e300; }},
+        {"time scale 3e38", [](auto& j) { j["clock"]["timeScale"] = 3e38; }},
+        {"time scale infinite", [](auto& j) { j["clock"]["timeScale"] = INFINITY; }},
+        {"fixed time -1e7", [](auto& j) { j["clock"]["fixedTime"] = -1e7; }},
+        {"fixed time far behind", [](auto& j) { j["clock"]["fixedTime"] = 0.0; }},
+        {"frame delta 1e300", [](auto& j) { j["clock"]["unscaledDeltaTime"] = 1e300; }},
+        {"finish NaN", [](auto& j) { j["finish"] = NAN; }},
+        {"stop time 1e300", [](auto& j) { j["stops"] = {1e300}; }},
+        {"volume 2", [](auto& j) { j["volume"] = 2.0; }},
+        {"inputs not bytes", [](auto& j) { j["inputs"] = "x"; }},
+    };
+    const runs::RunRecord r = sampleRun(3, "truck5", 60);
+    ASSERT_TRUE(runs::decodeRun(crafted(r, [](auto&) {})));
+    for (const Case& c : cases) EXPECT_FALSE(runs::decodeRun(crafted(r, c.change))) << c.what;
 }
 
 TEST_F(RunRecordTest, TheFingerprintIsStableWithinABuild) {

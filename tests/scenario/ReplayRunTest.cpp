@@ -184,6 +184,69 @@ TEST_F(ReplayRunTest, ASlowerFinishKeepsTheStoredRunAndAFasterOneReplacesIt) {
     EXPECT_EQ(still, fast);
 }
 
+// Networks that get ready while the game runs: B 4 s after its first load (at 4.2 s of a run), C never.
+void writeLateAds(const std::string& path, bool bReadyAtStart) {
+    nlohmann::json nets;
+    for (const char* n : {"A", "C", "video"})
+        nets[n] = {{"ready", false}, {"loadSeconds", -1}, {"showSeconds", 1}};
+    nets["B"] = {{"ready", bReadyAtStart}, {"loadSeconds", 4}, {"showSeconds", 1}};
+    std::ofstream(path) << nlohmann::json{{"networks", nets}}.dump();
+}
+
+TEST_F(ReplayRunTest, AdvertisementsAreAnsweredAsRecordedInBothRoadsOfAReplay) {
+    struct Case {
+        const char* what;
+        bool bReadyAtStart;
+        const char* drive;
+    };
+    const Case cases[] = {
+        // Nothing is ready at the pause press; by the time a replay reaches it, B is.
+        {"no network ready when recorded", false,
+         R"({"at": 2.5, "press": "pausemenu.OnButtonClick:Pause"}
+{"at": 3.0, "press": "pausemenu.OnButtonClick:Resume"}
+{"at": 3.2, "autopilot": true}
+)"},
+        // B's card opens over the pause page and holds the game until the back key closes it.
+        {"a card shown when recorded", true,
+         R"({"at": 2.5, "press": "pausemenu.OnButtonClick:Pause"}
+{"at": 4.0, "key": "Escape", "down": true}
+{"at": 4.1, "key": "Escape", "down": false}
+{"at": 4.5, "press": "pausemenu.OnButtonClick:Resume"}
+{"at": 4.7, "autopilot": true}
+)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path("progress.db"));
+        writeLateAds(path("ads.json"), c.bReadyAtStart);
+        const auto recorded = record(3, c.drive);
+        ASSERT_EQ(recorded.status, 0) << recorded.err;
+        const auto want = levelPart(lines(recorded.out));
+        ASSERT_FALSE(want.empty());
+        ASSERT_NE(want.back().find("levelcomplete"), std::string::npos) << "the level was not finished";
+        bool asked = false;
+        for (const std::string& l : want)
+            asked = asked || l.find(R"("placement":"pause")") != std::string::npos;
+        ASSERT_TRUE(asked) << "the run made no request";
+
+        // --replay: no start scene, so no ad wrapper.
+        const auto direct = replay(3);
+        ASSERT_EQ(direct.status, 0) << direct.err;
+        EXPECT_EQ(lines(direct.out), want);
+
+        // The replay action, started once B is ready.
+        writeLateAds(path("ads.json"), true);
+        std::ofstream(path("replay.jsonl")) << R"({"at": 5, "replay": 3})"
+                                            << "\n";
+        const auto action = brtest::runGame({"--headless", "--trace", "--prefs", path("progress.db"), "--ads",
+                                             path("ads.json"), "--script", path("replay.jsonl")});
+        ASSERT_EQ(action.status, 0) << action.err;
+        const auto all = lines(action.out);
+        const std::vector<std::string> got(all.begin() + static_cast<long>(firstLevelLine(all)), all.end());
+        EXPECT_EQ(got, want);
+    }
+}
+
 TEST_F(ReplayRunTest, NoStoredRunIsAClearCommandLineOrScriptError) {
     const auto none = replay(4, "empty.db");
     EXPECT_EQ(none.status, 2);
