@@ -1,8 +1,12 @@
 #include "platform/PrefsStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -178,8 +182,34 @@ PrefsStore::PrefsStore(const std::string& path, LogFn log) : path_(path), log_(s
     }
 
     std::error_code ec;
+    // A FIFO or a device would block the first open for ever, and is no store anyway.
+    if (const fs::file_type type = fs::status(path_, ec).type();
+        type == fs::file_type::fifo || type == fs::file_type::character || type == fs::file_type::block ||
+        type == fs::file_type::socket) {
+        emit("progress store " + path_ +
+             " is not a regular file; keeping progress in memory only for this run");
+        return;
+    }
     const fs::path parent = fs::path(path_).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);  // a failure shows up when opening
+
+    // A second copy of the game on the same store would overwrite the first one's records with what it
+    // remembers: only the copy that holds the lock writes; another reads the progress and plays on.
+    if (!lockFile()) {
+        std::string readReason;
+        if (fs::is_regular_file(path_, ec) && fs::file_size(path_, ec) > 0 &&
+            openFile(readReason, Access::Read) == OpenResult::ReadOnly) {
+            emit("progress store " + path_ +
+                 " is in use by another copy of the game; its progress was read, changes made here are not "
+                 "saved");
+            return;
+        }
+        closeFile();
+        values_.clear();
+        emit("progress store " + path_ +
+             " is in use by another copy of the game; keeping progress in memory only for this run");
+        return;
+    }
 
     // A newer game's store is only ever read, so that not even SQLite's log files appear beside it.
     const bool newer = headerVersion() > kSchemaVersion;
@@ -227,6 +257,7 @@ PrefsStore::PrefsStore(const std::string& path, LogFn log) : path_(path), log_(s
     }
     std::string freshReason;
     if (openFile(freshReason, Access::Write) == OpenResult::Ok) {
+        lockFile();  // the lock went with the file set aside; the fresh one is ours as it is made
         emit(damaged + "; moved aside to " + movedTo + ", starting a fresh store");
         return;
     }
@@ -239,6 +270,28 @@ PrefsStore::PrefsStore(const std::string& path, LogFn log) : path_(path), log_(s
 PrefsStore::~PrefsStore() {
     commitBatch();
     closeFile();
+    if (lockFd_ >= 0) ::close(lockFd_);  // after SQLite's own handles: closing ours frees no lock of theirs
+}
+
+bool PrefsStore::lockFile() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page keeps one tab to a store
+#else
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
+    // The store file itself carries the lock (flock, apart from SQLite's own record locks), so that no
+    // file appears beside it. A file that cannot be opened for it is no store another copy writes either.
+    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(fd);
+        return !held;
+    }
+    lockFd_ = fd;
+    return true;
+#endif
 }
 
 long long PrefsStore::headerVersion() const {

@@ -37,6 +37,8 @@ public:
     // read and left alone: the run starts with its values and keeps its own writes in memory. So is a
     // store from a newer version of the game, whose file this version never changes. A file that cannot
     // be used at all right now (locked, unreadable) is left alone and the store starts empty in memory.
+    // A file that another copy of the game has open (it holds the store's lock) is read and left alone
+    // the same way, so that the copy that started later never overwrites the first one's progress.
     // Each case gives one line. Without `log`, lines go to stderr.
     // Never throws on a bad file; never crashes.
     explicit PrefsStore(const std::string& path, LogFn log = {});
@@ -92,6 +94,8 @@ private:
     OpenResult loadAll(std::string& reason);
     static OpenResult schemaFailure(sqlite3* db, int rc, std::string& reason);
     void closeFile();
+    // Takes this process's exclusive lock on the store file; false when another copy holds it.
+    bool lockFile();
     bool moveAside(std::string& movedTo, std::string& error) const;
     void write(const std::string& key, PrefValue value);
     bool save(const std::string& key, const PrefValue& value, std::string& error);
@@ -111,6 +115,7 @@ private:
     std::set<std::string, std::less<>> batched_;  // keys written since beginBatch(), saved at commitBatch()
     bool batching_ = false;
     bool hasRecordings_ = false;  // the file has the recordings table
+    int lockFd_ = -1;             // holds the lock on the file while this store writes it
 };
 
 }  // namespace br

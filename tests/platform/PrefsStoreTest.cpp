@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -815,12 +816,13 @@ TEST_F(PrefsStoreFileTest, DiskFullingDuringTheRunLosesNothingCommitted) {
     EXPECT_THAT(log_[0], HasSubstr("full"));
     vfs.diskFull = false;
     {
-        PrefsStore meanwhile(file_, logInto());  // what a kill now would leave
+        // What a kill now would leave (read as a second copy does, which says so in a line of its own).
+        PrefsStore meanwhile(file_, [](const std::string&) {});
         EXPECT_EQ(meanwhile.getInt("Score"), 1000);
         EXPECT_FALSE(meanwhile.hasKey("Sound"));
     }
     store.setInt("Level", 3);  // room again: the pending writes go with this one
-    PrefsStore reopened(file_, logInto());
+    PrefsStore reopened(file_, [](const std::string&) {});
     EXPECT_EQ(reopened.getInt("Score"), 2000);
     EXPECT_EQ(reopened.getString("Sound"), "Off");
     EXPECT_EQ(reopened.getInt("Level"), 3);
@@ -948,6 +950,47 @@ TEST_F(PrefsStoreFileTest, AStoreFromBeforeTheRecordingsOpensAsBeforeAndGainsThe
         ASSERT_NE(reopened.recording("4/truck3"), nullptr);
         EXPECT_EQ(reopened.recording("4/truck3")->data, std::vector<uint8_t>{4});
         EXPECT_THAT(log_, IsEmpty());
+    }
+}
+
+}  // namespace
+}  // namespace br
+
+namespace br {
+namespace {
+
+// A second copy of the game on the same store plays on with the progress it read, says so in one line,
+// and never writes: the copy that had the store first keeps its records.
+TEST_F(PrefsStoreFileTest, ASecondCopyOnTheSameStoreReadsItAndNeverWritesIt) {
+    PrefsStore first(file_, logInto());
+    first.setInt("one2_2", 1);
+    first.setInt("onesec2_2", 54);
+    {
+        std::vector<std::string> said;
+        PrefsStore second(file_, [&](const std::string& l) { said.push_back(l); });
+        ASSERT_THAT(said, SizeIs(1));
+        EXPECT_THAT(said[0], HasSubstr("in use by another copy of the game"));
+        EXPECT_THAT(said[0], HasSubstr("not saved"));
+        EXPECT_FALSE(second.persistent());
+        EXPECT_EQ(second.getInt("onesec2_2"), 54);
+        second.setInt("one2_2", 2);  // a slower time, from a stale memory
+        second.setInt("onesec2_2", 15);
+        EXPECT_EQ(second.getInt("one2_2"), 2);  // the run itself sees its writes
+        EXPECT_THAT(said, SizeIs(1));
+    }
+    first.setInt("Score", 1000);
+    EXPECT_THAT(log_, IsEmpty());
+}
+
+TEST_F(PrefsStoreFileTest, APipeOrDeviceIsNoStoreAndNeverBlocks) {
+    const std::string fifo = (dir_ / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        log_.clear();
+        PrefsStore store(path, logInto());
+        EXPECT_FALSE(store.persistent());
+        ASSERT_THAT(log_, SizeIs(1));
+        EXPECT_THAT(log_[0], HasSubstr("is not a regular file"));
     }
 }
 

@@ -2,6 +2,8 @@
 // the file and place), the documented exit status, never a crash or a hang.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -153,6 +155,51 @@ TEST_F(BadCommandLineTest, AnUnusableStoreStillStartsTheGame) {
         EXPECT_NE(r.err.find("progress store " + prefs), std::string::npos) << r.err;
     }
     EXPECT_TRUE(std::filesystem::exists(assets.dir() + "/garbage.db.damaged-1"));  // moved aside, not lost
+}
+
+// A pipe would block the store's first open (or the snapshot's at exit) for ever: refused as --script
+// and --ads refuse one.
+TEST_F(BadCommandLineTest, APipeAsTheStoreOrTheSnapshotIsOneLine) {
+    const std::string fifo = assets.dir() + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const char* option : {"--prefs", "--dump"}) {
+        SCOPED_TRACE(option);
+        std::vector<std::string> args = {"--headless", "--assets", assets.dir(), "--exit-after",
+                                         "0.5",        option,     fifo};
+        if (std::string(option) == "--dump") args.insert(args.end(), {"--prefs", assets.dir() + "/p.db"});
+        const auto r = runGame(args);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find(std::string("busride: ") + option + ": "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("pipe"), std::string::npos) << r.err;
+    }
+}
+
+// Two copies of the game on one store: the one that came second plays, says that it does not save, and
+// leaves the first one's records alone.
+TEST_F(BadCommandLineTest, ASecondCopyOfTheGameNeverOverwritesTheFirstOnesRecords) {
+    const std::string db = assets.dir() + "/shared.db";
+    {
+        br::PrefsStore first(db, [](const std::string&) {});  // copy A: this process
+        first.setInt("one2_2", 1);
+        first.setInt("onesec2_2", 54);
+        ASSERT_TRUE(first.persistent());
+        const std::string script =
+            file("slower.jsonl", R"({"at": 0.2, "prefs": {"one2_2": 2, "onesec2_2": 15, "Score": 5}})"
+                                 "\n");
+        const auto second = runGame({"--headless", "--assets", assets.dir(), "--prefs", db, "--script",
+                                     script, "--exit-after", "1", "--dump", assets.dir() + "/second.json"});
+        EXPECT_EQ(second.status, 0) << second.err;
+        EXPECT_NE(second.err.find("is in use by another copy of the game"), std::string::npos) << second.err;
+        // It played on with what it read and its own writes.
+        const auto seen = readJson(assets.dir() + "/second.json")["prefs"];
+        EXPECT_EQ(seen["onesec2_2"], 15);
+        first.setInt("Score", 1000);  // copy A goes on saving
+    }
+    const br::PrefsStore after(db, [](const std::string&) {});
+    EXPECT_EQ(after.getInt("one2_2"), 1);
+    EXPECT_EQ(after.getInt("onesec2_2"), 54);
+    EXPECT_EQ(after.getInt("Score"), 1000);
 }
 
 TEST_F(BadCommandLineTest, AnExitActionAfterAnHourIsReached) {
