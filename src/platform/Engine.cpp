@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "platform/SceneLoader.h"
 
@@ -19,8 +20,11 @@ Engine::Engine(EngineConfig config)
       screenWidth_(config_.screenWidth),
       screenHeight_(config_.screenHeight) {
     current_ = this;
-    prefs_ =
-        std::make_unique<PrefsStore>(config_.prefsPath, [this](const std::string& line) { logLine(line); });
+    // What the store says as it opens comes before anyone listens: kept for takeStartupLog().
+    prefs_ = std::make_unique<PrefsStore>(config_.prefsPath, [this](const std::string& line) {
+        if (!traceSink) startupLog_.push_back(line);
+        logLine(line);
+    });
     prefs_->onWrite = [this](const std::string& key, const PrefValue& value) {
         nlohmann::json v;
         if (auto* i = std::get_if<int32_t>(&value))
@@ -82,6 +86,10 @@ void Engine::setScreenSize(int w, int h) {
 void Engine::trace(const std::string& event, const nlohmann::json& fields) {
     if (traceFilter && !traceFilter(event, fields)) return;
     if (traceSink) traceSink(event, fields);
+}
+
+std::vector<std::string> Engine::takeStartupLog() {
+    return std::exchange(startupLog_, {});
 }
 
 void Engine::logLine(const std::string& text) {

@@ -252,6 +252,9 @@ public:
     bool adsFromRecording = false;
     void trace(const std::string& event, const nlohmann::json& fields);
     void logLine(const std::string& text);
+    // The lines logged while the engine was made (the progress store's start-up), before a trace could
+    // be attached; handed over once.
+    std::vector<std::string> takeStartupLog();
 
     // Counts changes of what is in the live scene (objects activated, deactivated, created,
     // destroyed or moved to another parent, components added), so that systems can cache scans.
@@ -332,6 +335,7 @@ private:
     static constexpr unsigned kHookKinds = 4;
     std::vector<Component*> hookLists_[kHookKinds];
     bool hookListsDirty_ = true;
+    std::vector<std::string> startupLog_;
     uint64_t structureVersion_ = 1;
     struct LiveScan {
         uint64_t version = 0;

@@ -202,6 +202,21 @@ TEST_F(BadCommandLineTest, ASecondCopyOfTheGameNeverOverwritesTheFirstOnesRecord
     EXPECT_EQ(after.getInt("Score"), 1000);
 }
 
+// With the trace on, what the store says as the game starts is in the trace and on stderr.
+TEST_F(BadCommandLineTest, TheStoresStartUpLinesReachTheTraceAndStderr) {
+    const std::string garbage = file("garbage.db", std::string(5000, '\x42'));
+    const auto r = runGame(
+        {"--headless", "--trace", "--assets", assets.dir(), "--prefs", garbage, "--exit-after", "0.2"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto trace = r.trace();
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace[0]["event"], "log");
+    EXPECT_NE(trace[0]["text"].get<std::string>().find("progress store " + garbage + " is damaged"),
+              std::string::npos)
+        << trace[0];
+    EXPECT_NE(r.err.find("moved aside to " + garbage + ".damaged-1"), std::string::npos) << r.err;
+}
+
 TEST_F(BadCommandLineTest, AnExitActionAfterAnHourIsReached) {
     const std::string dump = assets.dir() + "/d.json";
     const auto r =
