@@ -58,8 +58,10 @@ public:
     bool persistent() const;
 
     // Recordings: a second table beside the key-value one, of named blobs with a time in seconds (the
-    // game keeps its best runs there). Held in memory as the values are; a write is committed at once
-    // (outside any batch) and calls onCommit as a value's save does. False when it could not be saved.
+    // game keeps its best runs there). Held in memory as the values are and saved as they are: with the
+    // open batch (in its transaction), else at once, calling onCommit; one that failed is retried with
+    // the next write and at close, in the same transaction as the values still unsaved. False when it
+    // could not be saved now.
     struct Recording {
         double seconds = 0;
         std::vector<uint8_t> data;
@@ -100,10 +102,11 @@ private:
     void write(const std::string& key, PrefValue value);
     bool save(const std::string& key, const PrefValue& value, std::string& error);
     void retryUnsaved();
-    void saveBatch();
+    bool saveBatch();
     void emit(const std::string& line) const;
     int loadRecordings(std::string& reason);
-    bool saveRecording(const char* sql, const std::string& name, const Recording* r);
+    bool saveRecording(const std::string& name);
+    bool saveRecordingRow(const std::string& name, std::string& error);
 
     std::string path_;
     LogFn log_;
@@ -113,6 +116,8 @@ private:
     std::map<std::string, Recording, std::less<>> recordings_;
     std::set<std::string, std::less<>> unsaved_;  // keys whose latest value is not in the file yet
     std::set<std::string, std::less<>> batched_;  // keys written since beginBatch(), saved at commitBatch()
+    std::set<std::string, std::less<>> unsavedRecordings_;  // recordings whose change is not in the file yet
+    std::set<std::string, std::less<>> batchedRecordings_;  // changed since beginBatch()
     bool batching_ = false;
     bool hasRecordings_ = false;  // the file has the recordings table
     int lockFd_ = -1;             // holds the lock on the file while this store writes it

@@ -22,7 +22,10 @@ namespace {
 
 // Changes whenever what is stored or how a run is started changes.
 constexpr const char* kFormat = "busride-run-3";
-constexpr char kMagic[] = {'B', 'R', 'R', 'U', 'N', '1'};
+// "BRRUN" and the envelope's version; version 2 carries a checksum of the body after the magic.
+constexpr char kMagic[] = {'B', 'R', 'R', 'U', 'N', '2'};
+constexpr size_t kChecksumBytes = 8;
+constexpr size_t kHeaderBytes = sizeof kMagic + kChecksumBytes;
 constexpr float kPoseEvery = 0.1f;
 
 uint64_t fnv1a(uint64_t h, const void* data, size_t n) {
@@ -194,6 +197,27 @@ const std::string& buildFingerprint() {
     return print;
 }
 
+namespace {
+// FNV-1a over the body: each byte's step is a bijection of the state, so any one changed byte (any
+// single bit flipped) always gives another sum.
+uint64_t bodyChecksum(const uint8_t* body, size_t n) {
+    return fnv1a(1469598103934665603ull, body, n);
+}
+}  // namespace
+
+std::vector<uint8_t> sealRun(const uint8_t* body, size_t size) {
+    std::vector<uint8_t> out(std::begin(kMagic), std::end(kMagic));
+    const uint64_t sum = bodyChecksum(body, size);
+    for (size_t i = 0; i < kChecksumBytes; ++i) out.push_back(static_cast<uint8_t>(sum >> (8 * i)));
+    out.insert(out.end(), body, body + size);
+    return out;
+}
+
+bool isRunOfAnotherFormat(const std::vector<uint8_t>& bytes) {
+    return bytes.size() >= sizeof kMagic && std::equal(kMagic, kMagic + 5, bytes.begin()) &&
+           bytes[5] != static_cast<uint8_t>(kMagic[5]);
+}
+
 std::vector<uint8_t> encodeRun(const RunRecord& run) {
     nlohmann::json j;
     j["level"] = run.level;
@@ -229,9 +253,9 @@ std::vector<uint8_t> encodeRun(const RunRecord& run) {
     nlohmann::json ads = nlohmann::json::array();
     for (const RunAdEvent& a : run.ads) ads.push_back({a.frame, a.at, a.event, a.fields});
     j["ads"] = std::move(ads);
-    std::vector<uint8_t> out(std::begin(kMagic), std::end(kMagic));
-    nlohmann::json::to_cbor(j, out);
-    return out;
+    std::vector<uint8_t> body;
+    nlohmann::json::to_cbor(j, body);
+    return sealRun(body.data(), body.size());
 }
 
 namespace {
@@ -350,12 +374,15 @@ br::Engine::Clock checkedClock(const nlohmann::json& j) {
 }  // namespace
 
 std::optional<RunRecord> decodeRun(const std::vector<uint8_t>& bytes) {
-    if (bytes.size() < sizeof kMagic || !std::equal(std::begin(kMagic), std::end(kMagic), bytes.begin()))
+    if (bytes.size() < kHeaderBytes || !std::equal(std::begin(kMagic), std::end(kMagic), bytes.begin()))
         return std::nullopt;
+    uint64_t sum = 0;
+    for (size_t i = 0; i < kChecksumBytes; ++i) sum |= uint64_t{bytes[sizeof kMagic + i]} << (8 * i);
+    if (sum != bodyChecksum(bytes.data() + kHeaderBytes, bytes.size() - kHeaderBytes)) return std::nullopt;
     try {
         nlohmann::json j;
         BoundedCbor sax(j);
-        if (!nlohmann::json::sax_parse(bytes.begin() + sizeof kMagic, bytes.end(), &sax,
+        if (!nlohmann::json::sax_parse(bytes.begin() + kHeaderBytes, bytes.end(), &sax,
                                        nlohmann::json::input_format_t::cbor, true) ||
             sax.is_errored() || !j.is_object())
             return std::nullopt;
@@ -498,23 +525,29 @@ std::optional<RunRecord> bestRun(br::PrefsStore& store, int level, const std::st
     const std::string name = runName(level, bus);
     const br::PrefsStore::Recording* stored = store.recording(name);
     if (!stored) return std::nullopt;
+    const std::string which = "best run of level " + std::to_string(level) + " with " + bus;
+    // Another version of the game may still want its run (a player who switches between two installed
+    // versions): it is kept, and replaced only by a run of this build.
+    if (isRunOfAnotherFormat(stored->data)) {
+        br::log(which + " skipped: it was stored by another version of the game");
+        return std::nullopt;
+    }
     std::optional<RunRecord> run = decodeRun(stored->data);
-    std::string why;
-    if (!run)
-        why = "it cannot be read";
-    else if (run->build != buildFingerprint())
-        why = "it was recorded by another build of the game (" + run->build + ", this is " +
-              buildFingerprint() + ") and may not replay exactly";
-    else if (run->level != level || run->bus != bus)
-        why = "it is of another level or bus";
-    if (why.empty()) return run;
-    br::log("best run of level " + std::to_string(level) + " with " + bus + " dropped: " + why);
+    if (run && run->build != buildFingerprint()) {
+        br::log(which + " skipped: it was recorded by another build of the game (" + run->build +
+                ", this is " + buildFingerprint() + ") and may not replay exactly");
+        return std::nullopt;
+    }
+    if (run && run->level == level && run->bus == bus) return run;
+    // Damaged (its checksum fails), holding what no run can, or of another level or bus: gone for good.
+    br::log(which + " dropped: " + (run ? "it is of another level or bus" : "it cannot be read"));
     store.removeRecording(name);
     return std::nullopt;
 }
 
 bool offerRun(br::PrefsStore& store, const RunRecord& run) {
-    if (run.level < 1 || run.level > 20 || run.bus.empty()) return false;
+    if (run.level < 1 || run.level > 20 || run.bus.empty() || !std::isfinite(run.finishSeconds)) return false;
+    // One row per level and bus: this build's best, which takes the place of another build's.
     if (std::optional<RunRecord> best = bestRun(store, run.level, run.bus))
         if (!(run.finishSeconds < best->finishSeconds)) return false;
     return store.putRecording(runName(run.level, run.bus), run.finishSeconds, encodeRun(run));

@@ -62,9 +62,15 @@ struct RunRecord {
 // build may not replay exactly, so it is never replayed.
 const std::string& buildFingerprint();
 
+// A run's bytes: a magic, a checksum of the body and the body (CBOR).
 std::vector<uint8_t> encodeRun(const RunRecord& run);
-// Nothing for bytes that are not a whole run.
+// Nothing for bytes that are not a whole run: damaged (the checksum fails), of another envelope, or
+// holding any value a real run cannot hold.
 std::optional<RunRecord> decodeRun(const std::vector<uint8_t>& bytes);
+// The bytes of a run whose body is the given CBOR (what encodeRun ends with; for tools and tests).
+std::vector<uint8_t> sealRun(const uint8_t* body, size_t size);
+// Bytes of a run in an envelope of another version of the game (older or newer).
+bool isRunOfAnotherFormat(const std::vector<uint8_t>& bytes);
 
 // The best run of a level and bus, if one is stored and was recorded by this build (else none; a run of
 // another build is removed, with a log line).

@@ -900,9 +900,10 @@ TEST_F(PrefsStoreFileTest, RecordingsLiveBesideTheValuesAndOutliveTheProcess) {
         EXPECT_TRUE(store.putRecording("1/truck2", 59.25, {8, 7}));  // replaces
         EXPECT_EQ(commits, 4);  // each write reaches the file at once, and a browser's cache with it
         store.beginBatch();
-        EXPECT_TRUE(store.putRecording("5/truck1", 1, {1}));  // not held by a batch of values
-        EXPECT_EQ(commits, 5);
+        EXPECT_TRUE(store.putRecording("5/truck1", 1, {1}));  // with the batch's values, in its transaction
+        EXPECT_EQ(commits, 4);
         store.commitBatch();
+        EXPECT_EQ(commits, 5);
         EXPECT_TRUE(store.removeRecording("5/truck1"));
         EXPECT_TRUE(store.removeRecording("no such run"));
     }
@@ -991,6 +992,42 @@ TEST_F(PrefsStoreFileTest, APipeOrDeviceIsNoStoreAndNeverBlocks) {
         EXPECT_FALSE(store.persistent());
         ASSERT_THAT(log_, SizeIs(1));
         EXPECT_THAT(log_[0], HasSubstr("is not a regular file"));
+    }
+}
+
+}  // namespace
+}  // namespace br
+
+namespace br {
+namespace {
+
+// With the disk full, a best time and its best run fail together and are saved together once there is
+// room: with the next write, or when the game closes.
+TEST_F(PrefsStoreFileTest, FailedSavesOfValuesAndRunsAreRetriedTogetherAndAtClose) {
+    for (const bool writeAgain : {true, false}) {
+        SCOPED_TRACE(writeAgain ? "retried with the next write" : "retried at close");
+        fs::remove(file_);
+        {
+            brtest::FaultyVfs vfs;
+            PrefsStore store(file_, [](const std::string&) {});
+            store.setInt("Score", 1);
+            vfs.diskFull = true;
+            store.beginBatch();
+            store.setInt("one2_2", 1);
+            store.putRecording("2/truck5", 114, {1, 2, 3});
+            store.commitBatch();
+            {
+                PrefsStore meanwhile(file_, [](const std::string&) {});  // neither reached the file
+                EXPECT_FALSE(meanwhile.hasKey("one2_2"));
+                EXPECT_EQ(meanwhile.recording("2/truck5"), nullptr);
+            }
+            vfs.diskFull = false;
+            if (writeAgain) store.setInt("Score", 2);
+        }
+        PrefsStore reopened(file_, [](const std::string&) {});
+        EXPECT_EQ(reopened.getInt("one2_2"), 1);
+        ASSERT_NE(reopened.recording("2/truck5"), nullptr);
+        EXPECT_EQ(reopened.recording("2/truck5")->seconds, 114);
     }
 }
 

@@ -115,38 +115,13 @@ TEST_F(RunRecordTest, OnlyAFasterRunReplacesTheStoredOne) {
     EXPECT_THAT(log_, IsEmpty());
 }
 
-TEST_F(RunRecordTest, ARunOfAnotherBuildIsDroppedWithALogLineAndNeverReplayed) {
-    br::PrefsStore store(":memory:");
-    runs::RunRecord old = sampleRun(7, "truck5", 60);
-    old.build = "0123456789abcdef";
-    ASSERT_TRUE(store.putRecording("7/truck5", 60, runs::encodeRun(old)));
-    EXPECT_FALSE(runs::bestRun(store, 7, "truck5"));
-    ASSERT_EQ(log_.size(), 1u);
-    EXPECT_THAT(log_[0], HasSubstr("best run of level 7 with truck5 dropped"));
-    EXPECT_THAT(log_[0], HasSubstr("another build"));
-    EXPECT_EQ(store.recording("7/truck5"), nullptr);
-
-    // Its place is free again, for a run slower than it was.
-    ASSERT_TRUE(store.putRecording("7/truck5", 60, runs::encodeRun(old)));
-    EXPECT_TRUE(runs::offerRun(store, sampleRun(7, "truck5", 90)));
-    EXPECT_EQ(runs::bestRun(store, 7, "truck5")->finishSeconds, 90);
-
-    // Bytes that are no run at all go the same way.
-    ASSERT_TRUE(store.putRecording("8/truck5", 60, {1, 2, 3}));
-    log_.clear();
-    EXPECT_FALSE(runs::bestRun(store, 8, "truck5"));
-    ASSERT_EQ(log_.size(), 1u);
-    EXPECT_THAT(log_[0], HasSubstr("cannot be read"));
-}
-
-// A stored run with one value changed, as a damaged file or a modder's edit holds it.
+// A stored run with one value changed, as a modder's edit holds it.
 std::vector<uint8_t> crafted(const runs::RunRecord& r, const std::function<void(nlohmann::json&)>& change) {
     const std::vector<uint8_t> bytes = runs::encodeRun(r);
-    nlohmann::json j = nlohmann::json::from_cbor(bytes.begin() + 6, bytes.end());
+    nlohmann::json j = nlohmann::json::from_cbor(bytes.begin() + 14, bytes.end());  // after magic and sum
     change(j);
-    std::vector<uint8_t> out(bytes.begin(), bytes.begin() + 6);
-    nlohmann::json::to_cbor(j, out);
-    return out;
+    const std::vector<uint8_t> body = nlohmann::json::to_cbor(j);
+    return runs::sealRun(body.data(), body.size());  // sealed again: only the value is wrong
 }
 
 std::vector<uint8_t> posesOf(std::initializer_list<std::array<float, 8>> poses) {
@@ -160,8 +135,8 @@ std::vector<uint8_t> posesOf(std::initializer_list<std::array<float, 8>> poses) 
 
 TEST_F(RunRecordTest, DeeplyNestedBytesAreRefusedWithoutExhaustingTheStack) {
     // 150,000 nested arrays overflowed the recursive reader's stack.
-    std::vector<uint8_t> bytes = {'B', 'R', 'R', 'U', 'N', '1'};
-    bytes.insert(bytes.end(), 150000, 0x81);
+    const std::vector<uint8_t> nested(150000, 0x81);
+    const std::vector<uint8_t> bytes = runs::sealRun(nested.data(), nested.size());
     EXPECT_FALSE(runs::decodeRun(bytes));
     // Nested values inside a field of a real run go the same way.
     const auto deep = crafted(sampleRun(3, "truck5", 60), [](nlohmann::json& j) {
@@ -251,6 +226,63 @@ TEST_F(RunRecordTest, ValuesNoRealRunHoldsAreRefused) {
     const runs::RunRecord r = sampleRun(3, "truck5", 60);
     ASSERT_TRUE(runs::decodeRun(crafted(r, [](auto&) {})));
     for (const Case& c : cases) EXPECT_FALSE(runs::decodeRun(crafted(r, c.change))) << c.what;
+}
+
+TEST_F(RunRecordTest, ARunOfAnotherBuildIsKeptAndSkippedUntilThisBuildHasOneOfItsOwn) {
+    br::PrefsStore store(":memory:");
+    runs::RunRecord other = sampleRun(7, "truck5", 60);
+    other.build = "0123456789abcdef";
+    const std::vector<uint8_t> older = {'B', 'R', 'R', 'U', 'N', '1', 0xa0};  // an older envelope
+    ASSERT_TRUE(store.putRecording("7/truck5", 60, runs::encodeRun(other)));
+    ASSERT_TRUE(store.putRecording("9/truck5", 50, older));
+    for (int look = 0; look < 2; ++look) {  // a player switching versions keeps both builds' ghosts
+        log_.clear();
+        EXPECT_FALSE(runs::bestRun(store, 7, "truck5"));
+        EXPECT_FALSE(runs::bestRun(store, 9, "truck5"));
+        ASSERT_EQ(log_.size(), 2u);
+        EXPECT_THAT(log_[0], HasSubstr("best run of level 7 with truck5 skipped"));
+        EXPECT_THAT(log_[0], HasSubstr("another build"));
+        EXPECT_THAT(log_[1], HasSubstr("another version"));
+        ASSERT_NE(store.recording("7/truck5"), nullptr);
+        ASSERT_NE(store.recording("9/truck5"), nullptr);
+        EXPECT_EQ(store.recording("9/truck5")->data, older);
+    }
+    // This build's first run takes the row, slower or not: one row per level and bus.
+    EXPECT_TRUE(runs::offerRun(store, sampleRun(7, "truck5", 90)));
+    EXPECT_EQ(runs::bestRun(store, 7, "truck5")->finishSeconds, 90);
+    EXPECT_EQ(store.recordingNames().size(), 2u);
+
+    // Bytes that are no run at all are dropped for good.
+    ASSERT_TRUE(store.putRecording("8/truck5", 60, {1, 2, 3}));
+    log_.clear();
+    EXPECT_FALSE(runs::bestRun(store, 8, "truck5"));
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_THAT(log_[0], HasSubstr("cannot be read"));
+    EXPECT_EQ(store.recording("8/truck5"), nullptr);
+}
+
+TEST_F(RunRecordTest, EverySingleBitFlipOfAStoredRunIsRefused) {
+    const std::vector<uint8_t> good = runs::encodeRun(sampleRun(5, "truck3", 77));
+    ASSERT_TRUE(runs::decodeRun(good));
+    size_t accepted = 0;
+    for (size_t i = 0; i < good.size(); ++i)
+        for (int bit = 0; bit < 8; ++bit) {
+            std::vector<uint8_t> flipped = good;
+            flipped[i] ^= static_cast<uint8_t>(1 << bit);
+            accepted += runs::decodeRun(flipped).has_value();
+        }
+    EXPECT_EQ(accepted, 0u);
+}
+
+TEST_F(RunRecordTest, AStoredFinishOfNaNNeverBlocksANewBest) {
+    br::PrefsStore store(":memory:");
+    const auto nanFinish = crafted(sampleRun(4, "truck5", 60), [](nlohmann::json& j) { j["finish"] = NAN; });
+    ASSERT_TRUE(store.putRecording("4/truck5", 0, nanFinish));
+    EXPECT_TRUE(runs::offerRun(store, sampleRun(4, "truck5", 120)));
+    EXPECT_EQ(runs::bestRun(store, 4, "truck5")->finishSeconds, 120);
+    // Nor is a run of NaN ever kept.
+    EXPECT_FALSE(runs::offerRun(store, sampleRun(4, "truck5", NAN)));
+    EXPECT_EQ(runs::bestRun(store, 4, "truck5")->finishSeconds, 120);
 }
 
 TEST_F(RunRecordTest, TheFingerprintIsStableWithinABuild) {
