@@ -222,6 +222,7 @@ void InputRecorder::flushSame(std::vector<uint8_t>& out) const {
 }
 
 void InputRecorder::add(double delta, const Input& in) {
+    if (in.touches.size() > kMaxTouches) playable_ = false;
     const uint8_t c = changes(delta, in, lastDelta_, last_);
     ++frames_;
     if (c == 0 && frames_ > 1) {
@@ -408,7 +409,7 @@ bool InputPlayback::decode(double& delta, Input& in) {
     }
     if (c & kTouches) {
         const uint64_t n = r.varint();
-        if (n > 64) return false;  // more fingers than any screen has: not a recording
+        if (n > kMaxTouches) return false;  // more fingers than any screen has: not a recording
         next.touches.assign(static_cast<size_t>(n), Touch{});
         for (Touch& t : next.touches) {
             t.fingerId = static_cast<int>(unzigzag(r.varint()));

@@ -130,6 +130,13 @@ void endAttempt(br::Engine& e, bool finished) {
     if (!r.run) return;
     std::unique_ptr<RunRecord> run = std::move(r.run);
     if (!finished || r.replaying || run->level == 0) return;
+    if (!r.frames.playable()) {
+        br::log("the run of level " + std::to_string(run->level) + " held more than " +
+                std::to_string(br::kMaxTouches) + " fingers at once: it cannot be replayed and is not kept");
+        r.frames.clear();
+        r.finished.reset();
+        return;
+    }
     run->finishSeconds = newsmoothfollow::displayMinutes * 60 + newsmoothfollow::displaySeconds;
     run->inputs = r.frames.bytes();
     r.frames.clear();

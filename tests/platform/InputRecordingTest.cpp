@@ -227,3 +227,24 @@ TEST(InputRecordingTest, QuantizedValuesAreStoredExactlyAndCompactly) {
 
 }  // namespace
 }  // namespace br
+
+namespace br {
+namespace {
+
+// A frame with more fingers than a recording keeps makes the run one that would never play back:
+// the recorder says so, so that the run is not kept.
+TEST(InputRecordingTest, ARunWithMoreThan64FingersAtOnceIsNotPlayable) {
+    for (const size_t fingers : {size_t{64}, size_t{65}}) {
+        InputRecorder rec;
+        Input in;
+        rec.add(1.0 / 60, in);
+        for (size_t i = 0; i < fingers; ++i)
+            in.touches.push_back({static_cast<int>(i), TouchPhase::Began, {1, 1}, {0, 0}});
+        rec.add(1.0 / 60, in);
+        EXPECT_EQ(rec.playable(), fingers <= 64) << fingers;
+        EXPECT_EQ(InputPlayback(rec.bytes()).valid(), rec.playable()) << fingers;
+    }
+}
+
+}  // namespace
+}  // namespace br
