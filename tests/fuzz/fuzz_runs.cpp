@@ -25,10 +25,7 @@ void walk(const std::vector<uint8_t>& bytes) {
         if (!(delta >= 0 && delta <= 1) || in.touches.size() > 64) __builtin_trap();
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::vector<uint8_t> bytes(data, data + size);
+void checkRun(const std::vector<uint8_t>& bytes) {
     if (const auto run = runs::decodeRun(bytes)) {
         const std::vector<uint8_t> encoded = runs::encodeRun(*run);
         const auto again = runs::decodeRun(encoded);
@@ -39,6 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         walk(run->inputs);
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::vector<uint8_t> bytes(data, data + size);
+    checkRun(bytes);
+    // Mutations rarely keep the checksum right: the body after the header is also tried sealed again, so
+    // that the fuzzer reaches the value checks behind it.
+    constexpr size_t kHeader = 14;
+    if (size > kHeader) checkRun(runs::sealRun(data + kHeader, size - kHeader));
     walk(bytes);
     return 0;
 }

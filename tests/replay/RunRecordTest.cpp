@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <random>
 
 #include "platform/Engine.h"
+#include "platform/InputRecording.h"
 #include "platform/PrefsStore.h"
 
 namespace {
@@ -289,6 +293,88 @@ TEST_F(RunRecordTest, TheFingerprintIsStableWithinABuild) {
     const std::string& a = runs::buildFingerprint();
     EXPECT_EQ(a.size(), 16u);
     EXPECT_EQ(a, runs::buildFingerprint());
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs the game recorded (level 2 by keys, touch and the driver; level 3 by the driver, with a card
+// shown over its pause), kept beside the fuzz target that starts from them.
+const char* const kRecordedRuns[] = {"run-2-truck5", "run-3-truck5"};
+
+TEST_F(RunRecordTest, EveryRecordingTheGameWroteDecodesBackBitForBit) {
+    for (const char* name : kRecordedRuns) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> bytes =
+            readFile(std::string(BUSRIDE_TEST_DATA) + "/../fuzz/corpus/runs/" + name);
+        ASSERT_GT(bytes.size(), 1000u);
+        const auto run = runs::decodeRun(bytes);
+        ASSERT_TRUE(run);
+        EXPECT_TRUE(runs::encodeRun(*run) == bytes);
+        br::InputPlayback frames(run->inputs);
+        EXPECT_TRUE(frames.valid());
+        EXPECT_GT(frames.frameCount(), 1000u);
+    }
+}
+
+// Damaged or crafted bytes (each resealed, so that the checks behind the checksum are reached): either
+// a run that plays in bounded time (a bounded count of frames, none longer than a second, whose fixed
+// steps the engine caps), or refused with one log line.
+TEST_F(RunRecordTest, AnyBytesPlayInBoundedTimeOrAreRefusedWithOneLine) {
+    const std::vector<uint8_t> real =
+        readFile(std::string(BUSRIDE_TEST_DATA) + "/../fuzz/corpus/runs/run-3-truck5");
+    ASSERT_GT(real.size(), 14u);
+    std::mt19937 random(25);
+    br::PrefsStore store(":memory:");
+    size_t played = 0, refused = 0;
+    for (int i = 0; i < 300; ++i) {
+        std::vector<uint8_t> body(real.begin() + 14, real.end());
+        const int changes = 1 + static_cast<int>(random() % 4);
+        for (int c = 0; c < changes; ++c) {
+            const size_t at = random() % body.size();
+            switch (random() % 3) {
+                case 0:
+                    body[at] ^= static_cast<uint8_t>(1u << (random() % 8));
+                    break;
+                case 1:
+                    body[at] = static_cast<uint8_t>(random());
+                    break;
+                default:
+                    body.resize(std::max<size_t>(at, 1));
+                    break;
+            }
+        }
+        const std::vector<uint8_t> bytes = runs::sealRun(body.data(), body.size());
+        if (const auto run = runs::decodeRun(bytes)) {
+            br::InputPlayback frames(run->inputs);
+            if (!frames.valid()) {
+                ++refused;  // the replay refuses it at its start, with its own line
+                continue;
+            }
+            ++played;
+            EXPECT_LE(frames.frameCount(), 4'000'000u);
+            double delta = 0;
+            br::Input in;
+            for (size_t n = 0; n < 20000 && frames.next(delta, in); ++n)
+                ASSERT_TRUE(delta >= 0 && delta <= 1);
+            EXPECT_LE(run->clock.time - run->clock.fixedTime, 1.0);
+            EXPECT_LE(run->clock.timeScale, 10.0f);
+            continue;
+        }
+        ++refused;
+        ASSERT_TRUE(store.putRecording("3/truck5", 1, bytes));
+        log_.clear();
+        EXPECT_FALSE(runs::bestRun(store, 3, "truck5"));
+        EXPECT_EQ(log_.size(), 1u) << i;
+    }
+    EXPECT_EQ(played + refused, 300u);
+    EXPECT_GT(refused, 0u);
 }
 
 }  // namespace
