@@ -247,6 +247,39 @@ TEST_F(ReplayRunTest, AdvertisementsAreAnsweredAsRecordedInBothRoadsOfAReplay) {
     }
 }
 
+// Watch replay from the level-complete screen: at the recorded pause press a network is ready now that
+// was not then; the replay shows no card and the bus drives where it drove.
+TEST_F(ReplayRunTest, WatchReplayShowsNoCardAndStaysOnTheRecordedRun) {
+    writeLateAds(path("ads.json"), false);
+    std::ofstream(path("watch.jsonl")) << R"({"at": 0, "prefs": {"CurrentLevel": 3, "Score": 700}}
+{"at": 1.5, "load": "MainLevel"}
+{"at": 2.5, "press": "pausemenu.OnButtonClick:Pause"}
+{"at": 3.0, "press": "pausemenu.OnButtonClick:Resume"}
+{"at": 3.2, "autopilot": true}
+{"at": 21.5, "dump": ")" << path("live.json")
+                                       << R"(", "objects": ["newsmoothfollow.truck", "HouseAdCard"]}
+{"at": 190, "press": "Btn_Replay"}
+{"at": 191.1, "dump": ")" << path("asked.json")
+                                       << R"(", "objects": ["HouseAdCard"]}
+{"at": 210.01, "dump": ")" << path("watched.json")
+                                       << R"(", "objects": ["newsmoothfollow.truck", "HouseAdCard"]}
+)";
+    const auto r =
+        brtest::runGame({"--headless", "--trace", "--seed", "7", "--prefs", path("progress.db"), "--ads",
+                         path("ads.json"), "--script", path("watch.jsonl"), "--exit-after", "211"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto live = brtest::readJson(path("live.json")), asked = brtest::readJson(path("asked.json")),
+               watched = brtest::readJson(path("watched.json"));
+    ASSERT_EQ(watched["scene"], "MainLevel") << "the replay is not playing";
+    for (const auto* d : {&asked, &watched})
+        EXPECT_TRUE((*d)["objects"]["HouseAdCard"].is_null()) << "a card opened";
+    // 20 s into the level in both (the viewer plays its first frame one frame after the press).
+    const auto& a = live["objects"]["newsmoothfollow.truck"]["position"];
+    const auto& b = watched["objects"]["newsmoothfollow.truck"]["position"];
+    ASSERT_TRUE(a.is_array() && b.is_array());
+    EXPECT_EQ(a, b);
+}
+
 TEST_F(ReplayRunTest, NoStoredRunIsAClearCommandLineOrScriptError) {
     const auto none = replay(4, "empty.db");
     EXPECT_EQ(none.status, 2);
