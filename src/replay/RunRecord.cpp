@@ -12,6 +12,7 @@
 #include "controls/newsmoothfollow.h"
 #include "level/JControlledCar.h"
 #include "platform/Automation.h"
+#include "platform/InputRecording.h"
 #include "platform/Registry.h"
 #include "replay/ReplaySession.h"
 #include "state/SceneNames.h"
@@ -425,6 +426,8 @@ std::optional<RunRecord> decodeRun(const std::vector<uint8_t>& bytes) {
         const nlohmann::json& inputs = j.at("inputs");
         if (!inputs.is_binary()) refuse("inputs");
         run.inputs = inputs.get_binary();
+        // Frames that would never play (or never end) make no run: refused here with the rest.
+        if (!br::InputPlayback(run.inputs).valid()) return std::nullopt;
         for (const auto& d : listOf(j.at("driver"), kMaxListed, "driver")) {
             listOf(d, 2, "driver");
             run.driver.emplace_back(static_cast<uint32_t>(integerIn(d.at(0), 0, UINT32_MAX, "driver frame")),

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/PrefsStore.h"
+#include "replay/RunRecord.h"
 #include "support/RunGame.h"
 #include "support/TestAssets.h"
 
@@ -278,6 +280,52 @@ TEST_F(ReplayRunTest, WatchReplayShowsNoCardAndStaysOnTheRecordedRun) {
     const auto& b = watched["objects"]["newsmoothfollow.truck"]["position"];
     ASSERT_TRUE(a.is_array() && b.is_array());
     EXPECT_EQ(a, b);
+}
+
+// Runs with the right fingerprint whose values would hang --replay and the replay action for ever: each
+// is refused at once with one line, and the command fails as for no stored run.
+TEST_F(ReplayRunTest, ACraftedRunThatWouldHangAReplayIsRefusedAtOnce) {
+    ASSERT_EQ(record(3, R"({"at": 2.5, "autopilot": true})"
+                        "\n")
+                  .status,
+              0);
+    std::string data;
+    ASSERT_GT(storedSeconds(path("progress.db"), "3/truck5", &data), 0);
+    const auto real = runs::decodeRun(std::vector<uint8_t>(data.begin(), data.end()));
+    ASSERT_TRUE(real);
+    struct Case {
+        const char* what;
+        void (*change)(runs::RunRecord&);
+    };
+    const Case cases[] = {
+        {"2^32 frames in 6 bytes",
+         [](runs::RunRecord& r) { r.inputs = {0x00, 0xff, 0xff, 0xff, 0xff, 0x0f}; }},
+        {"a time scale of 3e38", [](runs::RunRecord& r) { r.clock.timeScale = 3e38f; }},
+        {"a recorded clock of 1e300", [](runs::RunRecord& r) { r.clock.time = 1e300; }},
+        {"fixed time of -1e7", [](runs::RunRecord& r) { r.clock.fixedTime = -1e7; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        runs::RunRecord bad = *real;
+        c.change(bad);
+        {
+            br::PrefsStore store(path("progress.db"), [](const std::string&) {});
+            ASSERT_TRUE(store.putRecording("3/truck5", bad.finishSeconds, runs::encodeRun(bad)));
+        }
+        const auto direct = brtest::runGame({"--headless", "--prefs", path("progress.db"), "--ads",
+                                             path("ads.json"), "--replay", "3", "--max-run-time", "10"});
+        EXPECT_EQ(direct.status, 2) << direct.err;
+        EXPECT_NE(direct.err.find("best run of level 3 with truck5 dropped: it cannot be read"),
+                  std::string::npos)
+            << direct.err;
+        // Dropped for good: the replay action finds none either.
+        std::ofstream(path("replay.jsonl")) << R"({"at": 2, "replay": 3})"
+                                            << "\n";
+        const auto action =
+            brtest::runGame({"--headless", "--prefs", path("progress.db"), "--ads", path("ads.json"),
+                             "--script", path("replay.jsonl"), "--max-run-time", "10"});
+        EXPECT_EQ(action.status, 3) << action.err;
+    }
 }
 
 TEST_F(ReplayRunTest, NoStoredRunIsAClearCommandLineOrScriptError) {
