@@ -290,6 +290,9 @@ int main(int argc, char** argv) {
     win.width = width;
     win.height = height;
     win.screenshotPath = screenshot;
+    // As the browser's second tab does: the player sees that this copy keeps nothing.
+    if (engine.prefs().heldByAnotherCopy())
+        win.title += " - open in another window: progress made here is not saved";
     win.quality = quality;
     // The launch hands over to the menu after its second.
     if (run.startScene == scenes::kLaunch) win.sceneAhead = scenes::kMenu;

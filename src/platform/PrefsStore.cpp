@@ -196,6 +196,7 @@ PrefsStore::PrefsStore(const std::string& path, LogFn log) : path_(path), log_(s
     // A second copy of the game on the same store would overwrite the first one's records with what it
     // remembers: only the copy that holds the lock writes; another reads the progress and plays on.
     if (!lockFile()) {
+        heldElsewhere_ = true;
         std::string readReason;
         if (fs::is_regular_file(path_, ec) && fs::file_size(path_, ec) > 0 &&
             openFile(readReason, Access::Read) == OpenResult::ReadOnly) {

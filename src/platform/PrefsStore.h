@@ -56,6 +56,8 @@ public:
 
     // True when writes go to a file; false for ":memory:" and after a fall back to memory.
     bool persistent() const;
+    // True when another copy of the game had the file open: this one read it and saves nothing.
+    bool heldByAnotherCopy() const { return heldElsewhere_; }
 
     // Recordings: a second table beside the key-value one, of named blobs with a time in seconds (the
     // game keeps its best runs there). Held in memory as the values are and saved as they are: with the
@@ -120,7 +122,8 @@ private:
     std::set<std::string, std::less<>> batchedRecordings_;  // changed since beginBatch()
     bool batching_ = false;
     bool hasRecordings_ = false;  // the file has the recordings table
-    int lockFd_ = -1;             // holds the lock on the file while this store writes it
+    bool heldElsewhere_ = false;
+    int lockFd_ = -1;  // holds the lock on the file while this store writes it
 };
 
 }  // namespace br

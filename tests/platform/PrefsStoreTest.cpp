@@ -973,6 +973,8 @@ TEST_F(PrefsStoreFileTest, ASecondCopyOnTheSameStoreReadsItAndNeverWritesIt) {
         EXPECT_THAT(said[0], HasSubstr("in use by another copy of the game"));
         EXPECT_THAT(said[0], HasSubstr("not saved"));
         EXPECT_FALSE(second.persistent());
+        EXPECT_TRUE(second.heldByAnotherCopy());
+        EXPECT_FALSE(first.heldByAnotherCopy());
         EXPECT_EQ(second.getInt("onesec2_2"), 54);
         second.setInt("one2_2", 2);  // a slower time, from a stale memory
         second.setInt("onesec2_2", 15);
