@@ -85,3 +85,27 @@ void BM_Level20DrivenHeadless(benchmark::State& state) {
 BENCHMARK(BM_Level20DrivenHeadless)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace
+
+namespace {
+
+// The longest frame a stored run can ask for: a recorded frame time of 1 s (the most a recording may
+// hold) at the largest time scale a run may hold, in level 20 with its traffic driving: the engine's
+// cap of fixed steps per frame bounds it.
+void BM_LongestDecodedFrame(benchmark::State& state) {
+    br::EngineConfig cfg;
+    cfg.logToStderr = false;
+    br::Engine e(cfg);
+    if (!e.sceneExists("MainLevel")) {
+        state.SkipWithError("no level scene");
+        return;
+    }
+    e.prefs().setInt("CurrentLevel", 20);
+    e.loadSceneNow("MainLevel");
+    for (int i = 0; i < 120; ++i) e.frame(1.0 / 60);
+    e.setTimeScale(10);
+    for (auto _ : state) e.frame(1.0);
+    state.counters["fixed_steps"] = br::Engine::kMaxFixedSteps;
+}
+BENCHMARK(BM_LongestDecodedFrame)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
+
+}  // namespace

@@ -286,6 +286,8 @@ void GameConfigs::ShowAd(std::string placement) {
 }
 
 void GameConfigs::requestAd(const std::string& placement) {
+    // A replay gives the answers the run got when it was recorded (with or without a wrapper).
+    if (br::engine().adsFromRecording) return;
     if (auto* g = mee.use("GameConfigs.mee")) g->ShowAd(placement);
 }
 

@@ -271,6 +271,15 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (!std::filesystem::is_directory(assets, ec))
         return badOption("--assets", br::echoed(assets) + " is not a folder");
+    // A FIFO or a device would block the open of the store or the snapshot for ever.
+    for (const auto& [option, path] :
+         {std::pair<const char*, const std::string&>{"--prefs", prefs}, {"--dump", dump}}) {
+        namespace fs = std::filesystem;
+        const fs::file_type type = path.empty() ? fs::file_type::none : fs::status(path, ec).type();
+        if (type == fs::file_type::fifo || type == fs::file_type::character || type == fs::file_type::block ||
+            type == fs::file_type::socket)
+            return badOption(option, br::echoed(path) + " is a pipe or device, not a file");
+    }
     if (!exitOnScene.empty()) {
         // A scene that does not exist would never come: the run would only end at its time limit.
         br::Resources resources(assets);
@@ -353,6 +362,9 @@ int main(int argc, char** argv) {
     win.width = width;
     win.height = height;
     win.screenshotPath = screenshot;
+    // As the browser's second tab does: the player sees that this copy keeps nothing.
+    if (engine.prefs().heldByAnotherCopy())
+        win.title += " - open in another window: progress made here is not saved";
     win.quality = quality;
     // The launch hands over to the menu after its second.
     if (run.startScene == scenes::kLaunch) win.sceneAhead = scenes::kMenu;

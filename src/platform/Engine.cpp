@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "platform/SceneLoader.h"
 
@@ -19,8 +20,11 @@ Engine::Engine(EngineConfig config)
       screenWidth_(config_.screenWidth),
       screenHeight_(config_.screenHeight) {
     current_ = this;
-    prefs_ =
-        std::make_unique<PrefsStore>(config_.prefsPath, [this](const std::string& line) { logLine(line); });
+    // What the store says as it opens comes before anyone listens: kept for takeStartupLog().
+    prefs_ = std::make_unique<PrefsStore>(config_.prefsPath, [this](const std::string& line) {
+        if (!traceSink) startupLog_.push_back(line);
+        logLine(line);
+    });
     prefs_->onWrite = [this](const std::string& key, const PrefValue& value) {
         nlohmann::json v;
         if (auto* i = std::get_if<int32_t>(&value))
@@ -89,7 +93,12 @@ Rect Engine::safeArea() const {
 }
 
 void Engine::trace(const std::string& event, const nlohmann::json& fields) {
+    if (traceFilter && !traceFilter(event, fields)) return;
     if (traceSink) traceSink(event, fields);
+}
+
+std::vector<std::string> Engine::takeStartupLog() {
+    return std::exchange(startupLog_, {});
 }
 
 void Engine::logLine(const std::string& text) {
@@ -548,7 +557,14 @@ void Engine::runFrame() {
 
     // 2. fixed steps
     if (timeScale_ > 0) {
+        // At most kMaxFixedSteps a frame (a window's longest frame needs 17): a frame that falls further
+        // behind lets the rest go rather than take ever longer to catch up.
+        int steps = 0;
         while (fixedTime_ + kFixedStep <= time_ + 1e-9) {
+            if (steps++ == kMaxFixedSteps) {
+                fixedTime_ = time_;
+                break;
+            }
             fixedTime_ += kFixedStep;
             runPass(kHookFixed, [](Component& c) { c.fixedUpdate(); });
             physics_->step(kFixedStep);
@@ -583,6 +599,7 @@ void Engine::runFrame() {
     syncAudio();
     endOfFrame();
     prefs_->commitBatch();
+    if (afterFrame) afterFrame();
     if (playbackFrame_ && playback_ && playback_->finished()) {
         playback_.reset();
         playbackFrame_ = false;

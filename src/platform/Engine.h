@@ -100,6 +100,7 @@ public:
     float deltaTime() const { return deltaTime_; }
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     static constexpr float kFixedStep = 0.02f;
+    static constexpr int kMaxFixedSteps = 20;  // per frame
     uint64_t frameCount() const { return frame_; }
     float timeScale() const { return timeScale_; }
     void setTimeScale(float s);
@@ -261,8 +262,19 @@ public:
     // --- diagnostics ---
     // Trace events of the headless runner ("scene", "pref", "sound", "volume", ...).
     std::function<void(const std::string& event, const nlohmann::json& fields)> traceSink;
+    // Sees every event before traceSink; false withholds it (a replay gives the recorded answers of the
+    // advertisements in place of live ones).
+    std::function<bool(const std::string& event, const nlohmann::json& fields)> traceFilter;
+    // Runs at the very end of every frame.
+    std::function<void()> afterFrame;
+    // While set, a replay answers the advertisement requests from its recording: the ad wrapper asks no
+    // network and no card opens.
+    bool adsFromRecording = false;
     void trace(const std::string& event, const nlohmann::json& fields);
     void logLine(const std::string& text);
+    // The lines logged while the engine was made (the progress store's start-up), before a trace could
+    // be attached; handed over once.
+    std::vector<std::string> takeStartupLog();
 
     // Counts changes of what is in the live scene (objects activated, deactivated, created,
     // destroyed or moved to another parent, components added), so that systems can cache scans.
@@ -346,6 +358,7 @@ private:
     static constexpr unsigned kHookKinds = 4;
     std::vector<Component*> hookLists_[kHookKinds];
     bool hookListsDirty_ = true;
+    std::vector<std::string> startupLog_;
     uint64_t structureVersion_ = 1;
     struct LiveScan {
         uint64_t version = 0;

@@ -222,6 +222,7 @@ void InputRecorder::flushSame(std::vector<uint8_t>& out) const {
 }
 
 void InputRecorder::add(double delta, const Input& in) {
+    if (in.touches.size() > kMaxTouches) playable_ = false;
     const uint8_t c = changes(delta, in, lastDelta_, last_);
     ++frames_;
     if (c == 0 && frames_ > 1) {
@@ -296,20 +297,58 @@ std::vector<uint8_t> InputRecorder::bytes() const {
     return out;
 }
 
+namespace {
+
+// What a real run can hold; a recording is outside input, so anything beyond is refused whole.
+constexpr uint64_t kMaxFrames = 4'000'000;  // over 18 hours at 60 frames a second
+constexpr double kMaxSeconds = 24 * 3600.0;
+constexpr double kMaxFrameDelta = 1.0;  // a window measures at most 1/3 s
+constexpr float kMaxPixels = 1e9f;
+constexpr float kMaxAxis = 1e4f;  // sticks and triggers are within 1, tilt within 180 degrees
+
+bool inRange(float v, float limit) {
+    return std::isfinite(v) && std::fabs(v) <= limit;
+}
+bool inRange(glm::vec2 v, float limit) {
+    return inRange(v.x, limit) && inRange(v.y, limit);
+}
+
+// Every value a decoded frame hands to the game is one a real frame can have.
+bool plausible(double delta, const Input& in) {
+    if (!std::isfinite(delta) || delta < 0 || delta > kMaxFrameDelta) return false;
+    if (!inRange(in.mousePosition, kMaxPixels)) return false;
+    for (const Touch& t : in.touches)
+        if (!inRange(t.position, kMaxPixels) || !inRange(t.deltaPosition, 2 * kMaxPixels)) return false;
+    const Gamepad& g = in.gamepad;
+    return inRange(g.steer, kMaxAxis) && inRange(g.throttle, kMaxAxis) && inRange(g.brake, kMaxAxis) &&
+           inRange(in.tiltDegrees, kMaxAxis);
+}
+
+}  // namespace
+
 InputPlayback::InputPlayback(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {
-    // One pass over everything: the count, and whether it is a recording at all.
+    // One pass over everything: the count, and whether it is a recording at all. A run of unchanged
+    // frames is counted at once, so that the pass costs the bytes, not the frames they stand for.
     double d;
     Input in;
-    size_t n = 0;
+    uint64_t n = 0;
+    double seconds = 0;
     valid_ = true;
-    while (pos_ < bytes_.size() || same_ > 0) {
-        if (!decode(d, in)) {
+    while (pos_ < bytes_.size()) {
+        if (!decode(d, in) || !plausible(d, in)) {
             valid_ = false;
             break;
         }
-        ++n;
+        const uint64_t frames = uint64_t{1} + same_;
+        same_ = 0;
+        n += frames;
+        seconds += d * static_cast<double>(frames);
+        if (n > kMaxFrames || seconds > kMaxSeconds) {
+            valid_ = false;
+            break;
+        }
     }
-    count_ = valid_ ? n : 0;
+    count_ = valid_ ? static_cast<size_t>(n) : 0;
     rewind();
 }
 
@@ -371,7 +410,7 @@ bool InputPlayback::decode(double& delta, Input& in) {
     }
     if (c & kTouches) {
         const uint64_t n = r.varint();
-        if (n > 64) return false;  // more fingers than any screen has: not a recording
+        if (n > kMaxTouches) return false;  // more fingers than any screen has: not a recording
         next.touches.assign(static_cast<size_t>(n), Touch{});
         for (Touch& t : next.touches) {
             t.fingerId = static_cast<int>(unzigzag(r.varint()));

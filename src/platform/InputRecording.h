@@ -23,12 +23,18 @@ glm::vec2 quantizePosition(glm::vec2 pixels);
 // The nearest 1/256 (a stick, a trigger).
 float quantizeAxis(float value);
 
+// The most fingers a recorded frame holds (more than any screen reports).
+constexpr size_t kMaxTouches = 64;
+
 class InputRecorder {
 public:
     void clear();
     // Appends one frame.
     void add(double unscaledDelta, const Input& input);
     size_t frameCount() const { return frames_; }
+    // False once a frame held more fingers than a recording keeps (kMaxTouches): such a run cannot be
+    // played back, so it is not kept.
+    bool playable() const { return playable_; }
     // The encoded frames so far (a run of unchanged frames is finished first).
     std::vector<uint8_t> bytes() const;
 
@@ -39,6 +45,7 @@ private:
     double lastDelta_ = 0;
     size_t frames_ = 0;
     uint32_t same_ = 0;  // frames equal to the previous one, not written yet
+    bool playable_ = true;
 };
 
 class InputPlayback {

@@ -1,8 +1,12 @@
 #include "platform/PrefsStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -178,8 +182,35 @@ PrefsStore::PrefsStore(const std::string& path, LogFn log) : path_(path), log_(s
     }
 
     std::error_code ec;
+    // A FIFO or a device would block the first open for ever, and is no store anyway.
+    if (const fs::file_type type = fs::status(path_, ec).type();
+        type == fs::file_type::fifo || type == fs::file_type::character || type == fs::file_type::block ||
+        type == fs::file_type::socket) {
+        emit("progress store " + path_ +
+             " is not a regular file; keeping progress in memory only for this run");
+        return;
+    }
     const fs::path parent = fs::path(path_).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);  // a failure shows up when opening
+
+    // A second copy of the game on the same store would overwrite the first one's records with what it
+    // remembers: only the copy that holds the lock writes; another reads the progress and plays on.
+    if (!lockFile()) {
+        heldElsewhere_ = true;
+        std::string readReason;
+        if (fs::is_regular_file(path_, ec) && fs::file_size(path_, ec) > 0 &&
+            openFile(readReason, Access::Read) == OpenResult::ReadOnly) {
+            emit("progress store " + path_ +
+                 " is in use by another copy of the game; its progress was read, changes made here are not "
+                 "saved");
+            return;
+        }
+        closeFile();
+        values_.clear();
+        emit("progress store " + path_ +
+             " is in use by another copy of the game; keeping progress in memory only for this run");
+        return;
+    }
 
     // A newer game's store is only ever read, so that not even SQLite's log files appear beside it.
     const bool newer = headerVersion() > kSchemaVersion;
@@ -227,6 +258,7 @@ PrefsStore::PrefsStore(const std::string& path, LogFn log) : path_(path), log_(s
     }
     std::string freshReason;
     if (openFile(freshReason, Access::Write) == OpenResult::Ok) {
+        lockFile();  // the lock went with the file set aside; the fresh one is ours as it is made
         emit(damaged + "; moved aside to " + movedTo + ", starting a fresh store");
         return;
     }
@@ -238,7 +270,32 @@ PrefsStore::PrefsStore(const std::string& path, LogFn log) : path_(path), log_(s
 
 PrefsStore::~PrefsStore() {
     commitBatch();
+    // What failed to save during the run gets one more chance (the disk may have room again).
+    if (db_ != nullptr && (!unsaved_.empty() || !unsavedRecordings_.empty()) && saveBatch() && onCommit)
+        onCommit();
     closeFile();
+    if (lockFd_ >= 0) ::close(lockFd_);  // after SQLite's own handles: closing ours frees no lock of theirs
+}
+
+bool PrefsStore::lockFile() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page keeps one tab to a store
+#else
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
+    // The store file itself carries the lock (flock, apart from SQLite's own record locks), so that no
+    // file appears beside it. A file that cannot be opened for it is no store another copy writes either.
+    int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(fd);
+        return !held;
+    }
+    lockFd_ = fd;
+    return true;
+#endif
 }
 
 long long PrefsStore::headerVersion() const {
@@ -445,12 +502,13 @@ std::vector<std::string> PrefsStore::recordingNames() const {
     return names;
 }
 
-// Runs one statement on a recording at once, in its own transaction (a batch's values are saved only at
-// its commit, and the two never share a transaction).
-bool PrefsStore::saveRecording(const char* sql, const std::string& name, const Recording* r) {
-    if (db_ == nullptr || !hasRecordings_) return db_ == nullptr;
+// Writes a recording's row as it stands in memory (or deletes it when it is gone), inside whatever
+// transaction is open.
+bool PrefsStore::saveRecordingRow(const std::string& name, std::string& error) {
+    const auto it = recordings_.find(name);
+    const Recording* r = it == recordings_.end() ? nullptr : &it->second;
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
+    int rc = sqlite3_prepare_v2(db_, r ? kPutRecording : kRemoveRecording, -1, &stmt, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_bind_text(stmt, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
         if (r != nullptr) {
@@ -460,25 +518,43 @@ bool PrefsStore::saveRecording(const char* sql, const std::string& name, const R
         rc = sqlite3_step(stmt);
     }
     sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE) {
-        emit("progress store " + path_ + " could not save the recording \"" + name + "\" (" +
-             errorOf(db_, rc) + "); it is kept for this run only");
-        return false;
+    if (rc == SQLITE_DONE) return true;
+    error = errorOf(db_, rc);
+    return false;
+}
+
+// A recording's change is saved as a value's is: with the open batch (in its transaction), else at once;
+// one that fails is kept for the run and saved with the next write that gets through, or at close.
+bool PrefsStore::saveRecording(const std::string& name) {
+    if (db_ == nullptr) return true;
+    if (!hasRecordings_) return false;
+    if (batching_) {
+        batchedRecordings_.insert(name);
+        return true;
     }
-    if (onCommit) onCommit();
-    return true;
+    std::string error;
+    if (saveRecordingRow(name, error)) {
+        unsavedRecordings_.erase(name);
+        retryUnsaved();
+        if (onCommit) onCommit();
+        return true;
+    }
+    unsavedRecordings_.insert(name);
+    emit("progress store " + path_ + " could not save the recording \"" + name + "\" (" + error +
+         "); it is kept for this run and saving it is retried on the next write");
+    return false;
 }
 
 bool PrefsStore::putRecording(const std::string& name, double seconds, const std::vector<uint8_t>& data) {
     Recording& r = recordings_[name];
     r.seconds = seconds;
     r.data = data;
-    return saveRecording(kPutRecording, name, &r);
+    return saveRecording(name);
 }
 
 bool PrefsStore::removeRecording(const std::string& name) {
     if (recordings_.erase(name) == 0) return true;
-    return saveRecording(kRemoveRecording, name, nullptr);
+    return saveRecording(name);
 }
 
 void PrefsStore::closeFile() {
@@ -563,7 +639,8 @@ void PrefsStore::write(const std::string& key, PrefValue value) {
     const auto found = values_.find(key);
     if (found != values_.end() && found->second == value && !unsaved_.count(key)) {
         // Already in the file as it is: a sync here would only stall the frame.
-        if (db_ != nullptr && !batching_ && !unsaved_.empty()) retryUnsaved();
+        if (db_ != nullptr && !batching_ && (!unsaved_.empty() || !unsavedRecordings_.empty()))
+            retryUnsaved();
         if (onWrite) onWrite(key, found->second);
         return;
     }
@@ -591,18 +668,23 @@ void PrefsStore::beginBatch() {
 
 void PrefsStore::commitBatch() {
     batching_ = false;
-    if (batched_.empty()) return;
+    if (batched_.empty() && batchedRecordings_.empty()) return;
     if (db_ == nullptr) {
         batched_.clear();
+        batchedRecordings_.clear();
         return;
     }
-    saveBatch();
+    if (saveBatch() && onCommit) onCommit();
 }
 
-// The batch's values and any left unsaved before, in one transaction: all of them or none.
-void PrefsStore::saveBatch() {
+// The batch's values and recordings and any left unsaved before, in one transaction: all of them or
+// none. True when they reached the file.
+bool PrefsStore::saveBatch() {
     std::set<std::string, std::less<>> keys = std::move(batched_);
     batched_.clear();
+    std::set<std::string, std::less<>> runs = std::move(batchedRecordings_);
+    batchedRecordings_.clear();
+    runs.insert(unsavedRecordings_.begin(), unsavedRecordings_.end());
     std::string error;
     int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     bool ok = rc == SQLITE_OK;
@@ -610,6 +692,7 @@ void PrefsStore::saveBatch() {
     for (auto it = keys.begin(); ok && it != keys.end(); ++it) ok = save(*it, values_.at(*it), error);
     for (auto it = unsaved_.begin(); ok && it != unsaved_.end(); ++it)
         if (!keys.count(*it)) ok = save(*it, values_.at(*it), error);
+    for (auto it = runs.begin(); ok && it != runs.end(); ++it) ok = saveRecordingRow(*it, error);
     if (ok) {
         rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
         ok = rc == SQLITE_OK;
@@ -617,8 +700,8 @@ void PrefsStore::saveBatch() {
     }
     if (ok) {
         unsaved_.clear();
-        if (onCommit) onCommit();
-        return;
+        unsavedRecordings_.clear();
+        return true;
     }
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     for (const std::string& key : keys) {
@@ -626,6 +709,11 @@ void PrefsStore::saveBatch() {
         emit("progress store " + path_ + " could not save \"" + key + "\" (" + error +
              "); the value is kept for this run and saving it is retried on the next write");
     }
+    for (const std::string& name : runs)
+        if (unsavedRecordings_.insert(name).second)
+            emit("progress store " + path_ + " could not save the recording \"" + name + "\" (" + error +
+                 "); it is kept for this run and saving it is retried on the next write");
+    return false;
 }
 
 bool PrefsStore::save(const std::string& key, const PrefValue& value, std::string& error) {
@@ -652,12 +740,9 @@ bool PrefsStore::save(const std::string& key, const PrefValue& value, std::strin
 }
 
 void PrefsStore::retryUnsaved() {
-    while (!unsaved_.empty()) {
-        const auto it = unsaved_.begin();
-        std::string error;
-        if (!save(*it, values_.at(*it), error)) return;  // still failing; keep the rest for later
-        unsaved_.erase(it);
-    }
+    // All that is left, in one transaction: a best time and its best run together. The caller reports
+    // the commit.
+    if (!unsaved_.empty() || !unsavedRecordings_.empty()) saveBatch();
 }
 
 void PrefsStore::emit(const std::string& line) const {

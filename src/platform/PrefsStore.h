@@ -37,6 +37,8 @@ public:
     // read and left alone: the run starts with its values and keeps its own writes in memory. So is a
     // store from a newer version of the game, whose file this version never changes. A file that cannot
     // be used at all right now (locked, unreadable) is left alone and the store starts empty in memory.
+    // A file that another copy of the game has open (it holds the store's lock) is read and left alone
+    // the same way, so that the copy that started later never overwrites the first one's progress.
     // Each case gives one line. Without `log`, lines go to stderr.
     // Never throws on a bad file; never crashes.
     explicit PrefsStore(const std::string& path, LogFn log = {});
@@ -54,10 +56,14 @@ public:
 
     // True when writes go to a file; false for ":memory:" and after a fall back to memory.
     bool persistent() const;
+    // True when another copy of the game had the file open: this one read it and saves nothing.
+    bool heldByAnotherCopy() const { return heldElsewhere_; }
 
     // Recordings: a second table beside the key-value one, of named blobs with a time in seconds (the
-    // game keeps its best runs there). Held in memory as the values are; a write is committed at once
-    // (outside any batch) and calls onCommit as a value's save does. False when it could not be saved.
+    // game keeps its best runs there). Held in memory as the values are and saved as they are: with the
+    // open batch (in its transaction), else at once, calling onCommit; one that failed is retried with
+    // the next write and at close, in the same transaction as the values still unsaved. False when it
+    // could not be saved now.
     struct Recording {
         double seconds = 0;
         std::vector<uint8_t> data;
@@ -92,14 +98,17 @@ private:
     OpenResult loadAll(std::string& reason);
     static OpenResult schemaFailure(sqlite3* db, int rc, std::string& reason);
     void closeFile();
+    // Takes this process's exclusive lock on the store file; false when another copy holds it.
+    bool lockFile();
     bool moveAside(std::string& movedTo, std::string& error) const;
     void write(const std::string& key, PrefValue value);
     bool save(const std::string& key, const PrefValue& value, std::string& error);
     void retryUnsaved();
-    void saveBatch();
+    bool saveBatch();
     void emit(const std::string& line) const;
     int loadRecordings(std::string& reason);
-    bool saveRecording(const char* sql, const std::string& name, const Recording* r);
+    bool saveRecording(const std::string& name);
+    bool saveRecordingRow(const std::string& name, std::string& error);
 
     std::string path_;
     LogFn log_;
@@ -109,8 +118,12 @@ private:
     std::map<std::string, Recording, std::less<>> recordings_;
     std::set<std::string, std::less<>> unsaved_;  // keys whose latest value is not in the file yet
     std::set<std::string, std::less<>> batched_;  // keys written since beginBatch(), saved at commitBatch()
+    std::set<std::string, std::less<>> unsavedRecordings_;  // recordings whose change is not in the file yet
+    std::set<std::string, std::less<>> batchedRecordings_;  // changed since beginBatch()
     bool batching_ = false;
     bool hasRecordings_ = false;  // the file has the recordings table
+    bool heldElsewhere_ = false;
+    int lockFd_ = -1;  // holds the lock on the file while this store writes it
 };
 
 }  // namespace br

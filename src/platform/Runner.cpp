@@ -37,6 +37,12 @@ Runner::Runner(Engine& engine, RunOptions options, std::vector<ScriptAction> scr
         engine_.traceSink = [this](const std::string& event, const nlohmann::json& fields) {
             emit(event, fields);
         };
+        // The store's start-up lines (a file moved aside, read-only, newer): on stderr too, since with
+        // the trace on nothing else reaches it, and a player's file must not be set aside in silence.
+        for (const std::string& line : engine_.takeStartupLog()) {
+            std::fprintf(stderr, "busride: %s\n", line.c_str());
+            emit("log", {{"text", line}});
+        }
     }
     if (opt_.headless) {
         plannedEnd_ = opt_.exitAfter ||

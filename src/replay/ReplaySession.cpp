@@ -71,6 +71,7 @@ void ReplaySession::sceneStarts(br::Engine& engine, const std::string& name) {
     setSharedValues(run.shared);
     s->playback_->rewind();
     engine.setInputPlayback(s->playback_);
+    engine.adsFromRecording = true;
     engine.onPlaybackEnd = [] {
         if (ReplaySession* a = active()) a->finished_ = true;
     };
@@ -93,6 +94,7 @@ void ReplaySession::stop() {
     br::Engine& e = s->engine_;
     if (e.inputPlayback() == s->playback_.get()) e.setInputPlayback(nullptr);
     e.onPlaybackEnd = nullptr;
+    e.adsFromRecording = false;
     if (s->pending_) return;  // nothing was replaced yet
     e.swapPrefs(std::move(s->realStore_));
     e.random().setState(s->realRandom_);

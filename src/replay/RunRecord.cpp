@@ -12,6 +12,7 @@
 #include "controls/newsmoothfollow.h"
 #include "level/JControlledCar.h"
 #include "platform/Automation.h"
+#include "platform/InputRecording.h"
 #include "platform/Registry.h"
 #include "replay/ReplaySession.h"
 #include "state/SceneNames.h"
@@ -21,8 +22,11 @@ namespace runs {
 namespace {
 
 // Changes whenever what is stored or how a run is started changes.
-constexpr const char* kFormat = "busride-run-2";
-constexpr char kMagic[] = {'B', 'R', 'R', 'U', 'N', '1'};
+constexpr const char* kFormat = "busride-run-3";
+// "BRRUN" and the envelope's version; version 2 carries a checksum of the body after the magic.
+constexpr char kMagic[] = {'B', 'R', 'R', 'U', 'N', '2'};
+constexpr size_t kChecksumBytes = 8;
+constexpr size_t kHeaderBytes = sizeof kMagic + kChecksumBytes;
 constexpr float kPoseEvery = 0.1f;
 
 uint64_t fnv1a(uint64_t h, const void* data, size_t n) {
@@ -49,21 +53,6 @@ nlohmann::json clockJson(const br::Engine::Clock& c) {
             {"frame", c.frame},
             {"frameStarted", c.frameStarted},
             {"gameTimeHeld", c.gameTimeHeld}};
-}
-
-br::Engine::Clock clockOf(const nlohmann::json& j) {
-    br::Engine::Clock c;
-    c.time = j.at("time").get<double>();
-    c.unscaledTime = j.at("unscaledTime").get<double>();
-    c.fixedTime = j.at("fixedTime").get<double>();
-    c.runOnTime = j.at("runOnTime").get<double>();
-    c.deltaTime = j.at("deltaTime").get<float>();
-    c.unscaledDeltaTime = j.at("unscaledDeltaTime").get<float>();
-    c.timeScale = j.at("timeScale").get<float>();
-    c.frame = j.at("frame").get<uint64_t>();
-    c.frameStarted = j.at("frameStarted").get<bool>();
-    c.gameTimeHeld = j.at("gameTimeHeld").get<bool>();
-    return c;
 }
 
 }  // namespace
@@ -100,6 +89,11 @@ struct Recorder {
     float nextPose = 0;
     bool replaying = false;             // the attempt is a replay: never offered
     std::optional<RunRecord> finished;  // the last finished attempt, for "Watch replay"
+    // Where the trace stands within the frame, for the advertisements' events.
+    uint64_t firstFrame = 0;  // the engine's frame number as the attempt began
+    uint32_t traceFrame = 0, traceLines = 0;
+    bool held = false;  // the game's time was held at the end of the last frame
+    size_t nextAd = 0;  // a replay: the recorded advertisement event it gives back next
 };
 
 Recorder& recorder() {
@@ -125,6 +119,11 @@ void beginAttempt(br::Engine& e) {
     r.frames.clear();
     r.nextPose = 0;
     r.replaying = ReplaySession::active() != nullptr;
+    r.firstFrame = e.frameCount();
+    r.traceFrame = 0;
+    r.traceLines = 0;
+    r.held = e.clock().gameTimeHeld;
+    r.nextAd = 0;
 }
 
 void endAttempt(br::Engine& e, bool finished) {
@@ -132,6 +131,13 @@ void endAttempt(br::Engine& e, bool finished) {
     if (!r.run) return;
     std::unique_ptr<RunRecord> run = std::move(r.run);
     if (!finished || r.replaying || run->level == 0) return;
+    if (!r.frames.playable()) {
+        br::log("the run of level " + std::to_string(run->level) + " held more than " +
+                std::to_string(br::kMaxTouches) + " fingers at once: it cannot be replayed and is not kept");
+        r.frames.clear();
+        r.finished.reset();
+        return;
+    }
     run->finishSeconds = newsmoothfollow::displayMinutes * 60 + newsmoothfollow::displaySeconds;
     run->inputs = r.frames.bytes();
     r.frames.clear();
@@ -199,6 +205,27 @@ const std::string& buildFingerprint() {
     return print;
 }
 
+namespace {
+// FNV-1a over the body: each byte's step is a bijection of the state, so any one changed byte (any
+// single bit flipped) always gives another sum.
+uint64_t bodyChecksum(const uint8_t* body, size_t n) {
+    return fnv1a(1469598103934665603ull, body, n);
+}
+}  // namespace
+
+std::vector<uint8_t> sealRun(const uint8_t* body, size_t size) {
+    std::vector<uint8_t> out(std::begin(kMagic), std::end(kMagic));
+    const uint64_t sum = bodyChecksum(body, size);
+    for (size_t i = 0; i < kChecksumBytes; ++i) out.push_back(static_cast<uint8_t>(sum >> (8 * i)));
+    out.insert(out.end(), body, body + size);
+    return out;
+}
+
+bool isRunOfAnotherFormat(const std::vector<uint8_t>& bytes) {
+    return bytes.size() >= sizeof kMagic && std::equal(kMagic, kMagic + 5, bytes.begin()) &&
+           bytes[5] != static_cast<uint8_t>(kMagic[5]);
+}
+
 std::vector<uint8_t> encodeRun(const RunRecord& run) {
     nlohmann::json j;
     j["level"] = run.level;
@@ -231,47 +258,206 @@ std::vector<uint8_t> encodeRun(const RunRecord& run) {
         std::memcpy(poses.data() + i * sizeof v, v, sizeof v);
     }
     j["poses"] = nlohmann::json::binary(std::move(poses));
-    std::vector<uint8_t> out(std::begin(kMagic), std::end(kMagic));
-    nlohmann::json::to_cbor(j, out);
-    return out;
+    nlohmann::json ads = nlohmann::json::array();
+    for (const RunAdEvent& a : run.ads) ads.push_back({a.frame, a.at, a.event, a.fields});
+    j["ads"] = std::move(ads);
+    std::vector<uint8_t> body;
+    nlohmann::json::to_cbor(j, body);
+    return sealRun(body.data(), body.size());
 }
 
+namespace {
+
+// What a real run can hold. A stored run is outside input (a damaged file, a modder's edit): every value
+// is checked against these before it is converted or used, so no stored run can crash, hang or stall
+// the game.
+constexpr int kMaxNesting = 16;         // the deepest value a run writes is 4 levels down
+constexpr double kMaxClock = 1e9;       // seconds of run time (about 31 years)
+constexpr double kMaxFixedLag = 1.0;    // fixed steps trail game time by less than one step
+constexpr double kMaxFrameDelta = 1.0;  // a window measures at most 1/3 s
+constexpr double kMaxTimeScale = 10.0;  // the game uses 0 and 1
+constexpr double kMaxRunSeconds = 1e6;  // a finish or stop time
+constexpr float kMaxCoordinate = 1e6f;  // metres from the origin of the town
+constexpr size_t kMaxListed = 100000;   // store rows, stops, driver switches
+constexpr size_t kMaxText = 1 << 16;    // a key, a text value, a bus or build name
+
+// The trace events that come from the advertisements: what a replay answers from its recording.
+bool isAdEvent(const std::string& event, const nlohmann::json& fields) {
+    if (event == "ad" || event == "ad-net" || event == "hold") return true;
+    if (event != "log") return false;
+    // The ad wrapper's own diagnostics (its networks' callbacks).
+    const auto text = fields.find("text");
+    return text != fields.end() && text->is_string() &&
+           text->get_ref<const std::string&>().rfind("ad network ", 0) == 0;
+}
+
+// Builds the value as from_cbor does, but refuses values nested deeper than kMaxNesting, so that a
+// crafted run cannot overflow the stack of the recursive reader (each level costs it a call).
+class BoundedCbor : public nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
+public:
+    using Base = nlohmann::detail::json_sax_dom_parser<nlohmann::json>;
+    explicit BoundedCbor(nlohmann::json& root) : Base(root, false) {}
+    bool start_object(std::size_t n) { return deeper() && Base::start_object(n); }
+    bool start_array(std::size_t n) { return deeper() && Base::start_array(n); }
+    bool end_object() {
+        --depth_;
+        return Base::end_object();
+    }
+    bool end_array() {
+        --depth_;
+        return Base::end_array();
+    }
+
+private:
+    bool deeper() { return ++depth_ <= kMaxNesting; }
+    int depth_ = 0;
+};
+
+// Readers that check a value's type and range before converting it; they throw what nlohmann throws,
+// so that one catch refuses the run.
+[[noreturn]] void refuse(const char* what) {
+    throw nlohmann::json::other_error::create(599, std::string("bad value: ") + what, nullptr);
+}
+
+int64_t integerIn(const nlohmann::json& j, int64_t lo, int64_t hi, const char* what) {
+    if (j.is_number_unsigned()) {
+        if (j.get<uint64_t>() > static_cast<uint64_t>(hi)) refuse(what);
+        return static_cast<int64_t>(j.get<uint64_t>());
+    }
+    if (!j.is_number_integer()) refuse(what);
+    const int64_t v = j.get<int64_t>();
+    if (v < lo || v > hi) refuse(what);
+    return v;
+}
+
+uint64_t unsignedOf(const nlohmann::json& j, const char* what) {
+    if (!j.is_number_unsigned() && !(j.is_number_integer() && j.get<int64_t>() >= 0)) refuse(what);
+    return j.get<uint64_t>();
+}
+
+double realIn(const nlohmann::json& j, double lo, double hi, const char* what) {
+    if (!j.is_number()) refuse(what);
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || v < lo || v > hi) refuse(what);
+    return v;
+}
+
+// A float the recorder wrote (exactly representable; refused when a double would not fit).
+float floatIn(const nlohmann::json& j, double lo, double hi, const char* what) {
+    return static_cast<float>(realIn(j, lo, hi, what));
+}
+
+bool flagOf(const nlohmann::json& j, const char* what) {
+    if (!j.is_boolean()) refuse(what);
+    return j.get<bool>();
+}
+
+std::string textOf(const nlohmann::json& j, const char* what) {
+    if (!j.is_string() || j.get_ref<const std::string&>().size() > kMaxText) refuse(what);
+    return j.get<std::string>();
+}
+
+const nlohmann::json& listOf(const nlohmann::json& j, size_t maxSize, const char* what) {
+    if (!j.is_array() || j.size() > maxSize) refuse(what);
+    return j;
+}
+
+br::Engine::Clock checkedClock(const nlohmann::json& j) {
+    br::Engine::Clock c;
+    c.time = realIn(j.at("time"), 0, kMaxClock, "clock");
+    c.unscaledTime = realIn(j.at("unscaledTime"), 0, kMaxClock, "clock");
+    c.fixedTime = realIn(j.at("fixedTime"), 0, kMaxClock, "clock");
+    c.runOnTime = realIn(j.at("runOnTime"), 0, kMaxClock, "clock");
+    if (c.fixedTime > c.time + br::Engine::kFixedStep || c.time - c.fixedTime > kMaxFixedLag)
+        refuse("fixed time");
+    c.deltaTime = floatIn(j.at("deltaTime"), 0, kMaxFrameDelta * kMaxTimeScale, "frame time");
+    c.unscaledDeltaTime = floatIn(j.at("unscaledDeltaTime"), 0, kMaxFrameDelta, "frame time");
+    c.timeScale = floatIn(j.at("timeScale"), 0, kMaxTimeScale, "time scale");
+    c.frame = static_cast<uint64_t>(integerIn(j.at("frame"), 0, int64_t{1} << 53, "frame"));
+    c.frameStarted = flagOf(j.at("frameStarted"), "clock");
+    c.gameTimeHeld = flagOf(j.at("gameTimeHeld"), "clock");
+    return c;
+}
+
+}  // namespace
+
 std::optional<RunRecord> decodeRun(const std::vector<uint8_t>& bytes) {
-    if (bytes.size() < sizeof kMagic || !std::equal(std::begin(kMagic), std::end(kMagic), bytes.begin()))
+    if (bytes.size() < kHeaderBytes || !std::equal(std::begin(kMagic), std::end(kMagic), bytes.begin()))
         return std::nullopt;
+    uint64_t sum = 0;
+    for (size_t i = 0; i < kChecksumBytes; ++i) sum |= uint64_t{bytes[sizeof kMagic + i]} << (8 * i);
+    if (sum != bodyChecksum(bytes.data() + kHeaderBytes, bytes.size() - kHeaderBytes)) return std::nullopt;
     try {
-        const nlohmann::json j = nlohmann::json::from_cbor(bytes.begin() + sizeof kMagic, bytes.end(), true,
-                                                           true, nlohmann::json::cbor_tag_handler_t::error);
+        nlohmann::json j;
+        BoundedCbor sax(j);
+        if (!nlohmann::json::sax_parse(bytes.begin() + kHeaderBytes, bytes.end(), &sax,
+                                       nlohmann::json::input_format_t::cbor, true) ||
+            sax.is_errored() || !j.is_object())
+            return std::nullopt;
         RunRecord run;
-        run.level = j.at("level").get<int>();
-        run.bus = j.at("bus").get<std::string>();
-        run.build = j.at("build").get<std::string>();
-        run.random = j.at("random").get<std::array<uint64_t, 4>>();
-        run.screenWidth = j.at("screen").at(0).get<int>();
-        run.screenHeight = j.at("screen").at(1).get<int>();
-        run.clock = clockOf(j.at("clock"));
-        run.listenerVolume = j.at("volume").get<float>();
+        run.level = static_cast<int>(integerIn(j.at("level"), 1, 20, "level"));
+        run.bus = textOf(j.at("bus"), "bus");
+        run.build = textOf(j.at("build"), "build");
+        const nlohmann::json& random = listOf(j.at("random"), 4, "random state");
+        if (random.size() != 4) refuse("random state");
+        for (size_t i = 0; i < 4; ++i) run.random[i] = unsignedOf(random[i], "random state");
+        const nlohmann::json& screen = listOf(j.at("screen"), 2, "screen");
+        run.screenWidth = static_cast<int>(integerIn(screen.at(0), 1, 1 << 15, "screen"));
+        run.screenHeight = static_cast<int>(integerIn(screen.at(1), 1, 1 << 15, "screen"));
+        run.clock = checkedClock(j.at("clock"));
+        run.listenerVolume = floatIn(j.at("volume"), 0, 1, "volume");
         run.shared = j.at("shared");
         if (!run.shared.is_object()) return std::nullopt;
-        for (const auto& kv : j.at("store")) {
-            const std::string key = kv.at(0).get<std::string>();
+        for (const auto& kv : listOf(j.at("store"), kMaxListed, "store")) {
+            std::string key = textOf(listOf(kv, 2, "store").at(0), "store key");
             const nlohmann::json& v = kv.at(1);
-            if (v.is_binary())
-                run.store.emplace_back(key, std::string(v.get_binary().begin(), v.get_binary().end()));
-            else
-                run.store.emplace_back(key, v.get<int32_t>());
+            if (v.is_binary()) {
+                if (v.get_binary().size() > kMaxText) refuse("store text");
+                run.store.emplace_back(std::move(key),
+                                       std::string(v.get_binary().begin(), v.get_binary().end()));
+            } else {
+                run.store.emplace_back(
+                    std::move(key), static_cast<int32_t>(integerIn(v, INT32_MIN, INT32_MAX, "store value")));
+            }
         }
-        run.finishSeconds = j.at("finish").get<double>();
-        run.stopSeconds = j.at("stops").get<std::vector<float>>();
-        run.inputs = j.at("inputs").get_binary();
-        run.driver = j.at("driver").get<std::vector<std::pair<uint32_t, bool>>>();
-        const std::vector<uint8_t>& poses = j.at("poses").get_binary();
+        run.finishSeconds = realIn(j.at("finish"), 0, kMaxRunSeconds, "finish time");
+        for (const auto& s : listOf(j.at("stops"), kMaxListed, "stops"))
+            run.stopSeconds.push_back(floatIn(s, -kMaxRunSeconds, kMaxRunSeconds, "stop time"));
+        const nlohmann::json& inputs = j.at("inputs");
+        if (!inputs.is_binary()) refuse("inputs");
+        run.inputs = inputs.get_binary();
+        // Frames that would never play (or never end) make no run: refused here with the rest.
+        if (!br::InputPlayback(run.inputs).valid()) return std::nullopt;
+        for (const auto& d : listOf(j.at("driver"), kMaxListed, "driver")) {
+            listOf(d, 2, "driver");
+            run.driver.emplace_back(static_cast<uint32_t>(integerIn(d.at(0), 0, UINT32_MAX, "driver frame")),
+                                    flagOf(d.at(1), "driver"));
+        }
+        const nlohmann::json& posesJson = j.at("poses");
+        if (!posesJson.is_binary()) refuse("poses");
+        const std::vector<uint8_t>& poses = posesJson.get_binary();
         constexpr size_t kPose = 8 * sizeof(float);
         if (poses.size() % kPose != 0) return std::nullopt;
+        run.poses.reserve(poses.size() / kPose);
         for (size_t at = 0; at < poses.size(); at += kPose) {
             float v[8];
             std::memcpy(v, poses.data() + at, sizeof v);
+            // The ghost looks poses up by time: they must be finite and in order.
+            for (float x : v)
+                if (!std::isfinite(x) || std::fabs(x) > kMaxCoordinate) return std::nullopt;
+            if (!run.poses.empty() && !(v[0] >= run.poses.back().t)) return std::nullopt;
             run.poses.push_back({v[0], {v[1], v[2], v[3]}, glm::quat(v[4], v[5], v[6], v[7])});
+        }
+        for (const auto& a : listOf(j.at("ads"), kMaxListed, "ads")) {
+            listOf(a, 4, "ads");
+            RunAdEvent e;
+            e.frame = static_cast<uint32_t>(integerIn(a.at(0), 0, UINT32_MAX, "ads"));
+            e.at = static_cast<uint32_t>(integerIn(a.at(1), 0, UINT32_MAX, "ads"));
+            e.event = textOf(a.at(2), "ads");
+            e.fields = a.at(3);
+            if (!isAdEvent(e.event, e.fields) || !e.fields.is_object()) refuse("ads");
+            if (e.event == "hold" && !e.fields.value("held", nlohmann::json()).is_boolean()) refuse("ads");
+            run.ads.push_back(std::move(e));
         }
         return run;
     } catch (const nlohmann::json::exception&) {
@@ -279,27 +465,99 @@ std::optional<RunRecord> decodeRun(const std::vector<uint8_t>& bytes) {
     }
 }
 
+namespace {
+
+// The number of the frame's other trace events so far. Frames are counted by the engine's clock, which
+// a replay puts back as recorded (some events come before the frame's input is taken).
+uint32_t linesBefore(br::Engine& e, Recorder& r) {
+    const auto frame = static_cast<uint32_t>(e.frameCount() - r.firstFrame);
+    if (frame != r.traceFrame) {
+        r.traceFrame = frame;
+        r.traceLines = 0;
+    }
+    return r.traceLines;
+}
+
+// A replay gives back the recorded advertisement events due before the frame's next other event (with
+// `all`, every one left of this frame).
+void answerAds(br::Engine& e, Recorder& r, const RunRecord& run, bool all) {
+    const uint32_t lines = linesBefore(e, r);
+    while (r.nextAd < run.ads.size()) {
+        const RunAdEvent& a = run.ads[r.nextAd];
+        if (a.frame > r.traceFrame || (a.frame == r.traceFrame && a.at > lines && !all)) break;
+        ++r.nextAd;
+        if (a.event == "hold")
+            e.holdGameTime(a.fields["held"].get<bool>());
+        else if (e.traceSink)
+            e.traceSink(a.event, a.fields);
+    }
+}
+
+bool filterTrace(br::Engine& e, const std::string& event, const nlohmann::json& fields) {
+    Recorder& r = recorder();
+    if (!r.run) return true;
+    const bool ad = isAdEvent(event, fields);
+    if (r.replaying) {
+        ReplaySession* replay = ReplaySession::active();
+        if (!replay || !e.adsFromRecording) return true;
+        if (ad) return false;  // the live wrapper's; the recorded ones take their place
+        answerAds(e, r, replay->run(), false);
+        ++r.traceLines;
+        return true;
+    }
+    const uint32_t at = linesBefore(e, r);
+    if (ad)
+        r.run->ads.push_back({r.traceFrame, at, event, fields});
+    else
+        ++r.traceLines;
+    return true;
+}
+
+// A card's hold matters from the next frame's start on: it is recorded (and given back) at the frame's end.
+void frameEnds(br::Engine& e) {
+    Recorder& r = recorder();
+    if (!r.run) return;
+    if (r.replaying) {
+        if (ReplaySession* replay = ReplaySession::active(); replay && e.adsFromRecording)
+            answerAds(e, r, replay->run(), true);
+        return;
+    }
+    const bool held = e.clock().gameTimeHeld;
+    if (held == r.held) return;
+    r.held = held;
+    const uint32_t at = linesBefore(e, r);
+    r.run->ads.push_back({r.traceFrame, at, "hold", {{"held", held}}});
+}
+
+}  // namespace
+
 std::optional<RunRecord> bestRun(br::PrefsStore& store, int level, const std::string& bus) {
     const std::string name = runName(level, bus);
     const br::PrefsStore::Recording* stored = store.recording(name);
     if (!stored) return std::nullopt;
+    const std::string which = "best run of level " + std::to_string(level) + " with " + bus;
+    // Another version of the game may still want its run (a player who switches between two installed
+    // versions): it is kept, and replaced only by a run of this build.
+    if (isRunOfAnotherFormat(stored->data)) {
+        br::log(which + " skipped: it was stored by another version of the game");
+        return std::nullopt;
+    }
     std::optional<RunRecord> run = decodeRun(stored->data);
-    std::string why;
-    if (!run)
-        why = "it cannot be read";
-    else if (run->build != buildFingerprint())
-        why = "it was recorded by another build of the game (" + run->build + ", this is " +
-              buildFingerprint() + ") and may not replay exactly";
-    else if (run->level != level || run->bus != bus)
-        why = "it is of another level or bus";
-    if (why.empty()) return run;
-    br::log("best run of level " + std::to_string(level) + " with " + bus + " dropped: " + why);
+    if (run && run->build != buildFingerprint()) {
+        br::log(which + " skipped: it was recorded by another build of the game (" + run->build +
+                ", this is " + buildFingerprint() + ") and may not replay exactly");
+        return std::nullopt;
+    }
+    if (run && run->level == level && run->bus == bus) return run;
+    // Damaged (its checksum fails), holding what no run can, or of another level or bus: gone for good.
+    br::log(which + " dropped: " + (run ? "it is of another level or bus" : "it cannot be read"));
     store.removeRecording(name);
     return std::nullopt;
 }
 
 bool offerRun(br::PrefsStore& store, const RunRecord& run) {
-    if (run.level < 1 || run.level > 20 || run.bus.empty()) return false;
+    if (run.level < 1 || run.level > 20 || run.bus.empty() || !std::isfinite(run.finishSeconds)) return false;
+    // One row per level and bus: this build's best, which takes the place of another build's.
     if (std::optional<RunRecord> best = bestRun(store, run.level, run.bus))
         if (!(run.finishSeconds < best->finishSeconds)) return false;
     return store.putRecording(runName(run.level, run.bus), run.finishSeconds, encodeRun(run));
@@ -327,6 +585,10 @@ void installRecorder(br::Engine& engine) {
         if (name == scenes::kMainLevel) beginAttempt(engine);
     };
     engine.onFrameInput = [&engine](double delta, const br::Input& input) { onFrame(engine, delta, input); };
+    engine.traceFilter = [&engine](const std::string& event, const nlohmann::json& fields) {
+        return filterTrace(engine, event, fields);
+    };
+    engine.afterFrame = [&engine] { frameEnds(engine); };
     auto& hooks = br::AutomationHooks::instance();
     hooks.replay = [](int level, const std::string& bus, bool now, std::string& reason) {
         br::Engine* running = br::Engine::current();

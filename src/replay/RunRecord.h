@@ -23,6 +23,18 @@ struct RunPose {
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
+// What the advertisements did during a run, as its trace had it: an "ad", "ad-net" or wrapper "log"
+// event, or "hold" ({"held": true or false}: a card stopped or released the game's time). `frame` is the
+// number of frames recorded when it happened and `at` the number of the run's other trace events of that
+// frame before it, so that a replay gives each one back at the very place it had.
+struct RunAdEvent {
+    uint32_t frame = 0;
+    uint32_t at = 0;
+    std::string event;
+    nlohmann::json fields;
+    bool operator==(const RunAdEvent&) const = default;
+};
+
 struct RunRecord {
     int level = 0;      // 1..20
     std::string bus;    // the chosen bus, as the store names it ("truck5")
@@ -41,7 +53,8 @@ struct RunRecord {
     std::vector<uint8_t> inputs;     // the encoded frames (InputRecorder)
     // The built-in driver taken on or off: index of the frame it happened before, and on/off.
     std::vector<std::pair<uint32_t, bool>> driver;
-    std::vector<RunPose> poses;  // the bus root's pose every 0.1 s of level time
+    std::vector<RunPose> poses;   // the bus root's pose every 0.1 s of level time
+    std::vector<RunAdEvent> ads;  // in the order they happened
 };
 
 // Identifies the game's behaviour: a hash of the scene data, the prefabs and the level files, a
@@ -49,9 +62,15 @@ struct RunRecord {
 // build may not replay exactly, so it is never replayed.
 const std::string& buildFingerprint();
 
+// A run's bytes: a magic, a checksum of the body and the body (CBOR).
 std::vector<uint8_t> encodeRun(const RunRecord& run);
-// Nothing for bytes that are not a whole run.
+// Nothing for bytes that are not a whole run: damaged (the checksum fails), of another envelope, or
+// holding any value a real run cannot hold.
 std::optional<RunRecord> decodeRun(const std::vector<uint8_t>& bytes);
+// The bytes of a run whose body is the given CBOR (what encodeRun ends with; for tools and tests).
+std::vector<uint8_t> sealRun(const uint8_t* body, size_t size);
+// Bytes of a run in an envelope of another version of the game (older or newer).
+bool isRunOfAnotherFormat(const std::vector<uint8_t>& bytes);
 
 // The best run of a level and bus, if one is stored and was recorded by this build (else none; a run of
 // another build is removed, with a log line).

@@ -22,8 +22,9 @@ namespace cs = controlsettings;
 
 constexpr const char* kRowKeys[] = {"Steering", "Lock",  "Return",  "Pedals", "Ghost",
                                     "Shake",    "Stops", "Quality", "Haptics"};
-constexpr const char* kRowLabels[] = {"Steering",     "Full lock at", "Wheel return", "Pedals",   "Ghost of best run",
-                                      "Camera shake", "Bus stops",    "Picture",      "Vibration"};
+constexpr const char* kRowLabels[] = {"Steering",  "Full lock at",      "Wheel return",
+                                      "Pedals",    "Ghost of best run", "Camera shake",
+                                      "Bus stops", "Picture",           "Vibration"};
 static_assert(std::size(kRowKeys) == ControlsPage::kRows && std::size(kRowLabels) == ControlsPage::kRows);
 // Page y of the rows' centres, top down, and of the Back button. Up to five rows stand in one column
 // across the board; more fill two columns, the first one first.

@@ -4,8 +4,8 @@
 
 #include "BusStopSceneFixture.h"
 #include "LevelTestSupport.h"
-#include "platform/Audio.h"
 #include "controls/Haptics.h"
+#include "platform/Audio.h"
 #include "platform/Physics.h"
 #include "platform/Render.h"
 #include "platform/Ui.h"

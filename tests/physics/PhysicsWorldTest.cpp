@@ -263,3 +263,46 @@ TEST_F(PhysicsWorldTest, DestroyedAndChangedScenesLeaveNothingBehind) {
     world.clear();
     EXPECT_EQ(world.bodyCount(), 0u);
 }
+
+TEST_F(PhysicsWorldTest, AWronglyTypedMeshColliderRecipeIsOneLogLineNotAnAbort) {
+    std::vector<std::string> log;
+    engine_.traceSink = [&](const std::string& event, const nlohmann::json& fields) {
+        if (event == "log") log.push_back(fields["text"]);
+    };
+    nlohmann::json longRoad = nlohmann::json::array();
+    for (int i = 0; i < 100000; ++i) longRoad.push_back({i, 0});
+    const std::pair<const char*, nlohmann::json> bad[] = {
+        {"size", {{"shape", "box"}, {"size", {"a", "b", "c"}}}},
+        {"size", {{"shape", "box"}, {"size", {1, -2, 3}}}},
+        {"size", {{"shape", "box"}, {"size", {1, 1e39, 3}}}},
+        {"size", {{"shape", "plane"}, {"size", {1, NAN}}}},
+        {"road points", {{"shape", "road"}, {"points", nlohmann::json::array({{"0", "0"}, {"5", "0"}})}}},
+        {"closed", {{"shape", "road"}, {"points", {{0, 0}, {5, 0}}}, {"closed", "yes"}}},
+        {"shape", {{"shape", 5}}},
+        {"radius", {{"shape", "sphere"}, {"radius", "big"}}},
+        {"at most 4096 points", {{"shape", "road"}, {"points", longRoad}}},
+    };
+    for (const auto& [says, recipe] : bad) {
+        SCOPED_TRACE(recipe.dump().substr(0, 80));
+        log.clear();
+        br::GameObject* o = engine_.createObject("Wall");
+        o->addComponent<br::MeshRenderer>()->mesh = recipe;
+        o->addComponent<br::MeshCollider>();
+        steps(engine_, 2);
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find("no mesh collider for /Wall"), std::string::npos) << log[0];
+        EXPECT_NE(log[0].find(says), std::string::npos) << log[0];
+        engine_.destroy(o);
+        steps(engine_, 1);
+    }
+    // A good recipe still collides: a box dropped on a road rests on it.
+    log.clear();
+    br::GameObject* road = engine_.createObject("Road");
+    road->addComponent<br::MeshRenderer>()->mesh = {
+        {"shape", "road"}, {"points", {{-20, 0}, {20, 0}}}, {"width", 10}};
+    road->addComponent<br::MeshCollider>();
+    br::GameObject* box = dynamicBox("Crate", {0, 2, 0}, {1, 1, 1}, 50);
+    steps(engine_, 150);
+    EXPECT_NEAR(box->transform().position().y, 0.5f, 0.05f);
+    EXPECT_TRUE(log.empty()) << (log.empty() ? "" : log[0]);
+}

@@ -149,6 +149,32 @@ TEST_F(EngineTest, FixedStepsFollowGameTimeAndStopAtTimeScaleZero) {
     EXPECT_EQ(e->deltaTime(), 0.0f);
 }
 
+TEST_F(EngineTest, NoFrameRunsMoreThanItsCapOfFixedSteps) {
+    assets.scene("S", {{"objects", {obj("A", kRecorder)}}});
+    auto e = assets.engine();
+    ASSERT_TRUE(e->loadSceneNow("S"));
+    frames(*e, 2);
+    // A window's longest frame (1/3 s) still gets every step it is owed.
+    gLog.clear();
+    e->frame(1.0 / 3.0);
+    EXPECT_EQ(only("A.fixed").size(), 17u);
+    // Fixed time far behind game time (a recorded clock of 1e7 s, a time scale of 3e38): the frame
+    // takes its cap of steps and lets the rest go, and the next frame is an ordinary one.
+    for (const auto& [fixedBehind, scale] : {std::pair{1e7, 1.0f}, std::pair{0.0, 3e38f}}) {
+        br::Engine::Clock c = e->clock();
+        c.fixedTime = c.time - fixedBehind;
+        e->setClock(c);
+        e->setTimeScale(scale);
+        gLog.clear();
+        e->frame(1.0 / 60.0);
+        EXPECT_EQ(only("A.fixed").size(), static_cast<size_t>(br::Engine::kMaxFixedSteps));
+        if (scale != 1.0f) continue;  // game time itself is then beyond counting in steps
+        gLog.clear();
+        e->frame(1.0 / 60.0);
+        EXPECT_LE(only("A.fixed").size(), 1u);
+    }
+}
+
 TEST_F(EngineTest, ObjectsCreatedInFirstFrameGetTheirFirstFrameInTheSamePass) {
     assets.prefab("Spawned", obj("B", kRecorder));
     assets.scene("S", {{"objects", {obj("A", {{{"type", "HookRecorder"}, {"spawnInStart", "Spawned"}}})}}});

@@ -90,8 +90,8 @@ std::vector<Frame> sampleFrames() {
     in.tiltDegrees = -12.3456f;
     f.push_back({0.0333, in});
     in.multiTouchEnabled = false;
-    in.tiltDegrees = std::numeric_limits<float>::infinity();
-    in.interrupted = true;  // the player called away for one frame
+    in.tiltDegrees = 1e-30f;  // on no grid
+    in.interrupted = true;    // the player called away for one frame
     f.push_back({1e-7, in});
     in.interrupted = false;
     for (int i = 0; i < 5; ++i) f.push_back({1e-7, in});
@@ -167,6 +167,41 @@ TEST(InputRecordingTest, BytesThatAreNotARecordingNeverPlay) {
     EXPECT_TRUE(InputPlayback({}).valid());  // no frames at all is a recording of nothing
 }
 
+TEST(InputRecordingTest, FramesNoRealRunHasAreRefusedAtOnce) {
+    // Each would make a replay hang: 2^32 frames in six bytes, frame times no window measures, values
+    // that are not numbers at all.
+    auto oneFrame = [](double delta, Input in = {}) {
+        InputRecorder rec;
+        rec.add(delta, in);
+        return rec.bytes();
+    };
+    Input nanTouch;
+    nanTouch.touches.push_back(Touch{});
+    nanTouch.touches[0].position = {NAN, 3};
+    Input hugeMouse;
+    hugeMouse.mousePosition = {1e30f, 0};
+    const std::vector<std::pair<const char*, std::vector<uint8_t>>> bad = {
+        {"2^32 frames", {0x00, 0xff, 0xff, 0xff, 0xff, 0x0f}},
+        {"2^32 frames after one", {0x40, 0x00, 0xff, 0xff, 0xff, 0xff, 0x0f}},
+        {"a delta of 1e6 s", oneFrame(1e6)},
+        {"an infinite delta", oneFrame(INFINITY)},
+        {"a delta of 1e308", oneFrame(1e308)},
+        {"a negative delta", oneFrame(-0.5)},
+        {"a NaN delta", oneFrame(NAN)},
+        {"a finger at NaN", oneFrame(1.0 / 60, nanTouch)},
+        {"the pointer 1e30 px away", oneFrame(1.0 / 60, hugeMouse)},
+    };
+    for (const auto& [what, bytes] : bad) {
+        InputPlayback play(bytes);
+        EXPECT_FALSE(play.valid()) << what;
+        EXPECT_EQ(play.frameCount(), 0u) << what;
+    }
+    // A long real run of unchanged frames is counted, not walked.
+    InputPlayback hour({0x40, 0x00, 0xc0, 0x97, 0x0d});  // 1 + 216,000 frames at delta 0
+    EXPECT_TRUE(hour.valid());
+    EXPECT_EQ(hour.frameCount(), 216001u);
+}
+
 TEST(InputRecordingTest, QuantizedValuesAreStoredExactlyAndCompactly) {
     struct Case {
         double delta;
@@ -191,6 +226,27 @@ TEST(InputRecordingTest, QuantizedValuesAreStoredExactlyAndCompactly) {
     EXPECT_LT(bytes.size(), 3600u * 16u);
     InputPlayback play(bytes);
     ASSERT_EQ(play.frameCount(), 3600u);
+}
+
+}  // namespace
+}  // namespace br
+
+namespace br {
+namespace {
+
+// A frame with more fingers than a recording keeps makes the run one that would never play back:
+// the recorder says so, so that the run is not kept.
+TEST(InputRecordingTest, ARunWithMoreThan64FingersAtOnceIsNotPlayable) {
+    for (const size_t fingers : {size_t{64}, size_t{65}}) {
+        InputRecorder rec;
+        Input in;
+        rec.add(1.0 / 60, in);
+        for (size_t i = 0; i < fingers; ++i)
+            in.touches.push_back({static_cast<int>(i), TouchPhase::Began, {1, 1}, {0, 0}});
+        rec.add(1.0 / 60, in);
+        EXPECT_EQ(rec.playable(), fingers <= 64) << fingers;
+        EXPECT_EQ(InputPlayback(rec.bytes()).valid(), rec.playable()) << fingers;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -815,12 +816,13 @@ TEST_F(PrefsStoreFileTest, DiskFullingDuringTheRunLosesNothingCommitted) {
     EXPECT_THAT(log_[0], HasSubstr("full"));
     vfs.diskFull = false;
     {
-        PrefsStore meanwhile(file_, logInto());  // what a kill now would leave
+        // What a kill now would leave (read as a second copy does, which says so in a line of its own).
+        PrefsStore meanwhile(file_, [](const std::string&) {});
         EXPECT_EQ(meanwhile.getInt("Score"), 1000);
         EXPECT_FALSE(meanwhile.hasKey("Sound"));
     }
     store.setInt("Level", 3);  // room again: the pending writes go with this one
-    PrefsStore reopened(file_, logInto());
+    PrefsStore reopened(file_, [](const std::string&) {});
     EXPECT_EQ(reopened.getInt("Score"), 2000);
     EXPECT_EQ(reopened.getString("Sound"), "Off");
     EXPECT_EQ(reopened.getInt("Level"), 3);
@@ -898,9 +900,10 @@ TEST_F(PrefsStoreFileTest, RecordingsLiveBesideTheValuesAndOutliveTheProcess) {
         EXPECT_TRUE(store.putRecording("1/truck2", 59.25, {8, 7}));  // replaces
         EXPECT_EQ(commits, 4);  // each write reaches the file at once, and a browser's cache with it
         store.beginBatch();
-        EXPECT_TRUE(store.putRecording("5/truck1", 1, {1}));  // not held by a batch of values
-        EXPECT_EQ(commits, 5);
+        EXPECT_TRUE(store.putRecording("5/truck1", 1, {1}));  // with the batch's values, in its transaction
+        EXPECT_EQ(commits, 4);
         store.commitBatch();
+        EXPECT_EQ(commits, 5);
         EXPECT_TRUE(store.removeRecording("5/truck1"));
         EXPECT_TRUE(store.removeRecording("no such run"));
     }
@@ -948,6 +951,85 @@ TEST_F(PrefsStoreFileTest, AStoreFromBeforeTheRecordingsOpensAsBeforeAndGainsThe
         ASSERT_NE(reopened.recording("4/truck3"), nullptr);
         EXPECT_EQ(reopened.recording("4/truck3")->data, std::vector<uint8_t>{4});
         EXPECT_THAT(log_, IsEmpty());
+    }
+}
+
+}  // namespace
+}  // namespace br
+
+namespace br {
+namespace {
+
+// A second copy of the game on the same store plays on with the progress it read, says so in one line,
+// and never writes: the copy that had the store first keeps its records.
+TEST_F(PrefsStoreFileTest, ASecondCopyOnTheSameStoreReadsItAndNeverWritesIt) {
+    PrefsStore first(file_, logInto());
+    first.setInt("one2_2", 1);
+    first.setInt("onesec2_2", 54);
+    {
+        std::vector<std::string> said;
+        PrefsStore second(file_, [&](const std::string& l) { said.push_back(l); });
+        ASSERT_THAT(said, SizeIs(1));
+        EXPECT_THAT(said[0], HasSubstr("in use by another copy of the game"));
+        EXPECT_THAT(said[0], HasSubstr("not saved"));
+        EXPECT_FALSE(second.persistent());
+        EXPECT_TRUE(second.heldByAnotherCopy());
+        EXPECT_FALSE(first.heldByAnotherCopy());
+        EXPECT_EQ(second.getInt("onesec2_2"), 54);
+        second.setInt("one2_2", 2);  // a slower time, from a stale memory
+        second.setInt("onesec2_2", 15);
+        EXPECT_EQ(second.getInt("one2_2"), 2);  // the run itself sees its writes
+        EXPECT_THAT(said, SizeIs(1));
+    }
+    first.setInt("Score", 1000);
+    EXPECT_THAT(log_, IsEmpty());
+}
+
+TEST_F(PrefsStoreFileTest, APipeOrDeviceIsNoStoreAndNeverBlocks) {
+    const std::string fifo = (dir_ / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+        log_.clear();
+        PrefsStore store(path, logInto());
+        EXPECT_FALSE(store.persistent());
+        ASSERT_THAT(log_, SizeIs(1));
+        EXPECT_THAT(log_[0], HasSubstr("is not a regular file"));
+    }
+}
+
+}  // namespace
+}  // namespace br
+
+namespace br {
+namespace {
+
+// With the disk full, a best time and its best run fail together and are saved together once there is
+// room: with the next write, or when the game closes.
+TEST_F(PrefsStoreFileTest, FailedSavesOfValuesAndRunsAreRetriedTogetherAndAtClose) {
+    for (const bool writeAgain : {true, false}) {
+        SCOPED_TRACE(writeAgain ? "retried with the next write" : "retried at close");
+        fs::remove(file_);
+        {
+            brtest::FaultyVfs vfs;
+            PrefsStore store(file_, [](const std::string&) {});
+            store.setInt("Score", 1);
+            vfs.diskFull = true;
+            store.beginBatch();
+            store.setInt("one2_2", 1);
+            store.putRecording("2/truck5", 114, {1, 2, 3});
+            store.commitBatch();
+            {
+                PrefsStore meanwhile(file_, [](const std::string&) {});  // neither reached the file
+                EXPECT_FALSE(meanwhile.hasKey("one2_2"));
+                EXPECT_EQ(meanwhile.recording("2/truck5"), nullptr);
+            }
+            vfs.diskFull = false;
+            if (writeAgain) store.setInt("Score", 2);
+        }
+        PrefsStore reopened(file_, [](const std::string&) {});
+        EXPECT_EQ(reopened.getInt("one2_2"), 1);
+        ASSERT_NE(reopened.recording("2/truck5"), nullptr);
+        EXPECT_EQ(reopened.recording("2/truck5")->seconds, 114);
     }
 }
 

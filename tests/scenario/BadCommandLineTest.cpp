@@ -2,6 +2,8 @@
 // the file and place), the documented exit status, never a crash or a hang.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -95,6 +97,23 @@ TEST_F(BadCommandLineTest, EveryWrongValueIsOneLineWithItsExitStatus) {
          {"--ads", file("a4.json", R"({"networks": {"B": {"loadSeconds": 1e999}}})")},
          2,
          "--ads"},
+        // a card that could never be closed, or a show time beyond an int when it opens
+        {"ads show time 2^31",
+         {"--ads", file("a5.json", R"({"networks": {"B": {"showSeconds": 2147483648}}})")},
+         2,
+         "B.showSeconds must be a number of seconds from 0 to 60"},
+        {"ads show time 1e308",
+         {"--ads", file("a6.json", R"({"networks": {"C": {"showSeconds": 1e308}}})")},
+         2,
+         "C.showSeconds"},
+        {"ads show time -1e308",
+         {"--ads", file("a7.json", R"({"networks": {"video": {"showSeconds": -1e308}}})")},
+         2,
+         "video.showSeconds"},
+        {"ads load time 1e308",
+         {"--ads", file("a8.json", R"({"networks": {"A": {"loadSeconds": 1e308}}})")},
+         2,
+         "A.loadSeconds must be a number of seconds up to 86400"},
         {"script missing", {"--script", assets.dir() + "/none.jsonl"}, 2, "--script: cannot read script"},
         {"script a folder", {"--script", dir}, 2, "is a directory"},
         {"script endless", {"--script", "/dev/zero"}, 2, "is not a regular file"},
@@ -153,6 +172,66 @@ TEST_F(BadCommandLineTest, AnUnusableStoreStillStartsTheGame) {
         EXPECT_NE(r.err.find("progress store " + prefs), std::string::npos) << r.err;
     }
     EXPECT_TRUE(std::filesystem::exists(assets.dir() + "/garbage.db.damaged-1"));  // moved aside, not lost
+}
+
+// A pipe would block the store's first open (or the snapshot's at exit) for ever: refused as --script
+// and --ads refuse one.
+TEST_F(BadCommandLineTest, APipeAsTheStoreOrTheSnapshotIsOneLine) {
+    const std::string fifo = assets.dir() + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const char* option : {"--prefs", "--dump"}) {
+        SCOPED_TRACE(option);
+        std::vector<std::string> args = {"--headless", "--assets", assets.dir(), "--exit-after",
+                                         "0.5",        option,     fifo};
+        if (std::string(option) == "--dump") args.insert(args.end(), {"--prefs", assets.dir() + "/p.db"});
+        const auto r = runGame(args);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find(std::string("busride: ") + option + ": "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("pipe"), std::string::npos) << r.err;
+    }
+}
+
+// Two copies of the game on one store: the one that came second plays, says that it does not save, and
+// leaves the first one's records alone.
+TEST_F(BadCommandLineTest, ASecondCopyOfTheGameNeverOverwritesTheFirstOnesRecords) {
+    const std::string db = assets.dir() + "/shared.db";
+    {
+        br::PrefsStore first(db, [](const std::string&) {});  // copy A: this process
+        first.setInt("one2_2", 1);
+        first.setInt("onesec2_2", 54);
+        ASSERT_TRUE(first.persistent());
+        const std::string script =
+            file("slower.jsonl", R"({"at": 0.2, "prefs": {"one2_2": 2, "onesec2_2": 15, "Score": 5}})"
+                                 "\n");
+        const auto second = runGame({"--headless", "--assets", assets.dir(), "--prefs", db, "--script",
+                                     script, "--exit-after", "1", "--dump", assets.dir() + "/second.json"});
+        EXPECT_EQ(second.status, 0) << second.err;
+        EXPECT_NE(second.err.find("is in use by another copy of the game"), std::string::npos) << second.err;
+        // It played on with what it read and its own writes.
+        const auto seen = readJson(assets.dir() + "/second.json")["prefs"];
+        EXPECT_EQ(seen["onesec2_2"], 15);
+        first.setInt("Score", 1000);  // copy A goes on saving
+    }
+    const br::PrefsStore after(db, [](const std::string&) {});
+    EXPECT_EQ(after.getInt("one2_2"), 1);
+    EXPECT_EQ(after.getInt("onesec2_2"), 54);
+    EXPECT_EQ(after.getInt("Score"), 1000);
+}
+
+// With the trace on, what the store says as the game starts is in the trace and on stderr.
+TEST_F(BadCommandLineTest, TheStoresStartUpLinesReachTheTraceAndStderr) {
+    const std::string garbage = file("garbage.db", std::string(5000, '\x42'));
+    const auto r = runGame(
+        {"--headless", "--trace", "--assets", assets.dir(), "--prefs", garbage, "--exit-after", "0.2"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto trace = r.trace();
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace[0]["event"], "log");
+    EXPECT_NE(trace[0]["text"].get<std::string>().find("progress store " + garbage + " is damaged"),
+              std::string::npos)
+        << trace[0];
+    EXPECT_NE(r.err.find("moved aside to " + garbage + ".damaged-1"), std::string::npos) << r.err;
 }
 
 TEST_F(BadCommandLineTest, AnExitActionAfterAnHourIsReached) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/PrefsStore.h"
+#include "replay/RunRecord.h"
 #include "support/RunGame.h"
 #include "support/TestAssets.h"
 
@@ -186,6 +188,150 @@ TEST_F(ReplayRunTest, ASlowerFinishKeepsTheStoredRunAndAFasterOneReplacesIt) {
     std::string still;
     EXPECT_EQ(storedSeconds(path("progress.db"), "3/truck5", &still), fastSeconds);
     EXPECT_EQ(still, fast);
+}
+
+// Networks that get ready while the game runs: B 4 s after its first load (at 4.2 s of a run), C never.
+void writeLateAds(const std::string& path, bool bReadyAtStart) {
+    nlohmann::json nets;
+    for (const char* n : {"A", "C", "video"})
+        nets[n] = {{"ready", false}, {"loadSeconds", -1}, {"showSeconds", 1}};
+    nets["B"] = {{"ready", bReadyAtStart}, {"loadSeconds", 4}, {"showSeconds", 1}};
+    std::ofstream(path) << nlohmann::json{{"networks", nets}}.dump();
+}
+
+TEST_F(ReplayRunTest, AdvertisementsAreAnsweredAsRecordedInBothRoadsOfAReplay) {
+    struct Case {
+        const char* what;
+        bool bReadyAtStart;
+        const char* drive;
+    };
+    const Case cases[] = {
+        // Nothing is ready at the pause press; by the time a replay reaches it, B is.
+        {"no network ready when recorded", false,
+         R"({"at": 2.5, "press": "pausemenu.OnButtonClick:Pause"}
+{"at": 3.0, "press": "pausemenu.OnButtonClick:Resume"}
+{"at": 3.2, "autopilot": true}
+)"},
+        // B's card opens over the pause page and holds the game until the back key closes it.
+        {"a card shown when recorded", true,
+         R"({"at": 2.5, "press": "pausemenu.OnButtonClick:Pause"}
+{"at": 4.0, "key": "Escape", "down": true}
+{"at": 4.1, "key": "Escape", "down": false}
+{"at": 4.5, "press": "pausemenu.OnButtonClick:Resume"}
+{"at": 4.7, "autopilot": true}
+)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path("progress.db"));
+        writeLateAds(path("ads.json"), c.bReadyAtStart);
+        const auto recorded = record(3, c.drive);
+        ASSERT_EQ(recorded.status, 0) << recorded.err;
+        const auto want = levelPart(lines(recorded.out));
+        ASSERT_FALSE(want.empty());
+        ASSERT_TRUE(std::any_of(want.begin(), want.end(), [](const std::string& l) {
+            return l.find(R"("name":"levelcomplete")") != std::string::npos;
+        })) << "the level was not finished";
+        bool asked = false;
+        for (const std::string& l : want)
+            asked = asked || l.find(R"("placement":"pause")") != std::string::npos;
+        ASSERT_TRUE(asked) << "the run made no request";
+
+        // --replay: no start scene, so no ad wrapper.
+        const auto direct = replay(3);
+        ASSERT_EQ(direct.status, 0) << direct.err;
+        EXPECT_EQ(lines(direct.out), want);
+
+        // The replay action, started once B is ready.
+        writeLateAds(path("ads.json"), true);
+        std::ofstream(path("replay.jsonl")) << R"({"at": 5, "replay": 3})"
+                                            << "\n";
+        const auto action = brtest::runGame({"--headless", "--trace", "--prefs", path("progress.db"), "--ads",
+                                             path("ads.json"), "--script", path("replay.jsonl")});
+        ASSERT_EQ(action.status, 0) << action.err;
+        const auto all = lines(action.out);
+        const std::vector<std::string> got(all.begin() + static_cast<long>(firstLevelLine(all)), all.end());
+        EXPECT_EQ(got, want);
+    }
+}
+
+// Watch replay from the level-complete screen: at the recorded pause press a network is ready now that
+// was not then; the replay shows no card and the bus drives where it drove.
+TEST_F(ReplayRunTest, WatchReplayShowsNoCardAndStaysOnTheRecordedRun) {
+    writeLateAds(path("ads.json"), false);
+    std::ofstream(path("watch.jsonl")) << R"({"at": 0, "prefs": {"CurrentLevel": 3, "Score": 700}}
+{"at": 1.5, "load": "MainLevel"}
+{"at": 2.5, "press": "pausemenu.OnButtonClick:Pause"}
+{"at": 3.0, "press": "pausemenu.OnButtonClick:Resume"}
+{"at": 3.2, "autopilot": true}
+{"at": 21.5, "dump": ")" << path("live.json")
+                                       << R"(", "objects": ["newsmoothfollow.truck", "HouseAdCard"]}
+{"at": 190, "press": "Btn_Replay"}
+{"at": 191.1, "dump": ")" << path("asked.json")
+                                       << R"(", "objects": ["HouseAdCard"]}
+{"at": 210.01, "dump": ")" << path("watched.json")
+                                       << R"(", "objects": ["newsmoothfollow.truck", "HouseAdCard"]}
+)";
+    const auto r =
+        brtest::runGame({"--headless", "--trace", "--seed", "7", "--prefs", path("progress.db"), "--ads",
+                         path("ads.json"), "--script", path("watch.jsonl"), "--exit-after", "211"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto live = brtest::readJson(path("live.json")), asked = brtest::readJson(path("asked.json")),
+               watched = brtest::readJson(path("watched.json"));
+    ASSERT_EQ(watched["scene"], "MainLevel") << "the replay is not playing";
+    for (const auto* d : {&asked, &watched})
+        EXPECT_TRUE((*d)["objects"]["HouseAdCard"].is_null()) << "a card opened";
+    // 20 s into the level in both (the viewer plays its first frame one frame after the press).
+    const auto& a = live["objects"]["newsmoothfollow.truck"]["position"];
+    const auto& b = watched["objects"]["newsmoothfollow.truck"]["position"];
+    ASSERT_TRUE(a.is_array() && b.is_array());
+    EXPECT_EQ(a, b);
+}
+
+// Runs with the right fingerprint whose values would hang --replay and the replay action for ever: each
+// is refused at once with one line, and the command fails as for no stored run.
+TEST_F(ReplayRunTest, ACraftedRunThatWouldHangAReplayIsRefusedAtOnce) {
+    ASSERT_EQ(record(3, R"({"at": 2.5, "autopilot": true})"
+                        "\n")
+                  .status,
+              0);
+    std::string data;
+    ASSERT_GT(storedSeconds(path("progress.db"), "3/truck5", &data), 0);
+    const auto real = runs::decodeRun(std::vector<uint8_t>(data.begin(), data.end()));
+    ASSERT_TRUE(real);
+    struct Case {
+        const char* what;
+        void (*change)(runs::RunRecord&);
+    };
+    const Case cases[] = {
+        {"2^32 frames in 6 bytes",
+         [](runs::RunRecord& r) { r.inputs = {0x00, 0xff, 0xff, 0xff, 0xff, 0x0f}; }},
+        {"a time scale of 3e38", [](runs::RunRecord& r) { r.clock.timeScale = 3e38f; }},
+        {"a recorded clock of 1e300", [](runs::RunRecord& r) { r.clock.time = 1e300; }},
+        {"fixed time of -1e7", [](runs::RunRecord& r) { r.clock.fixedTime = -1e7; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        runs::RunRecord bad = *real;
+        c.change(bad);
+        {
+            br::PrefsStore store(path("progress.db"), [](const std::string&) {});
+            ASSERT_TRUE(store.putRecording("3/truck5", bad.finishSeconds, runs::encodeRun(bad)));
+        }
+        const auto direct = brtest::runGame({"--headless", "--prefs", path("progress.db"), "--ads",
+                                             path("ads.json"), "--replay", "3", "--max-run-time", "10"});
+        EXPECT_EQ(direct.status, 2) << direct.err;
+        EXPECT_NE(direct.err.find("best run of level 3 with truck5 dropped: it cannot be read"),
+                  std::string::npos)
+            << direct.err;
+        // Dropped for good: the replay action finds none either.
+        std::ofstream(path("replay.jsonl")) << R"({"at": 2, "replay": 3})"
+                                            << "\n";
+        const auto action =
+            brtest::runGame({"--headless", "--prefs", path("progress.db"), "--ads", path("ads.json"),
+                             "--script", path("replay.jsonl"), "--max-run-time", "10"});
+        EXPECT_EQ(action.status, 3) << action.err;
+    }
 }
 
 TEST_F(ReplayRunTest, NoStoredRunIsAClearCommandLineOrScriptError) {

@@ -1,5 +1,6 @@
 #include "platform/ads/AdSettings.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,9 @@
 namespace br::ads {
 
 namespace {
+
+constexpr double kMaxLoadSeconds = 86400;
+constexpr double kMaxShowSeconds = 60;
 
 bool knownNetwork(const std::string& n) {
     return n == "A" || n == "B" || n == "C" || n == "video";
@@ -21,9 +25,19 @@ void readNetwork(const std::string& name, const nlohmann::json& j, NetworkSettin
         if (key == "ready") {
             if (!v.is_boolean()) throw std::runtime_error(name + ".ready is not true or false");
             out.ready = v.get<bool>();
-        } else if (key == "loadSeconds" || key == "showSeconds") {
-            if (!v.is_number()) throw std::runtime_error(name + "." + key + " is not a number");
-            (key == "loadSeconds" ? out.loadSeconds : out.showSeconds) = v.get<double>();
+        } else if (key == "loadSeconds") {
+            // Negative: never loads by itself. Beyond a day is no load a run would ever see.
+            if (!v.is_number() || !(v.get<double>() <= kMaxLoadSeconds))
+                throw std::runtime_error(name + ".loadSeconds must be a number of seconds up to " +
+                                         std::to_string(static_cast<int>(kMaxLoadSeconds)) +
+                                         " (negative: never)");
+            out.loadSeconds = std::max(v.get<double>(), -1.0);
+        } else if (key == "showSeconds") {
+            // A card must be closable: a show time is a few seconds, never more than a minute.
+            if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= kMaxShowSeconds))
+                throw std::runtime_error(name + ".showSeconds must be a number of seconds from 0 to " +
+                                         std::to_string(static_cast<int>(kMaxShowSeconds)));
+            out.showSeconds = v.get<double>();
         } else if (v.is_string()) {
             out.accounts[key] = v.get<std::string>();
         } else {

@@ -80,6 +80,7 @@ HouseAdCard::~HouseAdCard() {
 
 void HouseAdCard::open(const std::string& network, const Promo& promo, double showSeconds,
                        std::function<void()> onClosed) {
+    if (engine_.adsFromRecording) return;  // a replay shows no advertisement over the run
     Card c;
     c.network = network;
     c.openedAt = engine_.unscaledTime();

@@ -11,27 +11,73 @@ namespace br::physics {
 
 namespace {
 
-glm::vec3 jsonVec3(const nlohmann::json& j, const char* key, glm::vec3 fallback) {
+// A mesh collider's recipe is scene data a modder may get wrong: every value is checked for type and
+// range, and a bad one is a RecipeError that leaves the object without that collider, with one log line.
+struct RecipeError {
+    std::string what;
+};
+
+constexpr float kMaxSize = 1e5f;         // metres: larger than any town
+constexpr size_t kMaxRoadPoints = 4096;  // the longest road of the levels has about a hundred
+
+float sizeOf(const nlohmann::json& v, const char* what) {
+    if (!v.is_number()) throw RecipeError{std::string(what) + " must be a number"};
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || d <= 0 || d > kMaxSize)
+        throw RecipeError{std::string(what) + " must be above 0 and at most 100000"};
+    return static_cast<float>(d);
+}
+float coordinateOf(const nlohmann::json& v, const char* what) {
+    if (!v.is_number() || !(std::fabs(v.get<double>()) <= kMaxSize))
+        throw RecipeError{std::string(what) + " must be numbers within 100000"};
+    return v.get<float>();
+}
+const nlohmann::json* member(const nlohmann::json& j, const char* key) {
     auto it = j.find(key);
-    if (it == j.end() || !it->is_array() || it->size() != 3) return fallback;
-    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+    return it == j.end() ? nullptr : &*it;
+}
+template <int N>
+glm::vec<N, float> sizes(const nlohmann::json& j, const char* key, glm::vec<N, float> fallback) {
+    const nlohmann::json* v = member(j, key);
+    if (!v) return fallback;
+    if (!v->is_array() || v->size() != N)
+        throw RecipeError{std::string(key) + (N == 3 ? " is [x, y, z]" : " is [x, z]")};
+    glm::vec<N, float> out;
+    for (int i = 0; i < N; ++i) out[i] = sizeOf((*v)[static_cast<size_t>(i)], key);
+    return out;
 }
 float jsonFloat(const nlohmann::json& j, const char* key, float fallback) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<float>() : fallback;
+    const nlohmann::json* v = member(j, key);
+    return v ? sizeOf(*v, key) : fallback;
+}
+float jsonLength(const nlohmann::json& j, const char* key, float fallback) {  // 0 allowed
+    const nlohmann::json* v = member(j, key);
+    if (v && v->is_number() && v->get<double>() == 0) return 0.0f;
+    return v ? sizeOf(*v, key) : fallback;
+}
+bool jsonFlag(const nlohmann::json& j, const char* key, bool fallback) {
+    const nlohmann::json* v = member(j, key);
+    if (!v) return fallback;
+    if (!v->is_boolean()) throw RecipeError{std::string(key) + " must be true or false"};
+    return v->get<bool>();
 }
 
 // The triangles of a road mesh: the carriageway at y = 0 and raised sidewalks beside it.
 std::unique_ptr<btTriangleMesh> roadTriangles(const nlohmann::json& m, const glm::vec3& scale) {
     std::vector<glm::vec2> pts;
-    if (auto it = m.find("points"); it != m.end() && it->is_array())
-        for (auto& p : *it)
-            if (p.is_array() && p.size() == 2) pts.push_back({p[0].get<float>(), p[1].get<float>()});
-    if (pts.size() < 2) return nullptr;
+    const nlohmann::json* points = member(m, "points");
+    if (!points || !points->is_array()) throw RecipeError{"a road needs \"points\": [[x, z], ...]"};
+    if (points->size() > kMaxRoadPoints)
+        throw RecipeError{"a road has at most " + std::to_string(kMaxRoadPoints) + " points"};
+    for (auto& p : *points) {
+        if (!p.is_array() || p.size() != 2) throw RecipeError{"road points are [x, z] pairs"};
+        pts.push_back({coordinateOf(p[0], "road points"), coordinateOf(p[1], "road points")});
+    }
+    if (pts.size() < 2) throw RecipeError{"a road needs at least two points"};
     const float width = jsonFloat(m, "width", 7.0f);
-    const float sidewalk = jsonFloat(m, "sidewalk", 0.0f);
-    const float curb = jsonFloat(m, "curbHeight", 0.15f);
-    const bool closed = m.value("closed", false);
+    const float sidewalk = jsonLength(m, "sidewalk", 0.0f);
+    const float curb = jsonLength(m, "curbHeight", 0.15f);
+    const bool closed = jsonFlag(m, "closed", false);
     MeshData data;
     mesh::addStrip(data, pts, closed, 0.0f, width, 0.0f);
     if (sidewalk > 0) {
@@ -63,6 +109,54 @@ std::unique_ptr<btTriangleMesh> boxTriangles(const glm::vec3& half) {
     return tri;
 }
 constexpr float kLargeExtent = 40.0f;
+
+// The shape of a mesh collider from its renderer's recipe (none for a kind it does not collide as);
+// a triangle mesh it builds goes to `meshes`, which must outlive the shape.
+std::unique_ptr<btCollisionShape> meshShapeOf(const nlohmann::json& m, const glm::vec3& scale,
+                                              bool forDynamicBody, glm::vec3& offset,
+                                              std::vector<std::unique_ptr<btTriangleMesh>>& meshes) {
+    const nlohmann::json* kindJson = member(m, "shape");
+    if (kindJson && !kindJson->is_string()) throw RecipeError{"shape must be a text"};
+    const std::string kind = kindJson ? kindJson->get<std::string>() : "";
+    if (kind == "box" || kind == "roundedBox")
+        return std::make_unique<btBoxShape>(
+            toBt(glm::max(sizes<3>(m, "size", glm::vec3(1)) * scale * 0.5f, glm::vec3(0.005f))));
+    if (kind == "plane") {
+        // A slab whose top face is the plane, so fast bodies do not tunnel through it.
+        const glm::vec2 size = sizes<2>(m, "size", glm::vec2(10.0f));
+        const glm::vec3 half(size.x * scale.x * 0.5f, 0.25f, size.y * scale.z * 0.5f);
+        offset = {0.0f, -0.25f, 0.0f};
+        if (!forDynamicBody && std::max(half.x, half.z) > kLargeExtent) {
+            auto tri = boxTriangles(half);
+            auto shape = std::make_unique<btBvhTriangleMeshShape>(tri.get(), true);
+            meshes.push_back(std::move(tri));
+            return shape;
+        }
+        return std::make_unique<btBoxShape>(toBt(half));
+    }
+    if (kind == "cylinder") {
+        const float r = jsonFloat(m, "radius", 0.5f) * std::max(scale.x, scale.z);
+        const float h = jsonFloat(m, "height", 1.0f) * scale.y;
+        return std::make_unique<btCylinderShape>(btVector3(r, h * 0.5f, r));
+    }
+    if (kind == "sphere")
+        return std::make_unique<btSphereShape>(jsonFloat(m, "radius", 0.5f) *
+                                               std::max({scale.x, scale.y, scale.z}));
+    if (kind == "capsule") {
+        const float r = jsonFloat(m, "radius", 0.5f) * std::max(scale.x, scale.z);
+        return std::make_unique<btCapsuleShape>(
+            r, std::max(jsonFloat(m, "height", 2.0f) * scale.y - 2 * r, 0.0f));
+    }
+    if (kind == "road") {
+        if (forDynamicBody) return nullptr;  // roads never move
+        auto tri = roadTriangles(m, scale);
+        if (!tri) return nullptr;
+        auto shape = std::make_unique<btBvhTriangleMeshShape>(tri.get(), true);
+        meshes.push_back(std::move(tri));
+        return shape;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -107,47 +201,14 @@ bool CompoundShape::add(const Collider& collider, const glm::vec3& rawScale, con
     } else if (dynamic_cast<const MeshCollider*>(&collider)) {
         auto* renderer = collider.gameObject().getComponent<MeshRenderer>();
         if (!renderer || !renderer->mesh.is_object()) return false;
-        const nlohmann::json& m = renderer->mesh;
-        const std::string kind = m.value("shape", "");
         offset = glm::vec3(0.0f);
-        if (kind == "box" || kind == "roundedBox") {
-            shape = std::make_unique<btBoxShape>(
-                toBt(glm::max(jsonVec3(m, "size", glm::vec3(1)) * scale * 0.5f, glm::vec3(0.005f))));
-        } else if (kind == "plane") {
-            // A slab whose top face is the plane, so fast bodies do not tunnel through it.
-            auto it = m.find("size");
-            glm::vec2 size{10.0f};
-            if (it != m.end() && it->is_array() && it->size() == 2)
-                size = {(*it)[0].get<float>(), (*it)[1].get<float>()};
-            const glm::vec3 half(size.x * scale.x * 0.5f, 0.25f, size.y * scale.z * 0.5f);
-            offset = {0.0f, -0.25f, 0.0f};
-            if (!forDynamicBody && std::max(half.x, half.z) > kLargeExtent) {
-                auto tri = boxTriangles(half);
-                shape = std::make_unique<btBvhTriangleMeshShape>(tri.get(), true);
-                meshes_.push_back(std::move(tri));
-            } else {
-                shape = std::make_unique<btBoxShape>(toBt(half));
-            }
-        } else if (kind == "cylinder") {
-            const float r = jsonFloat(m, "radius", 0.5f) * std::max(scale.x, scale.z);
-            const float h = jsonFloat(m, "height", 1.0f) * scale.y;
-            shape = std::make_unique<btCylinderShape>(btVector3(r, h * 0.5f, r));
-        } else if (kind == "sphere") {
-            shape = std::make_unique<btSphereShape>(jsonFloat(m, "radius", 0.5f) *
-                                                    std::max({scale.x, scale.y, scale.z}));
-        } else if (kind == "capsule") {
-            const float r = jsonFloat(m, "radius", 0.5f) * std::max(scale.x, scale.z);
-            shape = std::make_unique<btCapsuleShape>(
-                r, std::max(jsonFloat(m, "height", 2.0f) * scale.y - 2 * r, 0.0f));
-        } else if (kind == "road") {
-            if (forDynamicBody) return false;  // roads never move
-            auto tri = roadTriangles(m, scale);
-            if (!tri) return false;
-            shape = std::make_unique<btBvhTriangleMeshShape>(tri.get(), true);
-            meshes_.push_back(std::move(tri));
-        } else {
+        try {
+            shape = meshShapeOf(renderer->mesh, scale, forDynamicBody, offset, meshes_);
+        } catch (const RecipeError& e) {
+            log("no mesh collider for " + collider.gameObject().path() + ": " + e.what);
             return false;
         }
+        if (!shape) return false;
     } else {
         return false;
     }
