@@ -36,13 +36,16 @@ BENCHMARK(BM_PhysicsStep30Vehicles)
 
 #include "platform/Automation.h"
 #include "platform/VehicleController.h"
+#include "platform/physics/BulletPhysics.h"
 
 namespace {
 
 // A whole level played headless with the built-in driver at the wheel: game seconds simulated
 // per CPU second (the "rate" counter), from loading the level to the level-complete screen.
+// Beside it, the limit set by the physics library alone: game seconds per second of Bullet's own
+// step for the same world ("bullet_rate"), and that step's time per run ("bullet_ms").
 void driveLevelHeadless(benchmark::State& state, int level) {
-    double gameSeconds = 0;
+    double gameSeconds = 0, bulletSeconds = 0;
     for (auto _ : state) {
         br::EngineConfig cfg;
         cfg.logToStderr = false;
@@ -68,9 +71,16 @@ void driveLevelHeadless(benchmark::State& state, int level) {
             ++frames;
         }
         gameSeconds += frames / 60.0;
+        if (auto* bullet = dynamic_cast<br::BulletPhysics*>(&e.physics()))
+            bulletSeconds += bullet->libraryStepSeconds();
     }
     state.counters["game_seconds"] = benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
     state.counters["rate"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+    if (bulletSeconds > 0) {
+        state.counters["bullet_rate"] = gameSeconds / bulletSeconds;
+        state.counters["bullet_ms"] =
+            benchmark::Counter(bulletSeconds * 1e3, benchmark::Counter::kAvgIterations);
+    }
 }
 
 void BM_Level3DrivenHeadless(benchmark::State& state) {

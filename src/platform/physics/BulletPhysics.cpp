@@ -1,10 +1,12 @@
 #include "platform/physics/BulletPhysics.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <tuple>
 #include <unordered_map>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/Engine.h"
@@ -84,6 +86,7 @@ struct Body {
     glm::vec3 lastPos{0.0f};
     glm::quat lastRot{1, 0, 0, 0};
     uint64_t lastWorldVersion = 0;  // of the collider's transform when last placed
+    bool fixedList = false;         // kept by the pass over the colliders with no rigid body
     glm::vec3 lastVel{0.0f}, lastAngVel{0.0f}, lastCom{0.0f};
     bool lastKinematic = false;
     float lastMass = 0.0f;
@@ -125,12 +128,17 @@ struct BulletPhysics::Impl {
     uint64_t stamp = 0, serial = 0, stepCount = 0;
     uint64_t syncedFrame = ~0ull;  // frame of the last sync (a step's or a ray cast's)
     bool inStep = false;
+    std::chrono::steady_clock::duration libraryStep{};
+    int rebuildAfterSteps = 0;  // steps until the resting tree is built again (0: no rebuild due)
 
     Impl() {
         world.setGravity(btVector3(0, -kGravity, 0));
         // 10 solver iterations per step; each step advances the caller's dt once, with no substeps
         // and no interpolation.
         world.getSolverInfo().m_numIterations = 10;
+        // Static bodies rest (Bullet puts them to sleep as they join): their boxes are handed to the
+        // broadphase when they join or the game moves them, not before every step.
+        world.setForceUpdateAllAabbs(false);
     }
     ~Impl() { clear(); }
 
@@ -145,12 +153,30 @@ struct BulletPhysics::Impl {
     }
 
     void detach(Body& b) {
+        if (b.kind == Kind::Static && b.body) wakeAround(*b.body);  // what rested on it falls
         b.vehicle.reset();
         if (b.body) world.removeRigidBody(b.body.get());
         if (b.sensor) world.removeCollisionObject(b.sensor.get());
         b.body.reset();
         b.sensor.reset();
         b.shape.reset();
+    }
+
+    // Loose bodies resting in the box of `o` wake up: it has moved, or is about to go.
+    void wakeAround(const btCollisionObject& o) {
+        const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+        if (!proxy) return;
+        struct Callback : btBroadphaseAabbCallback {
+            bool process(const btBroadphaseProxy* p) override {
+                auto* other = static_cast<btCollisionObject*>(p->m_clientObject);
+                if (other && !other->isActive() &&
+                    other->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+                    !other->isStaticOrKinematicObject())
+                    other->activate();
+                return true;
+            }
+        } cb;
+        broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, cb);
     }
 
     Body& newBody(Kind kind) {
@@ -247,6 +273,7 @@ struct BulletPhysics::Impl {
             b.body->setUserPointer(&b);
             b.group = kStaticGroup;
             world.addRigidBody(b.body.get(), b.group, maskOf(b.group));
+            rebuildAfterSteps = btDbvtBroadphase::STAGECOUNT;
         }
         b.lastPos = t.position();
         b.lastRot = t.rotation();
@@ -288,6 +315,7 @@ struct BulletPhysics::Impl {
                 body.updateInertiaTensor();
             }
             b->vehicle.reset();  // wheel mounts are in the chassis frame: rebuilt below
+            body.activate();
         }
         if (rb.isKinematic != b->lastKinematic) setKinematic(*b, rb);
         if (!rb.isKinematic && rb.mass != b->lastMass) {
@@ -297,6 +325,7 @@ struct BulletPhysics::Impl {
             body.setMassProps(mass, inertia);
             body.updateInertiaTensor();
             b->lastMass = rb.mass;
+            body.activate();
         }
         const glm::vec3 pos = t.position();
         const glm::quat rot = t.rotation();
@@ -305,17 +334,26 @@ struct BulletPhysics::Impl {
             // Bullet derives the kinematic body's velocity from this move.
             if (!samePose(pos, rot, b->lastPos, b->lastRot)) body.setWorldTransform(pose);
         } else {
+            // Whatever the game does to a resting body wakes it.
             if (!samePose(pos, rot, b->lastPos, b->lastRot)) {
                 body.setWorldTransform(pose);
                 body.setInterpolationWorldTransform(pose);
+                body.activate();
             }
-            if (rb.velocity != b->lastVel) body.setLinearVelocity(toBt(rb.velocity));
-            if (rb.angularVelocity != b->lastAngVel) body.setAngularVelocity(toBt(rb.angularVelocity));
+            if (rb.velocity != b->lastVel) {
+                body.setLinearVelocity(toBt(rb.velocity));
+                body.activate();
+            }
+            if (rb.angularVelocity != b->lastAngVel) {
+                body.setAngularVelocity(toBt(rb.angularVelocity));
+                body.activate();
+            }
             const bool gravityOff = (body.getFlags() & BT_DISABLE_WORLD_GRAVITY) != 0;
             if (gravityOff == rb.useGravity) {
                 body.setFlags(rb.useGravity ? body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY
                                             : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
                 body.setGravity(rb.useGravity ? world.getGravity() : btVector3(0, 0, 0));
+                body.activate();
             }
         }
         b->lastPos = pos;
@@ -388,15 +426,18 @@ struct BulletPhysics::Impl {
             placeStatic(*b, c);
         }
         b->stamp = stamp;
+        b->fixedList = kept != nullptr;
         btCollisionObject* o = b->object_();
         if (!o || key == b->lastWorldVersion) return;
         b->lastWorldVersion = key;
         const glm::vec3 pos = t.position();
         const glm::quat rot = t.rotation();
         if (!samePose(pos, rot, b->lastPos, b->lastRot)) {
+            if (b->body) wakeAround(*o);  // what rested on it, where it was
             o->setWorldTransform(toBt(pos, rot));
             if (b->body) b->body->setInterpolationWorldTransform(toBt(pos, rot));
             world.updateSingleAabb(o);
+            if (b->body) wakeAround(*o);  // and what it now pushes
             b->lastPos = pos;
             b->lastRot = rot;
         }
@@ -427,6 +468,26 @@ struct BulletPhysics::Impl {
         std::unordered_map<Rigidbody*, Wheels> wheels;
     } scan;
 
+    // What the last full pass over sensorsAndStatics saw. While the scan, every watched transform
+    // (theirs and all above them), the collider lookups and each collider's enabled and trigger
+    // flags are as then, the pass would change nothing, and its bodies stay as they are.
+    struct FixedPass {
+        uint64_t scanVersion = 0, watchedChanges = 0, lookupVersion = 0, stamp = 0;
+        std::vector<uint8_t> flags;  // enabled | isTrigger << 1, beside sensorsAndStatics
+    } fixedPass;
+    static uint8_t flagsOf(const Collider& c) {
+        return static_cast<uint8_t>((c.enabled ? 1 : 0) | (c.isTrigger ? 2 : 0));
+    }
+    bool fixedPassUnchanged() const {
+        if (fixedPass.scanVersion != scan.version ||
+            fixedPass.watchedChanges != Transform::watchedChanges() ||
+            fixedPass.lookupVersion != byColliderVersion)
+            return false;
+        for (size_t i = 0; i < scan.sensorsAndStatics.size(); ++i)
+            if (flagsOf(*scan.sensorsAndStatics[i]) != fixedPass.flags[i]) return false;
+        return true;
+    }
+
     void rescan(Engine& e) {
         static const Classes classes;
         std::vector<Collider*> colliders;
@@ -453,6 +514,7 @@ struct BulletPhysics::Impl {
             Rigidbody* rb = c->attachedRigidbody();
             if (!rb) {
                 scan.sensorsAndStatics.push_back(c);
+                for (Transform* t = &c->gameObject().transform(); t; t = t->parent()) t->watch();
                 continue;
             }
             // A trigger child of a body is still told apart each step (isTrigger may change).
@@ -471,10 +533,18 @@ struct BulletPhysics::Impl {
         Engine& e = engine();
         if (scan.version != e.structureVersion()) rescan(e);
         scan.staticLookups.resize(scan.sensorsAndStatics.size());
-        for (size_t i = 0; i < scan.sensorsAndStatics.size(); ++i) {
-            Collider* c = scan.sensorsAndStatics[i];
-            if (!c->enabled) continue;
-            syncCollider(*c, c->isTrigger ? Kind::Sensor : Kind::Static, &scan.staticLookups[i]);
+        if (!fixedPassUnchanged()) {
+            fixedPass.flags.resize(scan.sensorsAndStatics.size());
+            for (size_t i = 0; i < scan.sensorsAndStatics.size(); ++i) {
+                Collider* c = scan.sensorsAndStatics[i];
+                fixedPass.flags[i] = flagsOf(*c);
+                if (!c->enabled) continue;
+                syncCollider(*c, c->isTrigger ? Kind::Sensor : Kind::Static, &scan.staticLookups[i]);
+            }
+            fixedPass.scanVersion = scan.version;
+            fixedPass.watchedChanges = Transform::watchedChanges();
+            fixedPass.lookupVersion = byColliderVersion;
+            fixedPass.stamp = stamp;
         }
         // The containers are kept from sync to sync: only their contents are this sync's.
         for (auto& g : scan.groups) {
@@ -498,7 +568,7 @@ struct BulletPhysics::Impl {
 
         for (size_t i = 0; i < bodies.size();) {
             Body& b = *bodies[i];
-            if (b.stamp != stamp) {
+            if (b.stamp != stamp && !(b.fixedList && b.stamp == fixedPass.stamp)) {
                 detach(b);
                 if (Rigidbody* rb = b.rigidbody.get(); rb && byRigidbody.count(rb) && byRigidbody[rb] == &b)
                     byRigidbody.erase(rb);
@@ -517,6 +587,17 @@ struct BulletPhysics::Impl {
                     b.vehicle.reset();
                     b.vehicle = std::make_unique<WheelVehicle>(world, *b.body, wit->second.enabled,
                                                                std::max(rb->mass, 1.0f));
+                }
+                // A loose body without wheels may fall asleep once it has come to rest (Bullet wakes
+                // it when anything touches it; the game's writes wake it above). Vehicles and
+                // kinematic bodies stay awake.
+                const bool mayRest = !b.vehicle && rb && !rb->isKinematic;
+                const int state = b.body->getActivationState();
+                if (!mayRest && state != DISABLE_DEACTIVATION) {
+                    b.body->forceActivationState(DISABLE_DEACTIVATION);
+                } else if (mayRest && state == DISABLE_DEACTIVATION) {
+                    b.body->forceActivationState(ACTIVE_TAG);
+                    b.body->setDeactivationTime(0);
                 }
             }
             ++i;
@@ -655,7 +736,15 @@ struct BulletPhysics::Impl {
         sync();
         for (auto& b : bodies)
             if (b->vehicle) b->vehicle->applyInputs(dt);
+        const auto start = std::chrono::steady_clock::now();
         world.stepSimulation(dt, 0, dt);
+        libraryStep += std::chrono::steady_clock::now() - start;
+        if (rebuildAfterSteps > 0 && --rebuildAfterSteps == 0) {
+            // New static boxes reach the broadphase's resting tree one by one over the first steps;
+            // built again from all of them at once, it is the balanced tree the wheel rays need.
+            broadphase.m_sets[1].optimizeTopDown();
+            broadphase.m_fixedleft = 0;
+        }
         writeBack(dt);
         report();
         inStep = false;
@@ -675,6 +764,10 @@ void BulletPhysics::clear() {
 
 size_t BulletPhysics::bodyCount() const {
     return impl_->bodies.size();
+}
+
+double BulletPhysics::libraryStepSeconds() const {
+    return std::chrono::duration<double>(impl_->libraryStep).count();
 }
 
 size_t BulletPhysics::vehicleCount() const {

@@ -28,6 +28,9 @@ public:
     // What Bullet holds now (for tests and benchmarks).
     size_t bodyCount() const;
     size_t vehicleCount() const;
+    // Wall time spent in Bullet's own step since this world was made, in seconds: the part of a
+    // run that the game's feeding of the physics cannot make cheaper.
+    double libraryStepSeconds() const;
 
 private:
     void syncForQuery();
