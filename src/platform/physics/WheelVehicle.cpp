@@ -111,13 +111,14 @@ void WheelVehicle::writeBack(float dt) {
         WheelCollider* w = wheels_[i].get();
         if (!w) continue;
         const int wi = static_cast<int>(i);
-        const btWheelInfo& info = vehicle_->getWheelInfo(wi);
+        btWheelInfo& info = vehicle_->getWheelInfo(wi);
         w->isGrounded = info.m_raycastInfo.m_isInContact;  // read first: the pose update clears it
-        const float suspension = info.m_raycastInfo.m_suspensionLength;
-        vehicle_->updateWheelTransform(wi, false);
-        vehicle_->getWheelInfo(wi).m_raycastInfo.m_isInContact = w->isGrounded;
-        vehicle_->getWheelInfo(wi).m_raycastInfo.m_suspensionLength = suspension;
-        const btVector3 pos = vehicle_->getWheelTransformWS(wi).getOrigin();
+        // Where Bullet's wheel pose puts the wheel's centre (its basis is not needed: the next step
+        // makes every wheel's pose again before anything reads it).
+        vehicle_->updateWheelTransformsWS(info, false);
+        info.m_raycastInfo.m_isInContact = w->isGrounded;
+        const btVector3 pos = info.m_raycastInfo.m_hardPointWS +
+                              info.m_raycastInfo.m_wheelDirectionWS * info.m_raycastInfo.m_suspensionLength;
         w->worldPosition = toGlm(pos);
         const btQuaternion steer(btVector3(0, 1, 0), info.m_steering);
         const btQuaternion rot = chassisT.getRotation() * steer;
