@@ -437,7 +437,10 @@ struct BulletPhysics::Impl {
             o->setWorldTransform(toBt(pos, rot));
             if (b->body) b->body->setInterpolationWorldTransform(toBt(pos, rot));
             world.updateSingleAabb(o);
-            if (b->body) wakeAround(*o);  // and what it now pushes
+            if (b->body) {
+                world.fixedMoved();
+                wakeAround(*o);  // and what it now pushes
+            }
             b->lastPos = pos;
             b->lastRot = rot;
         }

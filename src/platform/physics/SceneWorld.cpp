@@ -1,5 +1,6 @@
 #include "platform/physics/SceneWorld.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
@@ -86,9 +87,21 @@ void SceneWorld::updateChangedAabbs() {
     }
 }
 
+void SceneWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
+    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    if (plainStatic(*object))
+        ++fixedVersion_;
+    else
+        movers_.push_back(object);
+}
+
 // Removing an object moves another into its index: what was kept by index is dropped.
 void SceneWorld::removeCollisionObject(btCollisionObject* object) {
     kept_.clear();
+    if (auto it = std::find(movers_.begin(), movers_.end(), object); it != movers_.end())
+        movers_.erase(it);
+    else
+        ++fixedVersion_;
     btDiscreteDynamicsWorld::removeCollisionObject(object);
 }
 

@@ -8,6 +8,7 @@
 // so the order of pairs, contacts and the whole simulation) depend on every box handed over, in
 // order. A fixed object's shape must not change in place while it is in the world (give it a new
 // shape object instead).
+#include <cstdint>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -25,8 +26,20 @@ public:
     // nothing it keeps (neither tree nor pairs) and is not handed over; the rest are, as above.
     void updateChangedAabbs();
 
+    void addCollisionObject(btCollisionObject* object, int group, int mask) override;
     void removeCollisionObject(btCollisionObject* object) override;
     void removeRigidBody(btRigidBody* body) override;
+
+    // Counts changes of the plain static bodies' boxes (added, removed, moved by `fixedMoved`), so
+    // that a list of those near a place can be kept until one changes.
+    uint64_t fixedVersion() const { return fixedVersion_; }
+    // A plain static body was given a new pose and box.
+    void fixedMoved() { ++fixedVersion_; }
+    // Every object but the plain static bodies (moving, kinematic, triggers), in the order added.
+    const std::vector<btCollisionObject*>& movers() const { return movers_; }
+    static bool plainStatic(const btCollisionObject& o) {
+        return o.isStaticObject() && !o.isKinematicObject();
+    }
 
 private:
     struct Kept {
@@ -43,6 +56,8 @@ private:
     void handOver(btCollisionObject* object, const btVector3& min, const btVector3& max);
 
     std::vector<Kept> kept_;  // by the object's index in the world
+    std::vector<btCollisionObject*> movers_;
+    uint64_t fixedVersion_ = 1;
 };
 
 }  // namespace br::physics
