@@ -44,7 +44,7 @@ public:
         const Ray ray(from, to);
         // Bullet walks the tree of moving boxes before the resting one, where the static bodies are.
         for (btCollisionObject* o : world_.movers()) test(ray, *o, cb);
-        for (btCollisionObject* o : near(from, to).fixed) test(ray, *o, cb);
+        for (btCollisionObject* o : near(ray.lo, ray.hi).fixed) test(ray, *o, cb);
         if (!cb.hasHit()) return nullptr;
         result.m_hitPointInWorld = cb.m_hitPointWorld;
         result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
@@ -63,12 +63,17 @@ private:
                 signs[i] = inverse[i] < btScalar(0);
             }
             lambdaMax = dir.dot(b - a);
+            lo = a;
+            lo.setMin(b);
+            hi = a;
+            hi.setMax(b);
             fromPose.setIdentity();
             fromPose.setOrigin(a);
             toPose.setIdentity();
             toPose.setOrigin(b);
         }
         btVector3 from, inverse;
+        btVector3 lo, hi;  // the ray's own box
         unsigned int signs[3];
         btScalar lambdaMax;
         btTransform fromPose, toPose;
@@ -76,9 +81,17 @@ private:
 
     static void test(const Ray& ray, btCollisionObject& o, btCollisionWorld::RayResultCallback& cb) {
         if (cb.m_closestHitFraction == btScalar(0)) return;  // nothing can come closer
+        if (!o.hasContactResponse()) return;                 // the callback passes it over
         auto* proxy = static_cast<btDbvtProxy*>(o.getBroadphaseHandle());
         if (!proxy || !proxy->leaf) return;
-        const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+        const btDbvtVolume& box = proxy->leaf->volume;
+        // Far from the ray's own box (by more than any rounding): the walk's test fails too.
+        const btScalar slack = 0.01f;
+        if (box.Mins().x() > ray.hi.x() + slack || box.Mins().y() > ray.hi.y() + slack ||
+            box.Mins().z() > ray.hi.z() + slack || box.Maxs().x() < ray.lo.x() - slack ||
+            box.Maxs().y() < ray.lo.y() - slack || box.Maxs().z() < ray.lo.z() - slack)
+            return;
+        const btVector3 bounds[2] = {box.Mins(), box.Maxs()};
         btScalar tmin = 1;
         if (!btRayAabb2(ray.from, ray.inverse, ray.signs, bounds, tmin, 0, ray.lambdaMax)) return;
         if (cb.needsCollision(proxy))
@@ -97,10 +110,7 @@ private:
     // One kept list per part of the vehicle, so that a long bus needs no list around every wheel.
     static constexpr size_t kLists = 8;
 
-    const Near& near(const btVector3& from, const btVector3& to) {
-        btVector3 lo = from, hi = from;
-        lo.setMin(to);
-        hi.setMax(to);
+    const Near& near(const btVector3& lo, const btVector3& hi) {
         ++uses_;
         for (Near& n : near_)
             if (n.version == world_.fixedVersion() && n.lo.x() <= lo.x() && n.lo.y() <= lo.y() &&
