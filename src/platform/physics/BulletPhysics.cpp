@@ -642,9 +642,27 @@ struct BulletPhysics::Impl {
         return {b1.serial, i1, b0.serial, i0};
     }
 
+    // One touch found in this step's manifolds. The colliders are plain pointers while the
+    // manifolds are read (nothing is destroyed then); what is handed to the game holds Refs.
+    struct Touch {
+        PairKey key;
+        Collider *a, *b;
+        glm::vec3 point;
+    };
+    std::vector<Touch> triggerTouches, contactTouches;  // kept from step to step for their storage
+
+    // In key order, the first touch of each pair as the manifolds gave them.
+    static void firstOfEachPair(std::vector<Touch>& touches) {
+        std::stable_sort(touches.begin(), touches.end(),
+                         [](const Touch& x, const Touch& y) { return x.key < y.key; });
+        touches.erase(std::unique(touches.begin(), touches.end(),
+                                  [](const Touch& x, const Touch& y) { return x.key == y.key; }),
+                      touches.end());
+    }
+
     void report() {
-        std::map<PairKey, Pair> triggersNow, contactsNow;
-        std::map<PairKey, glm::vec3> contactPoint;
+        triggerTouches.clear();
+        contactTouches.clear();
         const int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -664,14 +682,15 @@ struct BulletPhysics::Impl {
                 if (r0 && r0 == c1->attachedRigidbody()) continue;  // parts of one body never meet
                 const PairKey key = keyOf(*b0, i0, *b1, i1);
                 const bool forward = key == PairKey{b0->serial, i0, b1->serial, i1};
-                Pair pair{forward ? c0 : c1, forward ? c1 : c0};
-                if (sensor) {
-                    triggersNow.emplace(key, pair);
-                } else if (contactsNow.emplace(key, pair).second) {
-                    contactPoint[key] = toGlm(pt.getPositionWorldOnA());
-                }
+                const Touch touch{key, forward ? c0 : c1, forward ? c1 : c0, toGlm(pt.getPositionWorldOnA())};
+                (sensor ? triggerTouches : contactTouches).push_back(touch);
             }
         }
+        firstOfEachPair(triggerTouches);
+        firstOfEachPair(contactTouches);
+        std::map<PairKey, Pair> triggersNow;
+        for (const Touch& t : triggerTouches)
+            triggersNow.emplace_hint(triggersNow.end(), t.key, Pair{t.a, t.b});
 
         Engine& e = engine();
         using Phase = Engine::TriggerPhase;
@@ -691,20 +710,25 @@ struct BulletPhysics::Impl {
         for (auto& [key, pair] : triggersNow) both(pair, Phase::Stay);
 
         ++stepCount;
-        std::vector<std::pair<PairKey, Pair>> begun;
-        for (auto& [key, pair] : contactsNow) {
-            auto [it, fresh] = contactPairs.try_emplace(key, pair);
+        struct Begun {
+            Pair pair;
+            glm::vec3 point;
+        };
+        std::vector<Begun> begun;
+        for (const Touch& t : contactTouches) {
+            auto it = contactPairs.lower_bound(t.key);
+            if (it == contactPairs.end() || it->first != t.key) {
+                it = contactPairs.emplace_hint(it, t.key, Pair{t.a, t.b});
+                begun.push_back({it->second, t.point});
+            }
             it->second.lastStep = stepCount;
-            if (fresh) begun.emplace_back(key, pair);
         }
         std::erase_if(contactPairs, [&](const auto& kv) {
             return kv.second.lastStep + kContactGraceSteps <= stepCount || !kv.second.a.get() ||
                    !kv.second.b.get();
         });
-        for (auto& entry : begun) {
-            // Named references, not a structured binding: clang 14 cannot capture bindings in a lambda.
-            const PairKey& key = entry.first;
-            const Pair& pair = entry.second;
+        for (const Begun& entry : begun) {
+            const Pair& pair = entry.pair;
             auto deliver = [&](const Ref<Collider>& selfRef, const Ref<Collider>& otherRef) {
                 Collider* self = selfRef.get();
                 Collider* other = otherRef.get();
@@ -716,7 +740,7 @@ struct BulletPhysics::Impl {
                 Rigidbody* orb = other->attachedRigidbody();
                 Rigidbody* srb = self->attachedRigidbody();
                 c.otherBody = orb ? &orb->gameObject() : nullptr;
-                c.point = contactPoint[key];
+                c.point = entry.point;
                 c.relativeVelocity =
                     (srb ? srb->velocity : glm::vec3(0)) - (orb ? orb->velocity : glm::vec3(0));
                 e.dispatchCollision(*self, c);
