@@ -121,6 +121,10 @@ struct BulletPhysics::Impl {
     SceneWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<std::unique_ptr<Body>> bodies;  // creation order
+    // The bodies not kept by the pass over the fixed colliders (rigid bodies and their triggers),
+    // in creation order; made again after a sync in which bodies came, went or changed pass.
+    std::vector<Body*> loose;
+    bool looseStale = true;
     std::unordered_map<const Rigidbody*, Body*> byRigidbody;
     std::unordered_map<const Collider*, Body*> byCollider;  // static and trigger colliders
     uint64_t byColliderVersion = 1;  // counts changes of byCollider, so that lookups can be kept
@@ -145,6 +149,8 @@ struct BulletPhysics::Impl {
     void clear() {
         for (auto& b : bodies) detach(*b);
         bodies.clear();
+        loose.clear();
+        looseStale = true;
         byRigidbody.clear();
         byCollider.clear();
         ++byColliderVersion;
@@ -184,6 +190,7 @@ struct BulletPhysics::Impl {
         b->kind = kind;
         b->serial = ++serial;
         bodies.push_back(std::move(b));
+        looseStale = true;
         return *bodies.back();
     }
 
@@ -531,6 +538,31 @@ struct BulletPhysics::Impl {
         scan.version = e.structureVersion();
     }
 
+    // A body's vehicle and whether it may rest, as its wheels and kind now say.
+    void keepUp(Body& b) {
+        if (b.kind != Kind::Rigid || !b.body) return;
+        Rigidbody* rb = b.rigidbody.get();
+        auto wit = rb ? scan.wheels.find(rb) : scan.wheels.end();
+        if (wit == scan.wheels.end() || wit->second.enabled.empty()) {
+            b.vehicle.reset();
+        } else if (!b.vehicle || !b.vehicle->sameWheels(wit->second.enabled)) {
+            b.vehicle.reset();
+            b.vehicle =
+                std::make_unique<WheelVehicle>(world, *b.body, wit->second.enabled, std::max(rb->mass, 1.0f));
+        }
+        // A loose body without wheels may fall asleep once it has come to rest (Bullet wakes it when
+        // anything touches it; the game's writes wake it above). Vehicles and kinematic bodies stay
+        // awake.
+        const bool mayRest = !b.vehicle && rb && !rb->isKinematic;
+        const int state = b.body->getActivationState();
+        if (!mayRest && state != DISABLE_DEACTIVATION) {
+            b.body->forceActivationState(DISABLE_DEACTIVATION);
+        } else if (mayRest && state == DISABLE_DEACTIVATION) {
+            b.body->forceActivationState(ACTIVE_TAG);
+            b.body->setDeactivationTime(0);
+        }
+    }
+
     void sync() {
         ++stamp;
         Engine& e = engine();
@@ -548,6 +580,7 @@ struct BulletPhysics::Impl {
             fixedPass.watchedChanges = Transform::watchedChanges();
             fixedPass.lookupVersion = byColliderVersion;
             fixedPass.stamp = stamp;
+            looseStale = true;  // which bodies the pass keeps may have changed
         }
         // The containers are kept from sync to sync: only their contents are this sync's.
         for (auto& g : scan.groups) {
@@ -569,41 +602,32 @@ struct BulletPhysics::Impl {
                 if (c->enabled) w.enabled.push_back(c);
         }
 
-        for (size_t i = 0; i < bodies.size();) {
-            Body& b = *bodies[i];
-            if (b.stamp != stamp && !(b.fixedList && b.stamp == fixedPass.stamp)) {
-                detach(b);
-                if (Rigidbody* rb = b.rigidbody.get(); rb && byRigidbody.count(rb) && byRigidbody[rb] == &b)
-                    byRigidbody.erase(rb);
-                std::erase_if(byRigidbody, [&](auto& kv) { return kv.second == &b; });
-                if (std::erase_if(byCollider, [&](auto& kv) { return kv.second == &b; }) > 0)
-                    ++byColliderVersion;
-                bodies.erase(bodies.begin() + static_cast<long>(i));
-                continue;
-            }
-            if (b.kind == Kind::Rigid && b.body) {
-                Rigidbody* rb = b.rigidbody.get();
-                auto wit = rb ? scan.wheels.find(rb) : scan.wheels.end();
-                if (wit == scan.wheels.end() || wit->second.enabled.empty()) {
-                    b.vehicle.reset();
-                } else if (!b.vehicle || !b.vehicle->sameWheels(wit->second.enabled)) {
-                    b.vehicle.reset();
-                    b.vehicle = std::make_unique<WheelVehicle>(world, *b.body, wit->second.enabled,
-                                                               std::max(rb->mass, 1.0f));
+        // While the fixed pass is skipped its bodies all stand: only the others need a look.
+        const bool sweep = looseStale || std::any_of(loose.begin(), loose.end(),
+                                                     [&](const Body* b) { return b->stamp != stamp; });
+        if (!sweep) {
+            for (Body* b : loose) keepUp(*b);
+        } else {
+            for (size_t i = 0; i < bodies.size();) {
+                Body& b = *bodies[i];
+                if (b.stamp != stamp && !(b.fixedList && b.stamp == fixedPass.stamp)) {
+                    detach(b);
+                    if (Rigidbody* rb = b.rigidbody.get();
+                        rb && byRigidbody.count(rb) && byRigidbody[rb] == &b)
+                        byRigidbody.erase(rb);
+                    std::erase_if(byRigidbody, [&](auto& kv) { return kv.second == &b; });
+                    if (std::erase_if(byCollider, [&](auto& kv) { return kv.second == &b; }) > 0)
+                        ++byColliderVersion;
+                    bodies.erase(bodies.begin() + static_cast<long>(i));
+                    continue;
                 }
-                // A loose body without wheels may fall asleep once it has come to rest (Bullet wakes
-                // it when anything touches it; the game's writes wake it above). Vehicles and
-                // kinematic bodies stay awake.
-                const bool mayRest = !b.vehicle && rb && !rb->isKinematic;
-                const int state = b.body->getActivationState();
-                if (!mayRest && state != DISABLE_DEACTIVATION) {
-                    b.body->forceActivationState(DISABLE_DEACTIVATION);
-                } else if (mayRest && state == DISABLE_DEACTIVATION) {
-                    b.body->forceActivationState(ACTIVE_TAG);
-                    b.body->setDeactivationTime(0);
-                }
+                keepUp(b);
+                ++i;
             }
-            ++i;
+            loose.clear();
+            for (auto& b : bodies)
+                if (!b->fixedList) loose.push_back(b.get());
+            looseStale = false;
         }
         syncedFrame = e.frameCount();
     }
@@ -611,7 +635,7 @@ struct BulletPhysics::Impl {
     // --- after the step ---
 
     void writeBack(float dt) {
-        for (auto& bp : bodies) {
+        for (Body* bp : loose) {
             Body& b = *bp;
             if (b.kind != Kind::Rigid || !b.body) continue;
             Rigidbody* rb = b.rigidbody.get();
@@ -761,7 +785,7 @@ struct BulletPhysics::Impl {
     void step(float dt) {
         inStep = true;
         sync();
-        for (auto& b : bodies)
+        for (Body* b : loose)
             if (b->vehicle) b->vehicle->applyInputs(dt);
         const auto start = std::chrono::steady_clock::now();
         world.stepSimulation(dt, 0, dt);
