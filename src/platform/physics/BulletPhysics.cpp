@@ -119,6 +119,8 @@ struct BulletPhysics::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     SceneWorld world{&dispatcher, &broadphase, &solver, &config};
+    // The game's rays: look-ahead rays of the traffic, wheels in the air, the driver's checks.
+    SceneWorld::NearRays rays{4.0f, 16};
 
     std::vector<std::unique_ptr<Body>> bodies;  // creation order
     // The bodies not kept by the pass over the fixed colliders (rigid bodies and their triggers),
@@ -895,7 +897,7 @@ bool BulletPhysics::raycast(const glm::vec3& origin, const glm::vec3& direction,
             return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
         }
     } cb(from, to, hitTriggers);
-    im.world.rayTest(from, to, cb);
+    im.rays.rayTest(im.world, from, to, cb);
     return cb.hasHit() && fillHit(cb.m_collisionObject, cb.child, cb.m_hitPointWorld, cb.m_hitNormalWorld,
                                   cb.m_closestHitFraction * maxDistance, hit);
 }

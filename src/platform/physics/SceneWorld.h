@@ -41,6 +41,32 @@ public:
         return o.isStaticObject() && !o.isKinematicObject();
     }
 
+    // Ray tests near where earlier rays of the same caller went. Rather than walking the whole
+    // broadphase, a ray tests every mover and the plain static bodies kept near those rays (kept
+    // until rays leave that place or a static body changes). Each object passes the same test of
+    // its broadphase box as in Bullet's ray walk, so the callback is offered the same objects as
+    // through rayTest (movers first, as Bullet walks the tree of moving boxes first).
+    class NearRays {
+    public:
+        // `reach`: how far around a ray a kept list reaches (m); `lists`: how many are kept.
+        NearRays(btScalar reach, size_t lists) : reach_(reach), lists_(lists) {}
+        void rayTest(SceneWorld& world, const btVector3& from, const btVector3& to,
+                     btCollisionWorld::RayResultCallback& cb);
+
+    private:
+        struct Near {
+            btVector3 lo, hi;
+            uint64_t version = 0, used = 0;
+            std::vector<btCollisionObject*> fixed;  // in the order Bullet's walk of their tree meets them
+        };
+        const Near& near(SceneWorld& world, const btVector3& lo, const btVector3& hi);
+
+        btScalar reach_;
+        size_t lists_;
+        std::vector<Near> near_;
+        uint64_t uses_ = 0;
+    };
+
 private:
     struct Kept {
         const btCollisionObject* object = nullptr;

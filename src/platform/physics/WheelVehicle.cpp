@@ -2,10 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-
-#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
-#include <LinearMath/btAabbUtil2.h>
 
 #include "platform/GameObject.h"
 #include "platform/physics/ColliderShapes.h"
@@ -19,13 +15,8 @@ constexpr float kTwoPi = 6.28318530718f;
 }  // namespace
 
 // Wheel rays find the first solid surface: trigger volumes (parking zones, fuel stations) and the
-// vehicle's own chassis are passed through, or the wheels would take them for the ground.
-//
-// A wheel reaches only what is near it, so rather than walking the whole broadphase for each ray,
-// the rays test the plain static bodies found once near where the wheels are (kept until the
-// wheels leave that place or a static body changes), and every moving object. Each object is let
-// through by the same test of its broadphase box as Bullet's ray walk makes, so the same objects
-// are tested, with the same callback, as world.rayTest would.
+// vehicle's own chassis are passed through, or the wheels would take them for the ground. A wheel
+// reaches only what is near it: the rays test the static bodies kept near the wheels.
 class WheelVehicle::Raycaster : public btVehicleRaycaster {
 public:
     Raycaster(SceneWorld& world, const btCollisionObject& self) : world_(world), self_(self) {}
@@ -41,10 +32,7 @@ public:
                 return ClosestRayResultCallback::needsCollision(proxy);
             }
         } cb(from, to, &self_);
-        const Ray ray(from, to);
-        // Bullet walks the tree of moving boxes before the resting one, where the static bodies are.
-        for (btCollisionObject* o : world_.movers()) test(ray, *o, cb);
-        for (btCollisionObject* o : near(ray.lo, ray.hi).fixed) test(ray, *o, cb);
+        near_.rayTest(world_, from, to, cb);
         if (!cb.hasHit()) return nullptr;
         result.m_hitPointInWorld = cb.m_hitPointWorld;
         result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
@@ -53,99 +41,10 @@ public:
     }
 
 private:
-    // A ray as Bullet's ray walk sets it up.
-    struct Ray {
-        Ray(const btVector3& a, const btVector3& b) : from(a) {
-            btVector3 dir = b - a;
-            dir.normalize();
-            for (int i = 0; i < 3; ++i) {
-                inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
-                signs[i] = inverse[i] < btScalar(0);
-            }
-            lambdaMax = dir.dot(b - a);
-            lo = a;
-            lo.setMin(b);
-            hi = a;
-            hi.setMax(b);
-            fromPose.setIdentity();
-            fromPose.setOrigin(a);
-            toPose.setIdentity();
-            toPose.setOrigin(b);
-        }
-        btVector3 from, inverse;
-        btVector3 lo, hi;  // the ray's own box
-        unsigned int signs[3];
-        btScalar lambdaMax;
-        btTransform fromPose, toPose;
-    };
-
-    static void test(const Ray& ray, btCollisionObject& o, btCollisionWorld::RayResultCallback& cb) {
-        if (cb.m_closestHitFraction == btScalar(0)) return;  // nothing can come closer
-        if (!o.hasContactResponse()) return;                 // the callback passes it over
-        auto* proxy = static_cast<btDbvtProxy*>(o.getBroadphaseHandle());
-        if (!proxy || !proxy->leaf) return;
-        const btDbvtVolume& box = proxy->leaf->volume;
-        // Far from the ray's own box (by more than any rounding): the walk's test fails too.
-        const btScalar slack = 0.01f;
-        if (box.Mins().x() > ray.hi.x() + slack || box.Mins().y() > ray.hi.y() + slack ||
-            box.Mins().z() > ray.hi.z() + slack || box.Maxs().x() < ray.lo.x() - slack ||
-            box.Maxs().y() < ray.lo.y() - slack || box.Maxs().z() < ray.lo.z() - slack)
-            return;
-        const btVector3 bounds[2] = {box.Mins(), box.Maxs()};
-        btScalar tmin = 1;
-        if (!btRayAabb2(ray.from, ray.inverse, ray.signs, bounds, tmin, 0, ray.lambdaMax)) return;
-        if (cb.needsCollision(proxy))
-            btCollisionWorld::rayTestSingle(ray.fromPose, ray.toPose, &o, o.getCollisionShape(),
-                                            o.getWorldTransform(), cb);
-    }
-
-    // The plain static bodies whose broadphase boxes reach into a box around some of the wheels.
-    struct Near {
-        btVector3 lo, hi;
-        uint64_t version = 0, used = 0;
-        std::vector<btCollisionObject*> fixed;  // in the order Bullet's walk of their tree meets them
-    };
-    // How far around the rays a kept list reaches (m): a wheel moves at most about half a metre a step.
-    static constexpr btScalar kReach = 2.5f;
-    // One kept list per part of the vehicle, so that a long bus needs no list around every wheel.
-    static constexpr size_t kLists = 8;
-
-    const Near& near(const btVector3& lo, const btVector3& hi) {
-        ++uses_;
-        for (Near& n : near_)
-            if (n.version == world_.fixedVersion() && n.lo.x() <= lo.x() && n.lo.y() <= lo.y() &&
-                n.lo.z() <= lo.z() && hi.x() <= n.hi.x() && hi.y() <= n.hi.y() && hi.z() <= n.hi.z()) {
-                n.used = uses_;
-                return n;
-            }
-        Near& n = near_.size() < kLists ? near_.emplace_back()
-                                        : *std::min_element(near_.begin(), near_.end(),
-                                                            [](auto& a, auto& b) { return a.used < b.used; });
-        const btVector3 reach(kReach, kReach, kReach);
-        n.lo = lo - reach;
-        n.hi = hi + reach;
-        n.version = world_.fixedVersion();
-        n.used = uses_;
-        n.fixed.clear();
-        struct Collect : btBroadphaseAabbCallback {
-            std::vector<btCollisionObject*>* out = nullptr;
-            const btCollisionObject* self = nullptr;
-            bool process(const btBroadphaseProxy* proxy) override {
-                auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-                if (o && o != self && SceneWorld::plainStatic(*o)) out->push_back(o);
-                return true;
-            }
-        } collect;
-        collect.out = &n.fixed;
-        collect.self = &self_;
-        world_.getBroadphase()->aabbTest(n.lo, n.hi, collect);
-        return n;
-    }
-
     SceneWorld& world_;
     const btCollisionObject& self_;
-    std::vector<Near> near_;
-    uint64_t uses_ = 0;
+    // A wheel moves at most about half a metre a step; one kept list per part of a long bus.
+    SceneWorld::NearRays near_{2.5f, 8};
 };
 
 WheelVehicle::WheelVehicle(SceneWorld& world, btRigidBody& chassis, const std::vector<WheelCollider*>& wheels,
