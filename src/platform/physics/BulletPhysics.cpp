@@ -823,6 +823,12 @@ double BulletPhysics::libraryStepSeconds() const {
     return std::chrono::duration<double>(impl_->libraryStep).count();
 }
 
+size_t BulletPhysics::restingCount() const {
+    return static_cast<size_t>(std::count_if(impl_->bodies.begin(), impl_->bodies.end(), [](const auto& b) {
+        return b->kind == Kind::Rigid && b->body && !b->body->isActive();
+    }));
+}
+
 size_t BulletPhysics::vehicleCount() const {
     return static_cast<size_t>(std::count_if(impl_->bodies.begin(), impl_->bodies.end(),
                                              [](const auto& b) { return b->vehicle != nullptr; }));

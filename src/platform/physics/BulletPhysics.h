@@ -28,6 +28,8 @@ public:
     // What Bullet holds now (for tests and benchmarks).
     size_t bodyCount() const;
     size_t vehicleCount() const;
+    // Loose bodies asleep now (Bullet's rest: not simulated until something wakes them).
+    size_t restingCount() const;
     // Wall time spent in Bullet's own step since this world was made, in seconds: the part of a
     // run that the game's feeding of the physics cannot make cheaper.
     double libraryStepSeconds() const;
