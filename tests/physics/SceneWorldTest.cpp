@@ -294,18 +294,28 @@ TEST(SceneWorldTest, NearRaysHitWhatBulletsRayWalkHits) {
     };
     const btQuaternion flat(0, 0, 0, 1);
     int hits = 0;
+    std::vector<btVector3> aimed;  // rays also go down through these points
     for (int step = 0; step < 120; ++step) {
         if (step == 30) {
             s.place(5, btTransform(btQuaternion(btVector3(0, 1, 0), 1.0f), btVector3(3, 1, 2)));
             s.world.fixedMoved();
         }
         if (step == 50) s.remove(8);
+        // As the game's glue takes bodies out: a moving one and a static one, with rays kept
+        // going through where they were.
+        for (int gone : {31, 12})
+            if (step == (gone == 31 ? 60 : 80)) {
+                btRigidBody* b = btRigidBody::upcast(s.byIndex(gone));
+                aimed.push_back(b->getWorldTransform().getOrigin());
+                s.world.removeRigidBody(b);
+            }
         if (step == 70) s.body(0, btVector3(2, 1, 1), btTransform(flat, btVector3(6, 1, 6)), kStatic);
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < 40 + static_cast<int>(aimed.size()); ++i) {
             // Short rays straight down (as wheels cast them) and long slanted ones (look-ahead rays).
-            const bool down = i % 2 == 0;
-            const btVector3 from(-22.0f + 1.1f * i + 0.07f * step, down ? 2.5f : 1.2f,
-                                 -14.0f + 0.6f * (i % 7) + 0.1f * step);
+            const bool down = i % 2 == 0 || i >= 40;
+            const btVector3 from = i >= 40 ? aimed[static_cast<size_t>(i - 40)] + btVector3(0, 2.5f, 0)
+                                           : btVector3(-22.0f + 1.1f * i + 0.07f * step, down ? 2.5f : 1.2f,
+                                                       -14.0f + 0.6f * (i % 7) + 0.1f * step);
             const btVector3 to = from + (down ? btVector3(0, -2.5f, 0) : btVector3(9, -0.3f, 12));
             for (bool triggers : {false, true}) {
                 auto walk = [&](auto& cb) { s.world.rayTest(from, to, cb); };

@@ -90,24 +90,37 @@ void SceneWorld::updateChangedAabbs() {
 
 void SceneWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
     btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    joined(object);
+}
+
+void SceneWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    joined(body);
+}
+
+// Bullet's add and remove calls reach each other, virtually or not: both notes bear repeating.
+void SceneWorld::joined(btCollisionObject* object) {
     if (plainStatic(*object))
         ++fixedVersion_;
-    else
+    else if (std::find(movers_.begin(), movers_.end(), object) == movers_.end())
         movers_.push_back(object);
 }
 
-// Removing an object moves another into its index: what was kept by index is dropped.
-void SceneWorld::removeCollisionObject(btCollisionObject* object) {
-    kept_.clear();
+void SceneWorld::left(btCollisionObject* object) {
+    kept_.clear();  // removing an object moves another into its index: what was kept by index goes
     if (auto it = std::find(movers_.begin(), movers_.end(), object); it != movers_.end())
         movers_.erase(it);
     else
         ++fixedVersion_;
+}
+
+void SceneWorld::removeCollisionObject(btCollisionObject* object) {
+    left(object);
     btDiscreteDynamicsWorld::removeCollisionObject(object);
 }
 
 void SceneWorld::removeRigidBody(btRigidBody* body) {
-    kept_.clear();
+    left(body);
     btDiscreteDynamicsWorld::removeRigidBody(body);
 }
 

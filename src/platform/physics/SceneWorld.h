@@ -27,6 +27,7 @@ public:
     void updateChangedAabbs();
 
     void addCollisionObject(btCollisionObject* object, int group, int mask) override;
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
     void removeCollisionObject(btCollisionObject* object) override;
     void removeRigidBody(btRigidBody* body) override;
 
@@ -80,6 +81,9 @@ private:
     bool fixedBox(int index, btCollisionObject* object, btVector3& min, btVector3& max);
     // What Bullet's update of one object does with a box computed for it.
     void handOver(btCollisionObject* object, const btVector3& min, const btVector3& max);
+    // The movers and the static bodies' version, as an object joins or leaves.
+    void joined(btCollisionObject* object);
+    void left(btCollisionObject* object);
 
     std::vector<Kept> kept_;  // by the object's index in the world
     std::vector<btCollisionObject*> movers_;
