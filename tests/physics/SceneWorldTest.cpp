@@ -320,7 +320,7 @@ TEST(SceneWorldTest, NearRaysHitWhatBulletsRayWalkHits) {
             for (bool triggers : {false, true}) {
                 auto walk = [&](auto& cb) { s.world.rayTest(from, to, cb); };
                 auto viaTight = [&](auto& cb) { tight.rayTest(s.world, from, to, cb); };
-                auto viaWide = [&](auto& cb) { wide.rayTest(s.world, from, to, cb); };
+                auto viaWide = [&](auto& cb) { wide.rayTest(s.world, from, to, cb, !triggers); };
                 auto outcome = [&](auto&& cast) {
                     if (triggers) {
                         TriggersToo cb(from, to);

@@ -903,7 +903,7 @@ bool BulletPhysics::raycast(const glm::vec3& origin, const glm::vec3& direction,
             return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
         }
     } cb(from, to, hitTriggers);
-    im.rays.rayTest(im.world, from, to, cb);
+    im.rays.rayTest(im.world, from, to, cb, !hitTriggers);
     return cb.hasHit() && fillHit(cb.m_collisionObject, cb.child, cb.m_hitPointWorld, cb.m_hitNormalWorld,
                                   cb.m_closestHitFraction * maxDistance, hit);
 }

@@ -102,15 +102,18 @@ void SceneWorld::addRigidBody(btRigidBody* body, int group, int mask) {
 void SceneWorld::joined(btCollisionObject* object) {
     if (plainStatic(*object))
         ++fixedVersion_;
-    else if (std::find(movers_.begin(), movers_.end(), object) == movers_.end())
+    else if (std::find(movers_.begin(), movers_.end(), object) == movers_.end()) {
         movers_.push_back(object);
+        if (object->hasContactResponse()) solidMovers_.push_back(object);
+    }
 }
 
 void SceneWorld::left(btCollisionObject* object) {
     kept_.clear();  // removing an object moves another into its index: what was kept by index goes
-    if (auto it = std::find(movers_.begin(), movers_.end(), object); it != movers_.end())
+    if (auto it = std::find(movers_.begin(), movers_.end(), object); it != movers_.end()) {
         movers_.erase(it);
-    else
+        std::erase(solidMovers_, object);
+    } else
         ++fixedVersion_;
 }
 
@@ -172,9 +175,9 @@ void test(const Ray& ray, btCollisionObject& o, btCollisionWorld::RayResultCallb
 }  // namespace
 
 void SceneWorld::NearRays::rayTest(SceneWorld& world, const btVector3& from, const btVector3& to,
-                                   btCollisionWorld::RayResultCallback& cb) {
+                                   btCollisionWorld::RayResultCallback& cb, bool solidOnly) {
     const Ray ray(from, to);
-    for (btCollisionObject* o : world.movers()) test(ray, *o, cb);
+    for (btCollisionObject* o : solidOnly ? world.solidMovers() : world.movers()) test(ray, *o, cb);
     for (btCollisionObject* o : near(world, ray.lo, ray.hi).fixed) test(ray, *o, cb);
 }
 

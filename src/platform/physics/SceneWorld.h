@@ -36,8 +36,11 @@ public:
     uint64_t fixedVersion() const { return fixedVersion_; }
     // A plain static body was given a new pose and box.
     void fixedMoved() { ++fixedVersion_; }
-    // Every object but the plain static bodies (moving, kinematic, triggers), in the order added.
+    // Every object but the plain static bodies (moving, kinematic, triggers), in the order added;
+    // and those of them with a contact response (an object's response must not change while it is
+    // in the world).
     const std::vector<btCollisionObject*>& movers() const { return movers_; }
+    const std::vector<btCollisionObject*>& solidMovers() const { return solidMovers_; }
     static bool plainStatic(const btCollisionObject& o) {
         return o.isStaticObject() && !o.isKinematicObject();
     }
@@ -51,8 +54,9 @@ public:
     public:
         // `reach`: how far around a ray a kept list reaches (m); `lists`: how many are kept.
         NearRays(btScalar reach, size_t lists) : reach_(reach), lists_(lists) {}
+        // `solidOnly`: the callback takes nothing without a contact response (triggers).
         void rayTest(SceneWorld& world, const btVector3& from, const btVector3& to,
-                     btCollisionWorld::RayResultCallback& cb);
+                     btCollisionWorld::RayResultCallback& cb, bool solidOnly = false);
 
     private:
         struct Near {
@@ -86,7 +90,7 @@ private:
     void left(btCollisionObject* object);
 
     std::vector<Kept> kept_;  // by the object's index in the world
-    std::vector<btCollisionObject*> movers_;
+    std::vector<btCollisionObject*> movers_, solidMovers_;
     uint64_t fixedVersion_ = 1;
 };
 

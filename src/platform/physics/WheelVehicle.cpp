@@ -32,7 +32,7 @@ public:
                 return ClosestRayResultCallback::needsCollision(proxy);
             }
         } cb(from, to, &self_);
-        near_.rayTest(world_, from, to, cb);
+        near_.rayTest(world_, from, to, cb, true);
         if (!cb.hasHit()) return nullptr;
         result.m_hitPointInWorld = cb.m_hitPointWorld;
         result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
