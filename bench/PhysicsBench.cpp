@@ -43,7 +43,7 @@ namespace {
 // A whole level played headless with the built-in driver at the wheel: game seconds simulated
 // per CPU second (the "rate" counter), from loading the level to the level-complete screen.
 // Beside it, the limit set by the physics library alone: game seconds per second of Bullet's own
-// step for the same world ("bullet_rate"), and that step's time per run ("bullet_ms").
+// step for the same world ("bullet_rate"), and that step's processor time per run ("bullet_ms").
 void driveLevelHeadless(benchmark::State& state, int level) {
     double gameSeconds = 0, bulletSeconds = 0;
     for (auto _ : state) {
@@ -55,6 +55,8 @@ void driveLevelHeadless(benchmark::State& state, int level) {
             return;
         }
         e.prefs().setInt("CurrentLevel", level);
+        auto* bullet = dynamic_cast<br::BulletPhysics*>(&e.physics());
+        if (bullet) bullet->countLibraryStep(true);
         e.loadSceneNow("MainLevel");
         for (int i = 0; i < 3; ++i) e.frame(1.0 / 60);
         br::GameObject* bus = e.findWithTag("Player");
@@ -71,8 +73,7 @@ void driveLevelHeadless(benchmark::State& state, int level) {
             ++frames;
         }
         gameSeconds += frames / 60.0;
-        if (auto* bullet = dynamic_cast<br::BulletPhysics*>(&e.physics()))
-            bulletSeconds += bullet->libraryStepSeconds();
+        if (bullet) bulletSeconds += bullet->libraryStepSeconds();
     }
     state.counters["game_seconds"] = benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
     state.counters["rate"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);

@@ -1,7 +1,7 @@
 #include "platform/physics/BulletPhysics.h"
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -26,6 +26,12 @@ constexpr float kGravity = 9.81f;
 constexpr float kTouchDistance = 0.02f;
 
 enum class Kind { Rigid, Static, Sensor };
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // Broadphase groups. Like common engines, two objects only meet when at least one has a rigid
 // body: static colliders and static triggers never test against each other.
@@ -134,7 +140,8 @@ struct BulletPhysics::Impl {
     uint64_t stamp = 0, serial = 0, stepCount = 0;
     uint64_t syncedFrame = ~0ull;  // frame of the last sync (a step's or a ray cast's)
     bool inStep = false;
-    std::chrono::steady_clock::duration libraryStep{};
+    bool countLibraryStep = false;
+    double libraryStep = 0;     // s
     int rebuildAfterSteps = 0;  // steps until the resting tree is built again (0: no rebuild due)
 
     Impl() {
@@ -789,9 +796,9 @@ struct BulletPhysics::Impl {
         sync();
         for (Body* b : loose)
             if (b->vehicle) b->vehicle->applyInputs(dt);
-        const auto start = std::chrono::steady_clock::now();
+        const double start = countLibraryStep ? threadSeconds() : 0.0;
         world.stepSimulation(dt, 0, dt);
-        libraryStep += std::chrono::steady_clock::now() - start;
+        if (countLibraryStep) libraryStep += threadSeconds() - start;
         if (rebuildAfterSteps > 0 && --rebuildAfterSteps == 0) {
             // New static boxes reach the broadphase's resting tree one by one over the first steps;
             // built again from all of them at once, it is the balanced tree the wheel rays need.
@@ -819,8 +826,12 @@ size_t BulletPhysics::bodyCount() const {
     return impl_->bodies.size();
 }
 
+void BulletPhysics::countLibraryStep(bool on) {
+    impl_->countLibraryStep = on;
+}
+
 double BulletPhysics::libraryStepSeconds() const {
-    return std::chrono::duration<double>(impl_->libraryStep).count();
+    return impl_->libraryStep;
 }
 
 size_t BulletPhysics::restingCount() const {

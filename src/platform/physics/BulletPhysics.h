@@ -30,8 +30,10 @@ public:
     size_t vehicleCount() const;
     // Loose bodies asleep now (Bullet's rest: not simulated until something wakes them).
     size_t restingCount() const;
-    // Wall time spent in Bullet's own step since this world was made, in seconds: the part of a
-    // run that the game's feeding of the physics cannot make cheaper.
+    // Processor time of this thread spent in Bullet's own step while counted (from
+    // `countLibraryStep(true)` on), in seconds: the part of a run that the game's feeding of the
+    // physics cannot make cheaper.
+    void countLibraryStep(bool on);
     double libraryStepSeconds() const;
 
 private:
