@@ -36,13 +36,16 @@ BENCHMARK(BM_PhysicsStep30Vehicles)
 
 #include "platform/Automation.h"
 #include "platform/VehicleController.h"
+#include "platform/physics/BulletPhysics.h"
 
 namespace {
 
 // A whole level played headless with the built-in driver at the wheel: game seconds simulated
 // per CPU second (the "rate" counter), from loading the level to the level-complete screen.
+// Beside it, the limit set by the physics library alone: game seconds per second of Bullet's own
+// step for the same world ("bullet_rate"), and that step's processor time per run ("bullet_ms").
 void driveLevelHeadless(benchmark::State& state, int level) {
-    double gameSeconds = 0;
+    double gameSeconds = 0, bulletSeconds = 0;
     for (auto _ : state) {
         br::EngineConfig cfg;
         cfg.logToStderr = false;
@@ -52,6 +55,8 @@ void driveLevelHeadless(benchmark::State& state, int level) {
             return;
         }
         e.prefs().setInt("CurrentLevel", level);
+        auto* bullet = dynamic_cast<br::BulletPhysics*>(&e.physics());
+        if (bullet) bullet->countLibraryStep(true);
         e.loadSceneNow("MainLevel");
         for (int i = 0; i < 3; ++i) e.frame(1.0 / 60);
         br::GameObject* bus = e.findWithTag("Player");
@@ -68,9 +73,15 @@ void driveLevelHeadless(benchmark::State& state, int level) {
             ++frames;
         }
         gameSeconds += frames / 60.0;
+        if (bullet) bulletSeconds += bullet->libraryStepSeconds();
     }
     state.counters["game_seconds"] = benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
     state.counters["rate"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+    if (bulletSeconds > 0) {
+        state.counters["bullet_rate"] = gameSeconds / bulletSeconds;
+        state.counters["bullet_ms"] =
+            benchmark::Counter(bulletSeconds * 1e3, benchmark::Counter::kAvgIterations);
+    }
 }
 
 void BM_Level3DrivenHeadless(benchmark::State& state) {

@@ -6,9 +6,14 @@ namespace br {
 
 const std::string& Animator::current() const {
     static const std::string none;
+    if (found_.name) return *found_.name;
+    found_.name = &none;
     for (auto& [k, v] : params_)
-        if (v) return k;
-    return none;
+        if (v) {
+            found_.name = &k;
+            break;
+        }
+    return *found_.name;
 }
 
 BR_COMPONENT(Animator) {

@@ -12,7 +12,10 @@ class Animator : public Component {
 public:
     std::string controller;  // which set of poses the renderer uses ("person", ...)
 
-    void setBool(const std::string& name, bool value) { params_[name] = value; }
+    void setBool(const std::string& name, bool value) {
+        params_[name] = value;
+        found_.name = nullptr;
+    }
     bool getBool(const std::string& name) const {
         auto it = params_.find(name);
         return it != params_.end() && it->second;
@@ -25,6 +28,18 @@ public:
 
 private:
     std::map<std::string, bool> params_;
+    // What `current()` found, until a parameter is set: the drawing side asks every frame. A copy
+    // looks again (the name lives in the original's map).
+    struct Found {
+        const std::string* name = nullptr;
+        Found() = default;
+        Found(const Found&) {}
+        Found& operator=(const Found&) {
+            name = nullptr;
+            return *this;
+        }
+    };
+    mutable Found found_;
 };
 
 }  // namespace br

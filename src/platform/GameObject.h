@@ -41,6 +41,12 @@ public:
     // they are derived again): callers keep it beside what they derived from the world values.
     uint64_t worldVersion() const { return world().version; }
 
+    // A watched transform (one that a system keeps values derived from for long, with everything
+    // above it watched too) counts each change in one shared number, so the system can tell in a
+    // single comparison that none of them changed. Parent links made or undone count as well.
+    void watch() { watched_ = true; }
+    static uint64_t watchedChanges() { return watchedChanges_; }
+
     GameObject& gameObject() const { return owner_; }
     Transform* parent() const;
 
@@ -98,17 +104,23 @@ private:
         field = v;
         ++localVersion_;
         ++changes_;
+        if (watched_) ++watchedChanges_;
     }
     // A parent link was made or undone somewhere: every kept world value must be checked again.
-    static void hierarchyChanged() { ++changes_; }
+    static void hierarchyChanged() {
+        ++changes_;
+        ++watchedChanges_;
+    }
 
     // Counts every change of a local value or a parent link in any hierarchy.
     static inline uint64_t changes_ = 1;
+    static inline uint64_t watchedChanges_ = 1;
 
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1, 0, 0, 0};
     glm::vec3 localScale_{1.0f};
     uint64_t localVersion_ = 1;
+    bool watched_ = false;
     GameObject& owner_;
     mutable std::unique_ptr<World> world_;  // made on first use: most objects are never asked
 };

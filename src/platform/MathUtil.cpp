@@ -5,11 +5,20 @@
 
 namespace br {
 
+namespace {
+// glm::angleAxis, without the sine and cosine for an angle of +0 (most rolls, many headings): they
+// would give exactly 1 and +0, so the quaternion is the same to the bit.
+glm::quat turn(float radians, const glm::vec3& axis) {
+    if (radians == 0.0f && !std::signbit(radians)) return glm::quat(1, 0, 0, 0);
+    return glm::angleAxis(radians, axis);
+}
+}  // namespace
+
 glm::quat eulerToQuat(const glm::vec3& d) {
     const glm::vec3 r = glm::radians(d);
-    const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
-    const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
-    const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    const glm::quat qx = turn(r.x, glm::vec3(1, 0, 0));
+    const glm::quat qy = turn(r.y, glm::vec3(0, 1, 0));
+    const glm::quat qz = turn(r.z, glm::vec3(0, 0, 1));
     return glm::normalize(qy * qx * qz);
 }
 

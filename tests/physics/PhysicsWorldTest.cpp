@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -305,4 +306,90 @@ TEST_F(PhysicsWorldTest, AWronglyTypedMeshColliderRecipeIsOneLogLineNotAnAbort) 
     steps(engine_, 150);
     EXPECT_NEAR(box->transform().position().y, 0.5f, 0.05f);
     EXPECT_TRUE(log.empty()) << (log.empty() ? "" : log[0]);
+}
+
+// Crates at rest fall asleep; whatever the game or another body does to one wakes it, and a
+// sleeping crate in a trigger is still reported staying there.
+TEST_F(PhysicsWorldTest, RestingBodiesSleepAndWakeWhenAnythingMovesThem) {
+    struct Case {
+        const char* what;
+        std::function<void(br::GameObject& crate, br::GameObject& floor)> act;
+        std::function<bool(const glm::vec3& at)> moved;  // where the crate is after it
+    };
+    const Case cases[] = {
+        {"left alone", [](br::GameObject&, br::GameObject&) {},
+         [](const glm::vec3& at) { return std::abs(at.y - 0.5f) < 0.05f; }},
+        {"given a velocity",
+         [](br::GameObject& c, br::GameObject&) {
+             c.getComponent<br::Rigidbody>()->velocity = {3, 0, 0};
+         },
+         [](const glm::vec3& at) { return at.x > 0.5f; }},
+        {"lifted by the game",
+         [](br::GameObject& c, br::GameObject&) {
+             c.transform().translate({0, 2, 0}, br::Space::World);
+         },
+         [](const glm::vec3& at) { return std::abs(at.y - 0.5f) < 0.05f; }},  // it falls back
+        {"its floor lowered",
+         [](br::GameObject&, br::GameObject& f) {
+             f.transform().translate({0, -3, 0}, br::Space::World);
+         },
+         [](const glm::vec3& at) { return std::abs(at.y + 2.5f) < 0.05f; }},
+        {"its floor switched off", [](br::GameObject&, br::GameObject& f) { f.setActive(false); },
+         [](const glm::vec3& at) { return at.y < -2.0f; }},
+        {"hit by another body",
+         [](br::GameObject& c, br::GameObject&) {
+             br::GameObject* ball =
+                 dynamicBox("Ball", c.transform().position() + glm::vec3(-3, 0, 0), {0.5f, 0.5f, 0.5f}, 5);
+             ball->getComponent<br::Rigidbody>()->useGravity = false;
+             ball->getComponent<br::Rigidbody>()->velocity = {8, 0, 0};
+         },
+         [](const glm::vec3& at) { return at.x > 0.3f; }},
+    };
+    auto& world = dynamic_cast<br::BulletPhysics&>(engine_.physics());
+    for (const Case& c : cases) {
+        br::GameObject* floor = staticBox("Floor", {0, -0.5f, 0}, {4, 1, 4});
+        br::GameObject* crate = dynamicBox("Crate", {0, 0.5f, 0}, {1, 1, 1}, 5);
+        br::GameObject* zone = staticBox("Zone", {0, 0.5f, 0}, {3, 3, 3}, true);
+        zone->addComponent<PhysEventLog>();
+        steps(engine_, 200);  // settled, and long enough at rest to sleep
+        ASSERT_EQ(world.restingCount(), 1u) << c.what;
+        gEvents.clear();
+        steps(engine_, 10);
+        EXPECT_EQ(count("Zone:stay:Crate"), 10) << c.what << ": still in the trigger while asleep";
+        c.act(*crate, *floor);
+        steps(engine_, 100);
+        const glm::vec3 at = crate->transform().position();
+        EXPECT_TRUE(c.moved(at)) << c.what << ": at " << at.x << ", " << at.y << ", " << at.z;
+        for (br::GameObject* o : {floor, crate, zone}) engine_.destroy(o);
+        if (br::GameObject* ball = engine_.find("Ball")) engine_.destroy(ball);
+        steps(engine_, 1);
+    }
+}
+
+// A static collider the game moves is where the next ray looks, with or without a step between.
+TEST_F(PhysicsWorldTest, AStaticColliderMovedByTheGameIsSeenByTheNextRay) {
+    br::GameObject* wall = staticBox("Wall", {0, 0, 10}, {4, 4, 2});
+    br::RaycastHit hit;
+    steps(engine_, 5);
+    ASSERT_TRUE(engine_.physics().raycast({0, 0, 0}, {0, 0, 1}, 40, hit));
+    EXPECT_NEAR(hit.distance, 9.0f, 1e-3f);
+    wall->transform().setPosition({0, 0, 20});
+    steps(engine_, 1);
+    ASSERT_TRUE(engine_.physics().raycast({0, 0, 0}, {0, 0, 1}, 40, hit));
+    EXPECT_NEAR(hit.distance, 19.0f, 1e-3f);
+    // Moved again, then asked in a frame too short for a step.
+    wall->transform().setPosition({0, 0, 30});
+    engine_.frame(0.001);
+    ASSERT_TRUE(engine_.physics().raycast({0, 0, 0}, {0, 0, 1}, 40, hit));
+    EXPECT_NEAR(hit.distance, 29.0f, 1e-3f);
+    // A parent moved carries its static child along.
+    br::GameObject* post = engine_.createObject("Post");
+    staticBox("Sign", {5, 0, 0}, {1, 4, 1}, false, post);
+    steps(engine_, 1);
+    ASSERT_TRUE(engine_.physics().raycast({5, 0, -10}, {0, 0, 1}, 40, hit));
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+    post->transform().setPosition({0, 0, 6});
+    steps(engine_, 1);
+    ASSERT_TRUE(engine_.physics().raycast({5, 0, -10}, {0, 0, 1}, 40, hit));
+    EXPECT_NEAR(hit.distance, 15.5f, 1e-3f);
 }

@@ -257,3 +257,87 @@ TEST(SceneWorldTest, BroadphaseAndSimulationMatchBulletsOwnPassesBitForBit) {
     // The run must have had contacts and moving pairs for the comparison to mean anything.
     EXPECT_GT(bullet->dispatcher.getNumManifolds(), 0);
 }
+
+namespace {
+// A ray's outcome to the bit: what it hit, where along it, and the surface's normal.
+std::string hitOf(const btCollisionWorld::ClosestRayResultCallback& cb) {
+    std::ostringstream out;
+    out << (cb.hasHit() ? cb.m_collisionObject->getUserIndex() : -1) << '@';
+    bits(out, cb.m_closestHitFraction);
+    bits3(out, cb.m_hitNormalWorld);
+    return out.str();
+}
+}  // namespace
+
+// Rays through the kept lists of nearby static bodies end exactly as Bullet's walk of the whole
+// broadphase: in a world whose static bodies rest (as the game's do), through steps, static bodies
+// moved, removed and added, and rays that do or do not stop at triggers.
+TEST(SceneWorldTest, NearRaysHitWhatBulletsRayWalkHits) {
+    Scene<br::physics::SceneWorld> s;
+    s.build();
+    s.world.setForceUpdateAllAabbs(false);
+    for (int i = 0; i < s.world.getNumCollisionObjects(); ++i) {
+        btCollisionObject* o = s.world.getCollisionObjectArray()[i];
+        if (br::physics::SceneWorld::plainStatic(*o)) o->forceActivationState(ISLAND_SLEEPING);
+    }
+    // A small reach and few lists make them be built again often; a wide one keeps them long.
+    br::physics::SceneWorld::NearRays tight(0.5f, 2), wide(6.0f, 8);
+    struct TriggersToo : btCollisionWorld::ClosestRayResultCallback {
+        using ClosestRayResultCallback::ClosestRayResultCallback;
+    };
+    struct SolidOnly : btCollisionWorld::ClosestRayResultCallback {
+        using ClosestRayResultCallback::ClosestRayResultCallback;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            return o->hasContactResponse() && ClosestRayResultCallback::needsCollision(proxy);
+        }
+    };
+    const btQuaternion flat(0, 0, 0, 1);
+    int hits = 0;
+    std::vector<btVector3> aimed;  // rays also go down through these points
+    for (int step = 0; step < 120; ++step) {
+        if (step == 30) {
+            s.place(5, btTransform(btQuaternion(btVector3(0, 1, 0), 1.0f), btVector3(3, 1, 2)));
+            s.world.fixedMoved();
+        }
+        if (step == 50) s.remove(8);
+        // As the game's glue takes bodies out: a moving one and a static one, with rays kept
+        // going through where they were.
+        for (int gone : {31, 12})
+            if (step == (gone == 31 ? 60 : 80)) {
+                btRigidBody* b = btRigidBody::upcast(s.byIndex(gone));
+                aimed.push_back(b->getWorldTransform().getOrigin());
+                s.world.removeRigidBody(b);
+            }
+        if (step == 70) s.body(0, btVector3(2, 1, 1), btTransform(flat, btVector3(6, 1, 6)), kStatic);
+        for (int i = 0; i < 40 + static_cast<int>(aimed.size()); ++i) {
+            // Short rays straight down (as wheels cast them) and long slanted ones (look-ahead rays).
+            const bool down = i % 2 == 0 || i >= 40;
+            const btVector3 from = i >= 40 ? aimed[static_cast<size_t>(i - 40)] + btVector3(0, 2.5f, 0)
+                                           : btVector3(-22.0f + 1.1f * i + 0.07f * step, down ? 2.5f : 1.2f,
+                                                       -14.0f + 0.6f * (i % 7) + 0.1f * step);
+            const btVector3 to = from + (down ? btVector3(0, -2.5f, 0) : btVector3(9, -0.3f, 12));
+            for (bool triggers : {false, true}) {
+                auto walk = [&](auto& cb) { s.world.rayTest(from, to, cb); };
+                auto viaTight = [&](auto& cb) { tight.rayTest(s.world, from, to, cb); };
+                auto viaWide = [&](auto& cb) { wide.rayTest(s.world, from, to, cb, !triggers); };
+                auto outcome = [&](auto&& cast) {
+                    if (triggers) {
+                        TriggersToo cb(from, to);
+                        cast(cb);
+                        return hitOf(cb);
+                    }
+                    SolidOnly cb(from, to);
+                    cast(cb);
+                    return hitOf(cb);
+                };
+                const std::string expected = outcome(walk);
+                hits += expected[0] != '-';
+                ASSERT_EQ(outcome(viaTight), expected) << "step " << step << " ray " << i;
+                ASSERT_EQ(outcome(viaWide), expected) << "step " << step << " ray " << i;
+            }
+        }
+        s.world.stepSimulation(0.02f, 0, 0.02f);
+    }
+    EXPECT_GT(hits, 1000) << "the rays must hit things for the comparison to mean anything";
+}

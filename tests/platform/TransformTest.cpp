@@ -168,3 +168,21 @@ TEST(TransformTest, WorldVersionChangesOnlyWithTheWorldPose) {
         EXPECT_EQ(leaf->transform().worldVersion(), leaf->transform().worldVersion()) << c.what;
     }
 }
+
+// Euler angles to a quaternion: an angle of +0 is passed over without its sine and cosine, which
+// must leave every result as the full composition of three axis turns gives it, to the bit.
+TEST(EulerToQuat, SameBitsAsTheFullCompositionOfThreeTurns) {
+    auto full = [](const glm::vec3& d) {
+        const glm::vec3 r = glm::radians(d);
+        return glm::normalize(glm::angleAxis(r.y, glm::vec3(0, 1, 0)) *
+                              glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+                              glm::angleAxis(r.z, glm::vec3(0, 0, 1)));
+    };
+    const glm::vec3 cases[] = {{0, 0, 0},        {-0.0f, 0, 0},    {0, -0.0f, -0.0f}, {37.5f, 0, 0},
+                               {0, 90, 0},       {0, 0, 180},      {-12, 0, -0.0f},   {1e-30f, 0, 0},
+                               {720.25f, 45, 0}, {-0.0f, 181, 33}, {89.9f, -0.0f, 12}};
+    for (const glm::vec3& d : cases) {
+        const glm::quat got = br::eulerToQuat(d), want = full(d);
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << d.x << ", " << d.y << ", " << d.z;
+    }
+}

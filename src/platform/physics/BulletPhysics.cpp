@@ -1,10 +1,12 @@
 #include "platform/physics/BulletPhysics.h"
 
 #include <algorithm>
+#include <ctime>
 #include <map>
 #include <tuple>
 #include <unordered_map>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/Engine.h"
@@ -24,6 +26,12 @@ constexpr float kGravity = 9.81f;
 constexpr float kTouchDistance = 0.02f;
 
 enum class Kind { Rigid, Static, Sensor };
+
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // Broadphase groups. Like common engines, two objects only meet when at least one has a rigid
 // body: static colliders and static triggers never test against each other.
@@ -84,6 +92,7 @@ struct Body {
     glm::vec3 lastPos{0.0f};
     glm::quat lastRot{1, 0, 0, 0};
     uint64_t lastWorldVersion = 0;  // of the collider's transform when last placed
+    bool fixedList = false;         // kept by the pass over the colliders with no rigid body
     glm::vec3 lastVel{0.0f}, lastAngVel{0.0f}, lastCom{0.0f};
     bool lastKinematic = false;
     float lastMass = 0.0f;
@@ -116,8 +125,14 @@ struct BulletPhysics::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     SceneWorld world{&dispatcher, &broadphase, &solver, &config};
+    // The game's rays: look-ahead rays of the traffic, wheels in the air, the driver's checks.
+    SceneWorld::NearRays rays{4.0f, 16};
 
     std::vector<std::unique_ptr<Body>> bodies;  // creation order
+    // The bodies not kept by the pass over the fixed colliders (rigid bodies and their triggers),
+    // in creation order; made again after a sync in which bodies came, went or changed pass.
+    std::vector<Body*> loose;
+    bool looseStale = true;
     std::unordered_map<const Rigidbody*, Body*> byRigidbody;
     std::unordered_map<const Collider*, Body*> byCollider;  // static and trigger colliders
     uint64_t byColliderVersion = 1;  // counts changes of byCollider, so that lookups can be kept
@@ -125,18 +140,26 @@ struct BulletPhysics::Impl {
     uint64_t stamp = 0, serial = 0, stepCount = 0;
     uint64_t syncedFrame = ~0ull;  // frame of the last sync (a step's or a ray cast's)
     bool inStep = false;
+    bool countLibraryStep = false;
+    double libraryStep = 0;     // s
+    int rebuildAfterSteps = 0;  // steps until the resting tree is built again (0: no rebuild due)
 
     Impl() {
         world.setGravity(btVector3(0, -kGravity, 0));
         // 10 solver iterations per step; each step advances the caller's dt once, with no substeps
         // and no interpolation.
         world.getSolverInfo().m_numIterations = 10;
+        // Static bodies rest (Bullet puts them to sleep as they join): their boxes are handed to the
+        // broadphase when they join or the game moves them, not before every step.
+        world.setForceUpdateAllAabbs(false);
     }
     ~Impl() { clear(); }
 
     void clear() {
         for (auto& b : bodies) detach(*b);
         bodies.clear();
+        loose.clear();
+        looseStale = true;
         byRigidbody.clear();
         byCollider.clear();
         ++byColliderVersion;
@@ -145,6 +168,7 @@ struct BulletPhysics::Impl {
     }
 
     void detach(Body& b) {
+        if (b.kind == Kind::Static && b.body) wakeAround(*b.body);  // what rested on it falls
         b.vehicle.reset();
         if (b.body) world.removeRigidBody(b.body.get());
         if (b.sensor) world.removeCollisionObject(b.sensor.get());
@@ -153,11 +177,29 @@ struct BulletPhysics::Impl {
         b.shape.reset();
     }
 
+    // Loose bodies resting in the box of `o` wake up: it has moved, or is about to go.
+    void wakeAround(const btCollisionObject& o) {
+        const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+        if (!proxy) return;
+        struct Callback : btBroadphaseAabbCallback {
+            bool process(const btBroadphaseProxy* p) override {
+                auto* other = static_cast<btCollisionObject*>(p->m_clientObject);
+                if (other && !other->isActive() &&
+                    other->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+                    !other->isStaticOrKinematicObject())
+                    other->activate();
+                return true;
+            }
+        } cb;
+        broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, cb);
+    }
+
     Body& newBody(Kind kind) {
         auto b = std::make_unique<Body>();
         b->kind = kind;
         b->serial = ++serial;
         bodies.push_back(std::move(b));
+        looseStale = true;
         return *bodies.back();
     }
 
@@ -247,6 +289,7 @@ struct BulletPhysics::Impl {
             b.body->setUserPointer(&b);
             b.group = kStaticGroup;
             world.addRigidBody(b.body.get(), b.group, maskOf(b.group));
+            rebuildAfterSteps = btDbvtBroadphase::STAGECOUNT;
         }
         b.lastPos = t.position();
         b.lastRot = t.rotation();
@@ -288,6 +331,7 @@ struct BulletPhysics::Impl {
                 body.updateInertiaTensor();
             }
             b->vehicle.reset();  // wheel mounts are in the chassis frame: rebuilt below
+            body.activate();
         }
         if (rb.isKinematic != b->lastKinematic) setKinematic(*b, rb);
         if (!rb.isKinematic && rb.mass != b->lastMass) {
@@ -297,6 +341,7 @@ struct BulletPhysics::Impl {
             body.setMassProps(mass, inertia);
             body.updateInertiaTensor();
             b->lastMass = rb.mass;
+            body.activate();
         }
         const glm::vec3 pos = t.position();
         const glm::quat rot = t.rotation();
@@ -305,17 +350,26 @@ struct BulletPhysics::Impl {
             // Bullet derives the kinematic body's velocity from this move.
             if (!samePose(pos, rot, b->lastPos, b->lastRot)) body.setWorldTransform(pose);
         } else {
+            // Whatever the game does to a resting body wakes it.
             if (!samePose(pos, rot, b->lastPos, b->lastRot)) {
                 body.setWorldTransform(pose);
                 body.setInterpolationWorldTransform(pose);
+                body.activate();
             }
-            if (rb.velocity != b->lastVel) body.setLinearVelocity(toBt(rb.velocity));
-            if (rb.angularVelocity != b->lastAngVel) body.setAngularVelocity(toBt(rb.angularVelocity));
+            if (rb.velocity != b->lastVel) {
+                body.setLinearVelocity(toBt(rb.velocity));
+                body.activate();
+            }
+            if (rb.angularVelocity != b->lastAngVel) {
+                body.setAngularVelocity(toBt(rb.angularVelocity));
+                body.activate();
+            }
             const bool gravityOff = (body.getFlags() & BT_DISABLE_WORLD_GRAVITY) != 0;
             if (gravityOff == rb.useGravity) {
                 body.setFlags(rb.useGravity ? body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY
                                             : body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
                 body.setGravity(rb.useGravity ? world.getGravity() : btVector3(0, 0, 0));
+                body.activate();
             }
         }
         b->lastPos = pos;
@@ -388,15 +442,21 @@ struct BulletPhysics::Impl {
             placeStatic(*b, c);
         }
         b->stamp = stamp;
+        b->fixedList = kept != nullptr;
         btCollisionObject* o = b->object_();
         if (!o || key == b->lastWorldVersion) return;
         b->lastWorldVersion = key;
         const glm::vec3 pos = t.position();
         const glm::quat rot = t.rotation();
         if (!samePose(pos, rot, b->lastPos, b->lastRot)) {
+            if (b->body) wakeAround(*o);  // what rested on it, where it was
             o->setWorldTransform(toBt(pos, rot));
             if (b->body) b->body->setInterpolationWorldTransform(toBt(pos, rot));
             world.updateSingleAabb(o);
+            if (b->body) {
+                world.fixedMoved();
+                wakeAround(*o);  // and what it now pushes
+            }
             b->lastPos = pos;
             b->lastRot = rot;
         }
@@ -427,6 +487,26 @@ struct BulletPhysics::Impl {
         std::unordered_map<Rigidbody*, Wheels> wheels;
     } scan;
 
+    // What the last full pass over sensorsAndStatics saw. While the scan, every watched transform
+    // (theirs and all above them), the collider lookups and each collider's enabled and trigger
+    // flags are as then, the pass would change nothing, and its bodies stay as they are.
+    struct FixedPass {
+        uint64_t scanVersion = 0, watchedChanges = 0, lookupVersion = 0, stamp = 0;
+        std::vector<uint8_t> flags;  // enabled | isTrigger << 1, beside sensorsAndStatics
+    } fixedPass;
+    static uint8_t flagsOf(const Collider& c) {
+        return static_cast<uint8_t>((c.enabled ? 1 : 0) | (c.isTrigger ? 2 : 0));
+    }
+    bool fixedPassUnchanged() const {
+        if (fixedPass.scanVersion != scan.version ||
+            fixedPass.watchedChanges != Transform::watchedChanges() ||
+            fixedPass.lookupVersion != byColliderVersion)
+            return false;
+        for (size_t i = 0; i < scan.sensorsAndStatics.size(); ++i)
+            if (flagsOf(*scan.sensorsAndStatics[i]) != fixedPass.flags[i]) return false;
+        return true;
+    }
+
     void rescan(Engine& e) {
         static const Classes classes;
         std::vector<Collider*> colliders;
@@ -453,6 +533,7 @@ struct BulletPhysics::Impl {
             Rigidbody* rb = c->attachedRigidbody();
             if (!rb) {
                 scan.sensorsAndStatics.push_back(c);
+                for (Transform* t = &c->gameObject().transform(); t; t = t->parent()) t->watch();
                 continue;
             }
             // A trigger child of a body is still told apart each step (isTrigger may change).
@@ -466,15 +547,49 @@ struct BulletPhysics::Impl {
         scan.version = e.structureVersion();
     }
 
+    // A body's vehicle and whether it may rest, as its wheels and kind now say.
+    void keepUp(Body& b) {
+        if (b.kind != Kind::Rigid || !b.body) return;
+        Rigidbody* rb = b.rigidbody.get();
+        auto wit = rb ? scan.wheels.find(rb) : scan.wheels.end();
+        if (wit == scan.wheels.end() || wit->second.enabled.empty()) {
+            b.vehicle.reset();
+        } else if (!b.vehicle || !b.vehicle->sameWheels(wit->second.enabled)) {
+            b.vehicle.reset();
+            b.vehicle =
+                std::make_unique<WheelVehicle>(world, *b.body, wit->second.enabled, std::max(rb->mass, 1.0f));
+        }
+        // A loose body without wheels may fall asleep once it has come to rest (Bullet wakes it when
+        // anything touches it; the game's writes wake it above). Vehicles and kinematic bodies stay
+        // awake.
+        const bool mayRest = !b.vehicle && rb && !rb->isKinematic;
+        const int state = b.body->getActivationState();
+        if (!mayRest && state != DISABLE_DEACTIVATION) {
+            b.body->forceActivationState(DISABLE_DEACTIVATION);
+        } else if (mayRest && state == DISABLE_DEACTIVATION) {
+            b.body->forceActivationState(ACTIVE_TAG);
+            b.body->setDeactivationTime(0);
+        }
+    }
+
     void sync() {
         ++stamp;
         Engine& e = engine();
         if (scan.version != e.structureVersion()) rescan(e);
         scan.staticLookups.resize(scan.sensorsAndStatics.size());
-        for (size_t i = 0; i < scan.sensorsAndStatics.size(); ++i) {
-            Collider* c = scan.sensorsAndStatics[i];
-            if (!c->enabled) continue;
-            syncCollider(*c, c->isTrigger ? Kind::Sensor : Kind::Static, &scan.staticLookups[i]);
+        if (!fixedPassUnchanged()) {
+            fixedPass.flags.resize(scan.sensorsAndStatics.size());
+            for (size_t i = 0; i < scan.sensorsAndStatics.size(); ++i) {
+                Collider* c = scan.sensorsAndStatics[i];
+                fixedPass.flags[i] = flagsOf(*c);
+                if (!c->enabled) continue;
+                syncCollider(*c, c->isTrigger ? Kind::Sensor : Kind::Static, &scan.staticLookups[i]);
+            }
+            fixedPass.scanVersion = scan.version;
+            fixedPass.watchedChanges = Transform::watchedChanges();
+            fixedPass.lookupVersion = byColliderVersion;
+            fixedPass.stamp = stamp;
+            looseStale = true;  // which bodies the pass keeps may have changed
         }
         // The containers are kept from sync to sync: only their contents are this sync's.
         for (auto& g : scan.groups) {
@@ -496,30 +611,32 @@ struct BulletPhysics::Impl {
                 if (c->enabled) w.enabled.push_back(c);
         }
 
-        for (size_t i = 0; i < bodies.size();) {
-            Body& b = *bodies[i];
-            if (b.stamp != stamp) {
-                detach(b);
-                if (Rigidbody* rb = b.rigidbody.get(); rb && byRigidbody.count(rb) && byRigidbody[rb] == &b)
-                    byRigidbody.erase(rb);
-                std::erase_if(byRigidbody, [&](auto& kv) { return kv.second == &b; });
-                if (std::erase_if(byCollider, [&](auto& kv) { return kv.second == &b; }) > 0)
-                    ++byColliderVersion;
-                bodies.erase(bodies.begin() + static_cast<long>(i));
-                continue;
-            }
-            if (b.kind == Kind::Rigid && b.body) {
-                Rigidbody* rb = b.rigidbody.get();
-                auto wit = rb ? scan.wheels.find(rb) : scan.wheels.end();
-                if (wit == scan.wheels.end() || wit->second.enabled.empty()) {
-                    b.vehicle.reset();
-                } else if (!b.vehicle || !b.vehicle->sameWheels(wit->second.enabled)) {
-                    b.vehicle.reset();
-                    b.vehicle = std::make_unique<WheelVehicle>(world, *b.body, wit->second.enabled,
-                                                               std::max(rb->mass, 1.0f));
+        // While the fixed pass is skipped its bodies all stand: only the others need a look.
+        const bool sweep = looseStale || std::any_of(loose.begin(), loose.end(),
+                                                     [&](const Body* b) { return b->stamp != stamp; });
+        if (!sweep) {
+            for (Body* b : loose) keepUp(*b);
+        } else {
+            for (size_t i = 0; i < bodies.size();) {
+                Body& b = *bodies[i];
+                if (b.stamp != stamp && !(b.fixedList && b.stamp == fixedPass.stamp)) {
+                    detach(b);
+                    if (Rigidbody* rb = b.rigidbody.get();
+                        rb && byRigidbody.count(rb) && byRigidbody[rb] == &b)
+                        byRigidbody.erase(rb);
+                    std::erase_if(byRigidbody, [&](auto& kv) { return kv.second == &b; });
+                    if (std::erase_if(byCollider, [&](auto& kv) { return kv.second == &b; }) > 0)
+                        ++byColliderVersion;
+                    bodies.erase(bodies.begin() + static_cast<long>(i));
+                    continue;
                 }
+                keepUp(b);
+                ++i;
             }
-            ++i;
+            loose.clear();
+            for (auto& b : bodies)
+                if (!b->fixedList) loose.push_back(b.get());
+            looseStale = false;
         }
         syncedFrame = e.frameCount();
     }
@@ -527,7 +644,7 @@ struct BulletPhysics::Impl {
     // --- after the step ---
 
     void writeBack(float dt) {
-        for (auto& bp : bodies) {
+        for (Body* bp : loose) {
             Body& b = *bp;
             if (b.kind != Kind::Rigid || !b.body) continue;
             Rigidbody* rb = b.rigidbody.get();
@@ -558,9 +675,27 @@ struct BulletPhysics::Impl {
         return {b1.serial, i1, b0.serial, i0};
     }
 
+    // One touch found in this step's manifolds. The colliders are plain pointers while the
+    // manifolds are read (nothing is destroyed then); what is handed to the game holds Refs.
+    struct Touch {
+        PairKey key;
+        Collider *a, *b;
+        glm::vec3 point;
+    };
+    std::vector<Touch> triggerTouches, contactTouches;  // kept from step to step for their storage
+
+    // In key order, the first touch of each pair as the manifolds gave them.
+    static void firstOfEachPair(std::vector<Touch>& touches) {
+        std::stable_sort(touches.begin(), touches.end(),
+                         [](const Touch& x, const Touch& y) { return x.key < y.key; });
+        touches.erase(std::unique(touches.begin(), touches.end(),
+                                  [](const Touch& x, const Touch& y) { return x.key == y.key; }),
+                      touches.end());
+    }
+
     void report() {
-        std::map<PairKey, Pair> triggersNow, contactsNow;
-        std::map<PairKey, glm::vec3> contactPoint;
+        triggerTouches.clear();
+        contactTouches.clear();
         const int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -580,14 +715,15 @@ struct BulletPhysics::Impl {
                 if (r0 && r0 == c1->attachedRigidbody()) continue;  // parts of one body never meet
                 const PairKey key = keyOf(*b0, i0, *b1, i1);
                 const bool forward = key == PairKey{b0->serial, i0, b1->serial, i1};
-                Pair pair{forward ? c0 : c1, forward ? c1 : c0};
-                if (sensor) {
-                    triggersNow.emplace(key, pair);
-                } else if (contactsNow.emplace(key, pair).second) {
-                    contactPoint[key] = toGlm(pt.getPositionWorldOnA());
-                }
+                const Touch touch{key, forward ? c0 : c1, forward ? c1 : c0, toGlm(pt.getPositionWorldOnA())};
+                (sensor ? triggerTouches : contactTouches).push_back(touch);
             }
         }
+        firstOfEachPair(triggerTouches);
+        firstOfEachPair(contactTouches);
+        std::map<PairKey, Pair> triggersNow;
+        for (const Touch& t : triggerTouches)
+            triggersNow.emplace_hint(triggersNow.end(), t.key, Pair{t.a, t.b});
 
         Engine& e = engine();
         using Phase = Engine::TriggerPhase;
@@ -607,20 +743,25 @@ struct BulletPhysics::Impl {
         for (auto& [key, pair] : triggersNow) both(pair, Phase::Stay);
 
         ++stepCount;
-        std::vector<std::pair<PairKey, Pair>> begun;
-        for (auto& [key, pair] : contactsNow) {
-            auto [it, fresh] = contactPairs.try_emplace(key, pair);
+        struct Begun {
+            Pair pair;
+            glm::vec3 point;
+        };
+        std::vector<Begun> begun;
+        for (const Touch& t : contactTouches) {
+            auto it = contactPairs.lower_bound(t.key);
+            if (it == contactPairs.end() || it->first != t.key) {
+                it = contactPairs.emplace_hint(it, t.key, Pair{t.a, t.b});
+                begun.push_back({it->second, t.point});
+            }
             it->second.lastStep = stepCount;
-            if (fresh) begun.emplace_back(key, pair);
         }
         std::erase_if(contactPairs, [&](const auto& kv) {
             return kv.second.lastStep + kContactGraceSteps <= stepCount || !kv.second.a.get() ||
                    !kv.second.b.get();
         });
-        for (auto& entry : begun) {
-            // Named references, not a structured binding: clang 14 cannot capture bindings in a lambda.
-            const PairKey& key = entry.first;
-            const Pair& pair = entry.second;
+        for (const Begun& entry : begun) {
+            const Pair& pair = entry.pair;
             auto deliver = [&](const Ref<Collider>& selfRef, const Ref<Collider>& otherRef) {
                 Collider* self = selfRef.get();
                 Collider* other = otherRef.get();
@@ -632,7 +773,7 @@ struct BulletPhysics::Impl {
                 Rigidbody* orb = other->attachedRigidbody();
                 Rigidbody* srb = self->attachedRigidbody();
                 c.otherBody = orb ? &orb->gameObject() : nullptr;
-                c.point = contactPoint[key];
+                c.point = entry.point;
                 c.relativeVelocity =
                     (srb ? srb->velocity : glm::vec3(0)) - (orb ? orb->velocity : glm::vec3(0));
                 e.dispatchCollision(*self, c);
@@ -653,9 +794,17 @@ struct BulletPhysics::Impl {
     void step(float dt) {
         inStep = true;
         sync();
-        for (auto& b : bodies)
+        for (Body* b : loose)
             if (b->vehicle) b->vehicle->applyInputs(dt);
+        const double start = countLibraryStep ? threadSeconds() : 0.0;
         world.stepSimulation(dt, 0, dt);
+        if (countLibraryStep) libraryStep += threadSeconds() - start;
+        if (rebuildAfterSteps > 0 && --rebuildAfterSteps == 0) {
+            // New static boxes reach the broadphase's resting tree one by one over the first steps;
+            // built again from all of them at once, it is the balanced tree the wheel rays need.
+            broadphase.m_sets[1].optimizeTopDown();
+            broadphase.m_fixedleft = 0;
+        }
         writeBack(dt);
         report();
         inStep = false;
@@ -675,6 +824,20 @@ void BulletPhysics::clear() {
 
 size_t BulletPhysics::bodyCount() const {
     return impl_->bodies.size();
+}
+
+void BulletPhysics::countLibraryStep(bool on) {
+    impl_->countLibraryStep = on;
+}
+
+double BulletPhysics::libraryStepSeconds() const {
+    return impl_->libraryStep;
+}
+
+size_t BulletPhysics::restingCount() const {
+    return static_cast<size_t>(std::count_if(impl_->bodies.begin(), impl_->bodies.end(), [](const auto& b) {
+        return b->kind == Kind::Rigid && b->body && !b->body->isActive();
+    }));
 }
 
 size_t BulletPhysics::vehicleCount() const {
@@ -751,7 +914,7 @@ bool BulletPhysics::raycast(const glm::vec3& origin, const glm::vec3& direction,
             return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
         }
     } cb(from, to, hitTriggers);
-    im.world.rayTest(from, to, cb);
+    im.rays.rayTest(im.world, from, to, cb, !hitTriggers);
     return cb.hasHit() && fillHit(cb.m_collisionObject, cb.child, cb.m_hitPointWorld, cb.m_hitNormalWorld,
                                   cb.m_closestHitFraction * maxDistance, hit);
 }

@@ -28,6 +28,13 @@ public:
     // What Bullet holds now (for tests and benchmarks).
     size_t bodyCount() const;
     size_t vehicleCount() const;
+    // Loose bodies asleep now (Bullet's rest: not simulated until something wakes them).
+    size_t restingCount() const;
+    // Processor time of this thread spent in Bullet's own step while counted (from
+    // `countLibraryStep(true)` on), in seconds: the part of a run that the game's feeding of the
+    // physics cannot make cheaper.
+    void countLibraryStep(bool on);
+    double libraryStepSeconds() const;
 
 private:
     void syncForQuery();

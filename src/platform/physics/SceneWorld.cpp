@@ -1,8 +1,10 @@
 #include "platform/physics/SceneWorld.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <LinearMath/btAabbUtil2.h>
 
 namespace br::physics {
 
@@ -86,15 +88,130 @@ void SceneWorld::updateChangedAabbs() {
     }
 }
 
-// Removing an object moves another into its index: what was kept by index is dropped.
+void SceneWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
+    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    joined(object);
+}
+
+void SceneWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    joined(body);
+}
+
+// Bullet's add and remove calls reach each other, virtually or not: both notes bear repeating.
+void SceneWorld::joined(btCollisionObject* object) {
+    if (plainStatic(*object))
+        ++fixedVersion_;
+    else if (std::find(movers_.begin(), movers_.end(), object) == movers_.end()) {
+        movers_.push_back(object);
+        if (object->hasContactResponse()) solidMovers_.push_back(object);
+    }
+}
+
+void SceneWorld::left(btCollisionObject* object) {
+    kept_.clear();  // removing an object moves another into its index: what was kept by index goes
+    if (auto it = std::find(movers_.begin(), movers_.end(), object); it != movers_.end()) {
+        movers_.erase(it);
+        std::erase(solidMovers_, object);
+    } else
+        ++fixedVersion_;
+}
+
 void SceneWorld::removeCollisionObject(btCollisionObject* object) {
-    kept_.clear();
+    left(object);
     btDiscreteDynamicsWorld::removeCollisionObject(object);
 }
 
 void SceneWorld::removeRigidBody(btRigidBody* body) {
-    kept_.clear();
+    left(body);
     btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
+namespace {
+// A ray as Bullet's ray walk sets it up.
+struct Ray {
+    Ray(const btVector3& a, const btVector3& b) : from(a) {
+        btVector3 dir = b - a;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            inverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            signs[i] = inverse[i] < btScalar(0);
+        }
+        lambdaMax = dir.dot(b - a);
+        lo = a;
+        lo.setMin(b);
+        hi = a;
+        hi.setMax(b);
+        fromPose.setIdentity();
+        fromPose.setOrigin(a);
+        toPose.setIdentity();
+        toPose.setOrigin(b);
+    }
+    btVector3 from, inverse;
+    btVector3 lo, hi;  // the ray's own box
+    unsigned int signs[3];
+    btScalar lambdaMax;
+    btTransform fromPose, toPose;
+};
+
+void test(const Ray& ray, btCollisionObject& o, btCollisionWorld::RayResultCallback& cb) {
+    if (cb.m_closestHitFraction == btScalar(0)) return;  // nothing can come closer
+    auto* proxy = static_cast<btDbvtProxy*>(o.getBroadphaseHandle());
+    if (!proxy || !proxy->leaf) return;
+    const btDbvtVolume& box = proxy->leaf->volume;
+    // Far from the ray's own box (by more than any rounding): the walk's test fails too.
+    const btScalar slack = 0.01f;
+    if (box.Mins().x() > ray.hi.x() + slack || box.Mins().y() > ray.hi.y() + slack ||
+        box.Mins().z() > ray.hi.z() + slack || box.Maxs().x() < ray.lo.x() - slack ||
+        box.Maxs().y() < ray.lo.y() - slack || box.Maxs().z() < ray.lo.z() - slack)
+        return;
+    if (!cb.needsCollision(proxy)) return;
+    const btVector3 bounds[2] = {box.Mins(), box.Maxs()};
+    btScalar tmin = 1;
+    if (!btRayAabb2(ray.from, ray.inverse, ray.signs, bounds, tmin, 0, ray.lambdaMax)) return;
+    btCollisionWorld::rayTestSingle(ray.fromPose, ray.toPose, &o, o.getCollisionShape(),
+                                    o.getWorldTransform(), cb);
+}
+}  // namespace
+
+void SceneWorld::NearRays::rayTest(SceneWorld& world, const btVector3& from, const btVector3& to,
+                                   btCollisionWorld::RayResultCallback& cb, bool solidOnly) {
+    const Ray ray(from, to);
+    for (btCollisionObject* o : solidOnly ? world.solidMovers() : world.movers()) test(ray, *o, cb);
+    for (btCollisionObject* o : near(world, ray.lo, ray.hi).fixed) test(ray, *o, cb);
+}
+
+const SceneWorld::NearRays::Near& SceneWorld::NearRays::near(SceneWorld& world, const btVector3& lo,
+                                                             const btVector3& hi) {
+    ++uses_;
+    for (Near& n : near_)
+        if (n.version == world.fixedVersion() && n.lo.x() <= lo.x() && n.lo.y() <= lo.y() &&
+            n.lo.z() <= lo.z() && hi.x() <= n.hi.x() && hi.y() <= n.hi.y() && hi.z() <= n.hi.z()) {
+            n.used = uses_;
+            return n;
+        }
+    Near& n = near_.size() < lists_
+                  ? near_.emplace_back()
+                  : *std::min_element(near_.begin(), near_.end(),
+                                      [](const Near& a, const Near& b) { return a.used < b.used; });
+    const btVector3 reach(reach_, reach_, reach_);
+    n.lo = lo - reach;
+    n.hi = hi + reach;
+    n.version = world.fixedVersion();
+    n.used = uses_;
+    n.fixed.clear();
+    struct Collect : btBroadphaseAabbCallback {
+        std::vector<btCollisionObject*>* out = nullptr;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (o && plainStatic(*o)) out->push_back(o);
+            return true;
+        }
+    } collect;
+    collect.out = &n.fixed;
+    // Both trees, moving then resting, each walked depth first as the ray walk does.
+    world.getBroadphase()->aabbTest(n.lo, n.hi, collect);
+    return n;
 }
 
 }  // namespace br::physics

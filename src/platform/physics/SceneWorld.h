@@ -8,6 +8,7 @@
 // so the order of pairs, contacts and the whole simulation) depend on every box handed over, in
 // order. A fixed object's shape must not change in place while it is in the world (give it a new
 // shape object instead).
+#include <cstdint>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -25,8 +26,51 @@ public:
     // nothing it keeps (neither tree nor pairs) and is not handed over; the rest are, as above.
     void updateChangedAabbs();
 
+    void addCollisionObject(btCollisionObject* object, int group, int mask) override;
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
     void removeCollisionObject(btCollisionObject* object) override;
     void removeRigidBody(btRigidBody* body) override;
+
+    // Counts changes of the plain static bodies' boxes (added, removed, moved by `fixedMoved`), so
+    // that a list of those near a place can be kept until one changes.
+    uint64_t fixedVersion() const { return fixedVersion_; }
+    // A plain static body was given a new pose and box.
+    void fixedMoved() { ++fixedVersion_; }
+    // Every object but the plain static bodies (moving, kinematic, triggers), in the order added;
+    // and those of them with a contact response (an object's response must not change while it is
+    // in the world).
+    const std::vector<btCollisionObject*>& movers() const { return movers_; }
+    const std::vector<btCollisionObject*>& solidMovers() const { return solidMovers_; }
+    static bool plainStatic(const btCollisionObject& o) {
+        return o.isStaticObject() && !o.isKinematicObject();
+    }
+
+    // Ray tests near where earlier rays of the same caller went. Rather than walking the whole
+    // broadphase, a ray tests every mover and the plain static bodies kept near those rays (kept
+    // until rays leave that place or a static body changes). Each object passes the same test of
+    // its broadphase box as in Bullet's ray walk, so the callback is offered the same objects as
+    // through rayTest (movers first, as Bullet walks the tree of moving boxes first).
+    class NearRays {
+    public:
+        // `reach`: how far around a ray a kept list reaches (m); `lists`: how many are kept.
+        NearRays(btScalar reach, size_t lists) : reach_(reach), lists_(lists) {}
+        // `solidOnly`: the callback takes nothing without a contact response (triggers).
+        void rayTest(SceneWorld& world, const btVector3& from, const btVector3& to,
+                     btCollisionWorld::RayResultCallback& cb, bool solidOnly = false);
+
+    private:
+        struct Near {
+            btVector3 lo, hi;
+            uint64_t version = 0, used = 0;
+            std::vector<btCollisionObject*> fixed;  // in the order Bullet's walk of their tree meets them
+        };
+        const Near& near(SceneWorld& world, const btVector3& lo, const btVector3& hi);
+
+        btScalar reach_;
+        size_t lists_;
+        std::vector<Near> near_;
+        uint64_t uses_ = 0;
+    };
 
 private:
     struct Kept {
@@ -41,8 +85,13 @@ private:
     bool fixedBox(int index, btCollisionObject* object, btVector3& min, btVector3& max);
     // What Bullet's update of one object does with a box computed for it.
     void handOver(btCollisionObject* object, const btVector3& min, const btVector3& max);
+    // The movers and the static bodies' version, as an object joins or leaves.
+    void joined(btCollisionObject* object);
+    void left(btCollisionObject* object);
 
     std::vector<Kept> kept_;  // by the object's index in the world
+    std::vector<btCollisionObject*> movers_, solidMovers_;
+    uint64_t fixedVersion_ = 1;
 };
 
 }  // namespace br::physics

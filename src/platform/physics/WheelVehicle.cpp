@@ -5,6 +5,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/physics/ColliderShapes.h"
+#include "platform/physics/SceneWorld.h"
 
 namespace br::physics {
 
@@ -14,10 +15,11 @@ constexpr float kTwoPi = 6.28318530718f;
 }  // namespace
 
 // Wheel rays find the first solid surface: trigger volumes (parking zones, fuel stations) and the
-// vehicle's own chassis are passed through, or the wheels would take them for the ground.
+// vehicle's own chassis are passed through, or the wheels would take them for the ground. A wheel
+// reaches only what is near it: the rays test the static bodies kept near the wheels.
 class WheelVehicle::Raycaster : public btVehicleRaycaster {
 public:
-    Raycaster(btCollisionWorld& world, const btCollisionObject& self) : world_(world), self_(self) {}
+    Raycaster(SceneWorld& world, const btCollisionObject& self) : world_(world), self_(self) {}
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
         struct Callback : btCollisionWorld::ClosestRayResultCallback {
@@ -30,7 +32,7 @@ public:
                 return ClosestRayResultCallback::needsCollision(proxy);
             }
         } cb(from, to, &self_);
-        world_.rayTest(from, to, cb);
+        near_.rayTest(world_, from, to, cb, true);
         if (!cb.hasHit()) return nullptr;
         result.m_hitPointInWorld = cb.m_hitPointWorld;
         result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
@@ -39,12 +41,14 @@ public:
     }
 
 private:
-    btCollisionWorld& world_;
+    SceneWorld& world_;
     const btCollisionObject& self_;
+    // A wheel moves at most about half a metre a step; one kept list per part of a long bus.
+    SceneWorld::NearRays near_{2.5f, 8};
 };
 
-WheelVehicle::WheelVehicle(btDiscreteDynamicsWorld& world, btRigidBody& chassis,
-                           const std::vector<WheelCollider*>& wheels, float mass)
+WheelVehicle::WheelVehicle(SceneWorld& world, btRigidBody& chassis, const std::vector<WheelCollider*>& wheels,
+                           float mass)
     : world_(world), chassis_(chassis), keys_(wheels) {
     raycaster_ = std::make_unique<Raycaster>(world, chassis);
     btRaycastVehicle::btVehicleTuning tuning;
@@ -111,13 +115,14 @@ void WheelVehicle::writeBack(float dt) {
         WheelCollider* w = wheels_[i].get();
         if (!w) continue;
         const int wi = static_cast<int>(i);
-        const btWheelInfo& info = vehicle_->getWheelInfo(wi);
+        btWheelInfo& info = vehicle_->getWheelInfo(wi);
         w->isGrounded = info.m_raycastInfo.m_isInContact;  // read first: the pose update clears it
-        const float suspension = info.m_raycastInfo.m_suspensionLength;
-        vehicle_->updateWheelTransform(wi, false);
-        vehicle_->getWheelInfo(wi).m_raycastInfo.m_isInContact = w->isGrounded;
-        vehicle_->getWheelInfo(wi).m_raycastInfo.m_suspensionLength = suspension;
-        const btVector3 pos = vehicle_->getWheelTransformWS(wi).getOrigin();
+        // Where Bullet's wheel pose puts the wheel's centre (its basis is not needed: the next step
+        // makes every wheel's pose again before anything reads it).
+        vehicle_->updateWheelTransformsWS(info, false);
+        info.m_raycastInfo.m_isInContact = w->isGrounded;
+        const btVector3 pos = info.m_raycastInfo.m_hardPointWS +
+                              info.m_raycastInfo.m_wheelDirectionWS * info.m_raycastInfo.m_suspensionLength;
         w->worldPosition = toGlm(pos);
         const btQuaternion steer(btVector3(0, 1, 0), info.m_steering);
         const btQuaternion rot = chassisT.getRotation() * steer;

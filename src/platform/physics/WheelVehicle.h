@@ -12,12 +12,14 @@
 
 namespace br::physics {
 
+class SceneWorld;
+
 class WheelVehicle {
 public:
     // `chassisFromObject`: the chassis body's frame relative to the rigid body's object (the
     // centre-of-mass offset), so that wheel positions can be expressed in the chassis frame.
-    WheelVehicle(btDiscreteDynamicsWorld& world, btRigidBody& chassis,
-                 const std::vector<WheelCollider*>& wheels, float mass);
+    WheelVehicle(SceneWorld& world, btRigidBody& chassis, const std::vector<WheelCollider*>& wheels,
+                 float mass);
     ~WheelVehicle();
     WheelVehicle(const WheelVehicle&) = delete;
     WheelVehicle& operator=(const WheelVehicle&) = delete;
@@ -29,7 +31,7 @@ public:
 
 private:
     class Raycaster;
-    btDiscreteDynamicsWorld& world_;
+    SceneWorld& world_;
     btRigidBody& chassis_;
     std::unique_ptr<Raycaster> raycaster_;
     std::unique_ptr<btRaycastVehicle> vehicle_;

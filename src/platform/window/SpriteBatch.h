@@ -32,6 +32,7 @@ public:
     void end();
     int width() const { return width_; }
     int height() const { return height_; }
+    RenderStats* stats() const { return stats_; }
     // The 1 x 1 white texture rounded rectangles are drawn with (any texture will do).
     void setWhite(GLuint white) { white_ = white; }
 
