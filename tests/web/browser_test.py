@@ -6,12 +6,13 @@ the game runs there as on a phone: a touch on the career button reaches the leve
 full screen), a finger held on the accelerator moves the bus, at phone shapes (a pixel ratio of 3, notch
 strips) a finger along the drawn wheel's rim turns it as far as the finger went and the drawn accelerator
 drives, an advertisement card lies over the pause page and takes its taps until it is closed, another
-tab in front pauses the level and stops the sound, the progress store survives a reload of the page, a tilt of the phone steers the bus once
-the controls page sets steering by tilt, a second tab is told that another one owns the store, and the
-canvas shows a drawn frame. As an app: the manifest and its icons, Chromium's installability verdict, a
-repeat visit with nothing of the game from the network and an offline start, a drawing buffer capped on a
-phone at a pixel ratio of 3, a file that does not arrive said in words with a Retry that works, one store
-owner without navigator.locks, and a new build taken whole at the next start.
+tab in front pauses the level and stops the sound, the progress store survives a reload of the page, a
+tilt of the phone steers the bus once the controls page sets steering by tilt, a second tab is told that
+another one owns the store, and the canvas shows a drawn frame. As an app: the manifest and its icons,
+Chromium's installability verdict, a repeat visit with nothing of the game from the network and an
+offline start, a drawing buffer capped on a phone at a pixel ratio of 3, a file that does not arrive
+said in words with a Retry that works, one store owner without navigator.locks, and a new build taken
+whole at the next start.
 
     browser_test.py BUILD_WEB_OUT [--screenshots DIR]
 
@@ -363,37 +364,55 @@ def check_wheel_at_shapes(page, keep, figures):
 def check_card_over_pause(page, keep):
     """A card of advertisement network B opens with the pause page and lies over it: the Resume button
     under it is hidden and takes no tap, the card's close mark closes it, and then Resume resumes."""
-    page.js("Module.ccall('busride_set_ad_ready', null, ['string', 'number'], ['B', 1]);")
+    def objects(*names):
+        snap = page.snapshot(list(names))
+        return snap, {n: snap["objects"][n] or {} for n in names}
+
+    def colour_differs(a, b):
+        return sum(abs(x - y) for x, y in zip(a, b)) > 60
+
+    set_ad_ready = ("Module.ccall('busride_set_ad_ready', null, ['string', 'number'], "
+                    "[arguments[0], arguments[1]]);")
+    # The Resume button as it looks with no card: paused while no network has an advertisement.
+    page.js(set_ad_ready, "B", 0)
+    time.sleep(0.3)
+    page.tap("pausemenu.OnButtonClick:Pause")
+    page.wait_for("the pause page", lambda: objects("PausePanel")[1]["PausePanel"].get("active"), 10)
+    resume = page.wait_for("Resume on screen", lambda: page.locate("pausemenu.OnButtonClick:Resume"), 10)
+    time.sleep(0.5)  # the page's entrance drawn
+    bare = page.colour_at(resume)
+    assert not objects("HouseAdCard")[1]["HouseAdCard"].get("active"), "a card opened with no network ready"
+    page.tap("pausemenu.OnButtonClick:Resume")
+    page.wait_for("play to resume", lambda: page.snapshot()["timescale"] == 1, 10)
+
+    page.js(set_ad_ready, "B", 1)
     time.sleep(0.5)  # the network reports its load in the next frame
     page.tap("pausemenu.OnButtonClick:Pause")
-    shown = page.wait_for("the card over the pause page", lambda: (lambda s: s if s["objects"]["HouseAdCard"]
-                          and s["objects"]["HouseAdCard"]["active"] else None)(
-        page.snapshot(["HouseAdCard", "PausePanel"])), 10)
-    assert shown["timescale"] == 0 and shown["objects"]["PausePanel"]["active"], "the pause page is not open"
-    resume = page.wait_for("Resume on screen", lambda: page.locate("pausemenu.OnButtonClick:Resume"), 10)
+    snap, shown = page.wait_for("the card with the pause page", lambda: (lambda s: s if s[1]["HouseAdCard"].get(
+        "active") else None)(objects("HouseAdCard", "PausePanel")), 10)
+    assert snap["timescale"] == 0 and shown["PausePanel"].get("active"), "the pause page is not open"
     time.sleep(0.5)  # the card drawn
     covered = page.colour_at(resume)
     keep("card-over-pause.png", page.canvas_png())
+    assert colour_differs(covered, bare), \
+        f"the Resume button shows through the card ({covered} with it, {bare} without): the card is not on top"
     page.tap("pausemenu.OnButtonClick:Resume")
     time.sleep(1.0)
-    still = page.snapshot(["HouseAdCard", "PausePanel"])
-    assert still["timescale"] == 0 and still["objects"]["PausePanel"]["active"], "Resume under the card resumed"
-    assert still["objects"]["HouseAdCard"] and still["objects"]["HouseAdCard"]["active"], "the tap closed the card"
-    page.wait_for("the card's close mark", lambda: (page.snapshot(["AdClose"])["objects"]["AdClose"] or {}).get(
-        "active"), 10)
+    snap, still = objects("HouseAdCard", "PausePanel")
+    assert snap["timescale"] == 0 and still["PausePanel"].get("active"), "Resume under the card resumed"
+    assert still["HouseAdCard"].get("active"), "a tap on Resume under the card closed it"
+    page.wait_for("the card's close mark", lambda: objects("AdClose")[1]["AdClose"].get("active"), 10)
     page.tap("AdClose")
-    page.wait_for("the card closed", lambda: not (page.snapshot(["HouseAdCard"])["objects"]["HouseAdCard"] or {}).get(
-        "active"), 10)
+    page.wait_for("the card closed", lambda: not objects("HouseAdCard")[1]["HouseAdCard"].get("active"), 10)
     time.sleep(0.5)
-    bare = page.colour_at(resume)
     keep("pause-after-card.png", page.canvas_png())
-    assert sum(abs(a - b) for a, b in zip(covered, bare)) > 60, \
-        f"the Resume button looks the same under the card {covered} as without it {bare}: the card is not on top"
-    snap = page.snapshot(["PausePanel"])
-    assert snap["timescale"] == 0 and snap["objects"]["PausePanel"]["active"], "closing the card left the pause page"
+    after = page.colour_at(resume)
+    assert not colour_differs(after, bare), f"Resume looks {after} after the card, {bare} before it"
+    snap, left = objects("PausePanel")
+    assert snap["timescale"] == 0 and left["PausePanel"].get("active"), "closing the card left the pause page"
     page.tap("pausemenu.OnButtonClick:Resume")
     page.wait_for("play to resume", lambda: page.snapshot()["timescale"] == 1, 10)
-    page.js("Module.ccall('busride_set_ad_ready', null, ['string', 'number'], ['B', 0]);")
+    page.js(set_ad_ready, "B", 0)
 
 
 def check_app(page, server, figures):
