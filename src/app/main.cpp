@@ -29,6 +29,7 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include "platform/Automation.h"
 #include "platform/Snapshot.h"
 #endif
 
@@ -128,6 +129,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* busride_locate(const char* target) {
 // tells the page at once while it may hold back the game's next frame for as long as it is away.
 extern "C" EMSCRIPTEN_KEEPALIVE void busride_interrupt() {
     if (pageEngine) pageEngine->inputQueue().interrupt();
+}
+
+// For the page's tests, as the runner's ads action: makes network "A", "B", "C" or "video" report an
+// advertisement ready or not whatever its loads do, so that a test need not wait for a load.
+extern "C" EMSCRIPTEN_KEEPALIVE void busride_set_ad_ready(const char* network, int ready) {
+    if (pageEngine && network && br::AutomationHooks::instance().adsReady)
+        br::AutomationHooks::instance().adsReady(network, ready != 0);
 }
 
 // For the page, which keeps the screen on while a level is driven and offers fullscreen in the

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <optional>
 
 #include "platform/Automation.h"
 #include "platform/Engine.h"
@@ -59,6 +60,15 @@ nlohmann::json describe(GameObject& o) {
         j["texture"] = tex->name;
     else if (o.getComponent<ScreenTexture>() || o.getComponent<UIImage>() || o.getComponent<MeshRenderer>())
         j["texture"] = nullptr;
+    // Where an on-screen element lies, so that a test outside the game can touch any part of it.
+    std::optional<Rect> r;
+    if (auto* b = o.getComponent<UIButton>())
+        r = b->screenRect();
+    else if (auto* st = o.getComponent<ScreenTexture>())
+        r = st->screenRect();
+    else if (auto* im = o.getComponent<UIImage>())
+        r = im->screenRect();
+    if (r) j["rect"] = nlohmann::json::array({r->x, r->y, r->width, r->height});
     if (auto* rb = o.getComponent<Rigidbody>()) {
         j["drag"] = rb->drag;
         j["kinematic"] = rb->isKinematic;

@@ -3,13 +3,16 @@
 
 Serves the web build's folder on localhost through scripts/serve-web.py, opens the page and checks that
 the game runs there as on a phone: a touch on the career button reaches the level grid (and takes the page
-full screen), a finger held on the accelerator moves the bus, another tab in front pauses the level and
-stops the sound, the progress store survives a reload of the page, a tilt of the phone steers the bus once
-the controls page sets steering by tilt, a second tab is told that another one owns the store, and the
-canvas shows a drawn frame. As an app: the manifest and its icons, Chromium's installability verdict, a
-repeat visit with nothing of the game from the network and an offline start, a drawing buffer capped on a
-phone at a pixel ratio of 3, a file that does not arrive said in words with a Retry that works, one store
-owner without navigator.locks, and a new build taken whole at the next start.
+full screen), a finger held on the accelerator moves the bus, at phone shapes (a pixel ratio of 3, notch
+strips) a finger along the drawn wheel's rim turns it as far as the finger went and the drawn accelerator
+drives, an advertisement card lies over the pause page and takes its taps until it is closed, another
+tab in front pauses the level and stops the sound, the progress store survives a reload of the page, a
+tilt of the phone steers the bus once the controls page sets steering by tilt, a second tab is told that
+another one owns the store, and the canvas shows a drawn frame. As an app: the manifest and its icons,
+Chromium's installability verdict, a repeat visit with nothing of the game from the network and an
+offline start, a drawing buffer capped on a phone at a pixel ratio of 3, a file that does not arrive
+said in words with a Retry that works, one store owner without navigator.locks, and a new build taken
+whole at the next start.
 
     browser_test.py BUILD_WEB_OUT [--screenshots DIR]
 
@@ -25,6 +28,7 @@ import http.server
 import importlib.util
 import io
 import json
+import math
 import os
 import shutil
 import sys
@@ -120,6 +124,7 @@ class Page:
         # A phone's screen: touch points, so the page and SDL see a touch device.
         self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
         self.url = url
+        self.insets_set = False
         self.driver.get(url)
 
     def close(self):
@@ -173,6 +178,22 @@ class Page:
         left, top, css_w, css_h, px_w, px_h = rect
         return left + found[0] * css_w / px_w, top + (px_h - found[1]) * css_h / px_h
 
+    def to_css(self, x, y):
+        """The CSS pixel of a game pixel (counted from the bottom left of the drawing buffer)."""
+        left, top, css_w, css_h, px_w, px_h = self.js(
+            "const r = Module.canvas.getBoundingClientRect();"
+            "return [r.left, r.top, r.width, r.height, Module.canvas.width, Module.canvas.height];")
+        return left + x * css_w / px_w, top + (px_h - y) * css_h / px_h
+
+    def colour_at(self, point, size=6):
+        """The mean colour of the page's pixels in a small square round a CSS pixel, as shown."""
+        x, y = point
+        shot = self.driver.execute_cdp_cmd("Page.captureScreenshot", {
+            "format": "png", "clip": {"x": x - size / 2, "y": y - size / 2, "width": size, "height": size,
+                                      "scale": 1}})
+        pixels = [p for row in png_rows(base64.b64decode(shot["data"])) for p in row]
+        return tuple(sum(p[i] for p in pixels) / len(pixels) for i in range(3))
+
     def touch(self, kind, points):
         self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
             "type": kind,
@@ -191,8 +212,8 @@ class Page:
         return base64.b64decode(self.driver.find_element("id", "canvas").screenshot_as_base64)
 
 
-def distinct_colours(png):
-    """Colours (5 bits a channel) in a PNG, read without outside libraries."""
+def png_rows(png, every=1):
+    """The rows of a PNG as lists of (r, g, b), every `every`-th pixel, read without outside libraries."""
     import struct
     import zlib
 
@@ -215,7 +236,6 @@ def distinct_colours(png):
     pixels = zlib.decompress(raw)
     stride = width * bpp
     prev = bytearray(stride)
-    colours = set()
     pos = 0
     for _ in range(height):
         f = pixels[pos]
@@ -235,10 +255,164 @@ def distinct_colours(png):
                 p = a + b - c
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        for i in range(0, stride, bpp * 4):  # every fourth pixel is plenty
-            colours.add((line[i] >> 3, line[i + 1] >> 3, line[i + 2] >> 3))
+        yield [(line[i], line[i + 1], line[i + 2]) for i in range(0, stride, bpp * every)]
         prev = line
-    return colours
+
+
+def distinct_colours(png):
+    """Colours (5 bits a channel) in a PNG."""
+    return {(r >> 3, g >> 3, b >> 3) for row in png_rows(png, every=4) for r, g, b in row}
+
+
+# Phone shapes and a desktop one, as CSS width, height and device pixel ratio, with a phone's notch and
+# home-indicator strips (CSS px) where the browser can stand them in.
+# The last one stays for the card over the pause page.
+WHEEL_SHAPES = ((1280, 800, 1, None),
+                (390, 844, 3, {"top": 47, "left": 0, "right": 0, "bottom": 34}),
+                (844, 390, 3, {"top": 0, "left": 47, "right": 47, "bottom": 21}))
+
+
+def set_shape(page, width, height, ratio, insets):
+    """The window as a phone (or desktop) of that shape; returns whether the insets could be set."""
+    insetting = False
+    if insets is not None or page.insets_set:
+        try:
+            page.driver.execute_cdp_cmd("Emulation.setSafeAreaInsetsOverride",
+                                        {"insets": insets or {"top": 0, "left": 0, "right": 0, "bottom": 0}})
+            insetting = insets is not None
+            page.insets_set = insetting
+        except Exception:  # an older Chromium: the shape without its strips
+            page.insets_set = False
+    page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+        "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": ratio > 1})
+    return insetting
+
+
+def settled_rect(page, name):
+    """The screen rectangle of a game element once the game has laid itself out at the page's size."""
+    def settled():
+        size = page.js("return [window.innerWidth, Module.canvas.clientWidth, Module.canvas.width];")
+        first = page.snapshot([name])["objects"][name]
+        time.sleep(0.5)
+        again = page.snapshot([name])["objects"][name]
+        if size[0] != size[1] or not first or not first.get("rect") or first["rect"] != again["rect"]:
+            return None
+        return again["rect"]
+    return page.wait_for(f"{name} laid out at the new size", settled, 20)
+
+
+def steady_wheel_angle(page):
+    """The wheel's angle once two readings a few frames apart agree (the finger's last move taken in)."""
+    first = page.snapshot()["state"].get("steerworking.wheelAngle")
+    time.sleep(0.3)
+    again = page.snapshot()["state"].get("steerworking.wheelAngle")
+    return [again] if first is not None and first == again else None
+
+
+def check_wheel_at_shapes(page, keep, figures):
+    """At phone shapes in the browser, a finger dragged a quarter turn along the drawn wheel's rim turns
+    the wheel a quarter turn, and a finger held on the drawn accelerator drives: the page's CSS pixels,
+    the pixel ratio and the notch strips take the finger to where the game draws its controls."""
+    # A video advertisement loading meanwhile would cover the controls in the middle of a drag.
+    page.js("Module.ccall('busride_set_ad_ready', null, ['string', 'number'], ['video', 0]);")
+    errors, strips = {}, []
+    for width, height, ratio, insets in WHEEL_SHAPES:
+        shape = f"{width}x{height} at {ratio}"
+        insetting = set_shape(page, width, height, ratio, insets)
+        if insetting:
+            strips.append(shape)
+        x, y, w, h = settled_rect(page, "SteeringWheel")
+        buffer = page.js("return [Module.canvas.width, Module.canvas.height, Module.canvas.width / window.innerWidth];")
+        assert 0 <= x and x + w <= buffer[0] + 0.5 and 0 <= y and y + h <= buffer[1] + 0.5, \
+            f"{shape}: the wheel {[x, y, w, h]} is cut by the screen's edge {buffer[:2]}"
+        if insetting:
+            left, bottom = insets["left"] * buffer[2], insets["bottom"] * buffer[2]
+            assert x >= left - 0.5 and y >= bottom - 0.5, \
+                f"{shape}: the wheel {[x, y, w, h]} lies in the notch or home-indicator strip {insets}"
+        # From the top of the rim a quarter turn clockwise, in steps of 10 degrees.
+        cx, cy, radius = x + w / 2, y + h / 2, 0.4 * w
+        rim = [page.to_css(cx + radius * math.sin(math.radians(a)), cy + radius * math.cos(math.radians(a)))
+               for a in range(0, 91, 10)]
+        page.touch("touchStart", [(0, rim[0])])
+        for point in rim[1:]:
+            time.sleep(0.08)
+            page.touch("touchMove", [(0, point)])
+        angle = page.wait_for("the wheel to follow the finger", lambda: steady_wheel_angle(page), 10)[0]
+        keep(f"wheel-{width}x{height}.png", page.canvas_png())
+        page.touch("touchEnd", [])
+        errors[shape] = round(angle + 90, 1)
+        assert abs(angle + 90) <= 3, f"{shape}: a quarter turn along the drawn rim turned the wheel {angle:.1f} degrees"
+        page.wait_for("the wheel back at rest", lambda: abs(
+            page.snapshot()["state"].get("steerworking.wheelAngle", 0)) < 1, 10)
+        # The drawn accelerator drives; the drawn brake then stops the bus for the next shape.
+        px, py, pw, ph = settled_rect(page, "GDrivee")
+        before = page.snapshot(["truck5"])["objects"]["truck5"]["position"]
+        page.touch("touchStart", [(0, page.to_css(px + pw / 2, py + ph / 2))])
+        time.sleep(3.0)
+        page.touch("touchEnd", [])
+        after = page.snapshot(["truck5"])["objects"]["truck5"]["position"]
+        moved = sum((a - b) ** 2 for a, b in zip(after, before)) ** 0.5
+        assert moved > 1.0, f"{shape}: the bus moved {moved:.2f} m with the drawn accelerator held for 3 s"
+        bx, by, bw, bh = settled_rect(page, "GReverse")
+        page.touch("touchStart", [(0, page.to_css(bx + bw / 2, by + bh / 2))])
+        time.sleep(2.0)
+        page.touch("touchEnd", [])
+    figures["wheel error in degrees after a quarter turn along the rim"] = errors
+    figures["shapes with notch strips stood in"] = strips or "none (this Chromium cannot set them)"
+
+
+def check_card_over_pause(page, keep):
+    """A card of advertisement network B opens with the pause page and lies over it: the Resume button
+    under it is hidden and takes no tap, the card's close mark closes it, and then Resume resumes."""
+    def objects(*names):
+        snap = page.snapshot(list(names))
+        return snap, {n: snap["objects"][n] or {} for n in names}
+
+    def colour_differs(a, b):
+        return sum(abs(x - y) for x, y in zip(a, b)) > 60
+
+    set_ad_ready = ("Module.ccall('busride_set_ad_ready', null, ['string', 'number'], "
+                    "[arguments[0], arguments[1]]);")
+    # The Resume button as it looks with no card: paused while no network has an advertisement.
+    page.js(set_ad_ready, "B", 0)
+    time.sleep(0.3)
+    page.tap("pausemenu.OnButtonClick:Pause")
+    page.wait_for("the pause page", lambda: objects("PausePanel")[1]["PausePanel"].get("active"), 10)
+    resume = page.wait_for("Resume on screen", lambda: page.locate("pausemenu.OnButtonClick:Resume"), 10)
+    time.sleep(0.5)  # the page's entrance drawn
+    bare = page.colour_at(resume)
+    assert not objects("HouseAdCard")[1]["HouseAdCard"].get("active"), "a card opened with no network ready"
+    page.tap("pausemenu.OnButtonClick:Resume")
+    page.wait_for("play to resume", lambda: page.snapshot()["timescale"] == 1, 10)
+
+    page.js(set_ad_ready, "B", 1)
+    time.sleep(0.5)  # the network reports its load in the next frame
+    page.tap("pausemenu.OnButtonClick:Pause")
+    snap, shown = page.wait_for("the card with the pause page", lambda: (lambda s: s if s[1]["HouseAdCard"].get(
+        "active") else None)(objects("HouseAdCard", "PausePanel")), 10)
+    assert snap["timescale"] == 0 and shown["PausePanel"].get("active"), "the pause page is not open"
+    time.sleep(0.5)  # the card drawn
+    covered = page.colour_at(resume)
+    keep("card-over-pause.png", page.canvas_png())
+    assert colour_differs(covered, bare), \
+        f"the Resume button shows through the card ({covered} with it, {bare} without): the card is not on top"
+    page.tap("pausemenu.OnButtonClick:Resume")
+    time.sleep(1.0)
+    snap, still = objects("HouseAdCard", "PausePanel")
+    assert snap["timescale"] == 0 and still["PausePanel"].get("active"), "Resume under the card resumed"
+    assert still["HouseAdCard"].get("active"), "a tap on Resume under the card closed it"
+    page.wait_for("the card's close mark", lambda: objects("AdClose")[1]["AdClose"].get("active"), 10)
+    page.tap("AdClose")
+    page.wait_for("the card closed", lambda: not objects("HouseAdCard")[1]["HouseAdCard"].get("active"), 10)
+    time.sleep(0.5)
+    keep("pause-after-card.png", page.canvas_png())
+    after = page.colour_at(resume)
+    assert not colour_differs(after, bare), f"Resume looks {after} after the card, {bare} before it"
+    snap, left = objects("PausePanel")
+    assert snap["timescale"] == 0 and left["PausePanel"].get("active"), "closing the card left the pause page"
+    page.tap("pausemenu.OnButtonClick:Resume")
+    page.wait_for("play to resume", lambda: page.snapshot()["timescale"] == 1, 10)
+    page.js(set_ad_ready, "B", 0)
 
 
 def check_app(page, server, figures):
@@ -488,6 +662,13 @@ def main():
         # The screen stays on while the level is driven (the pause page lets it sleep: check_called_away).
         if page.js("return !!navigator.wakeLock;"):
             page.wait_for("the screen kept on while driving", lambda: page.js("return busridePage.screenKeptOn();"), 5)
+        started = time.monotonic()
+        check_wheel_at_shapes(page, keep, figures)
+        check_card_over_pause(page, keep)
+        set_shape(page, 1280, 800, 1, None)
+        page.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        figures["seconds for the wheel at three shapes and the card over the pause page"] = round(
+            time.monotonic() - started, 1)
         check_called_away(page, keep)
 
         # What this visit stored is there after a reload (IndexedDB, not the page's memory).
@@ -574,7 +755,8 @@ def main():
         check_failures_and_lockless_tabs(webdriver, chromium, chromedriver, args.folder, keep, figures)
         for name, value in figures.items():
             print(f"browser test: {name}: {value}")
-        print("browser test passed: menu, touch to the level grid, driving by touch, paused when called away, "
+        print("browser test passed: menu, touch to the level grid, driving by touch, the wheel and the "
+              "accelerator at phone shapes, a card over the pause page, paused when called away, "
               "store kept, installable, repeat visit from the worker, steering by tilt, second tab told, "
               "offline start, failed downloads said with a retry, one owner without navigator.locks, an update "
               "taken whole at the next start")
