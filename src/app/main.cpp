@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "level/JControlledCar.h"
-#include "platform/AssetsDir.h"
-#include "platform/Engine.h"
-#include "platform/MixedAudio.h"
-#include "platform/OutsideInput.h"
-#include "platform/Registry.h"
-#include "platform/Resources.h"
-#include "platform/Runner.h"
 #include "platform/ads/AdSettings.h"
+#include "platform/audio/MixedAudio.h"
+#include "platform/core/Engine.h"
+#include "platform/core/OutsideInput.h"
+#include "platform/core/Registry.h"
+#include "platform/runner/Runner.h"
+#include "platform/scene/AssetsDir.h"
+#include "platform/scene/Resources.h"
 #include "platform/window/LaunchTimes.h"
 #include "platform/window/Window.h"
 #include "replay/ReplaySession.h"
@@ -29,7 +29,7 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
-#include "platform/Snapshot.h"
+#include "platform/scene/Snapshot.h"
 #endif
 
 namespace {

@@ -1,8 +1,8 @@
 #include "controls/ControlsActivate.h"
 
 #include "level/JControlledCar.h"
-#include "platform/Registry.h"
-#include "platform/VehicleController.h"
+#include "platform/core/Registry.h"
+#include "platform/vehicle/VehicleController.h"
 
 void ControlsActivate::start() {
     instance = this;

@@ -2,8 +2,8 @@
 // The registry of the driving control panel, which other components show and hide. The panel is
 // the whole of the player's driving controls: while it is hidden, neither its pedals nor the keys
 // nor a game controller (nor the built-in driver) drive the bus.
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 
 class ControlsActivate : public br::Component {
 public:

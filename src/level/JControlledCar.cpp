@@ -17,9 +17,9 @@
 #include "level/LevelsActivate.h"
 #include "level/ParkingTrigger.h"
 #include "level/openDoors.h"
-#include "platform/Engine.h"
-#include "platform/MathUtil.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/MathUtil.h"
+#include "platform/core/Registry.h"
 #include "state/SceneNames.h"
 
 namespace {
