@@ -1,6 +1,5 @@
 #include "controls/ControlsActivate.h"
 
-#include "level/JControlledCar.h"
 #include "platform/core/Registry.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -10,7 +9,7 @@ void ControlsActivate::start() {
 }
 
 void ControlsActivate::setPanelActive(bool active) {
-    if (active && JControlledCar::levelOver()) return;
+    if (active && outcomeDecided && outcomeDecided()) return;
     if (ControlsActivate* c = instance.get())
         if (br::GameObject* panel = c->busControls.get()) panel->setActive(active);
 }

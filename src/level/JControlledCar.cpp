@@ -93,6 +93,7 @@ void JControlledCar::awake() {
 void JControlledCar::start() {
     br::Engine& e = br::engine();
     mee = this;
+    ControlsActivate::outcomeDecided = [] { return JControlledCar::levelOver(); };
     GameCam = e.find("Main Camera");
     Sound_LevalFail = e.find("Sound_LevalFail");
     BGSound = e.find("Main Camera");
