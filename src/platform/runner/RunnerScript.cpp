@@ -188,7 +188,8 @@ std::variant<int32_t, std::string> prefValue(const Json& v, const std::string& n
 
 // --- one line ---
 
-ScriptAction parseLine(const std::string& text, int line) {
+// The line as a JSON object.
+Json parseObject(const std::string& text) {
     // Values are echoed and compared by recursive code: refuse what nests deeper than any action does.
     if (const auto deep = jsonTooDeepAt(text); deep != std::string::npos)
         fail("column " + std::to_string(deep + 1) + ": nested deeper than " + std::to_string(kMaxJsonDepth) +
@@ -207,7 +208,11 @@ ScriptAction parseLine(const std::string& text, int line) {
         fail("malformed JSON: " + what);
     }
     if (!j.is_object()) fail("a line must be a JSON object");
+    return j;
+}
 
+// The one action the line names.
+const ActionName& lineAction(const Json& j) {
     const ActionName* action = nullptr;
     std::string unknown;
     for (const auto& [k, v] : j.items()) {
@@ -221,21 +226,119 @@ ScriptAction parseLine(const std::string& text, int line) {
     }
     if (!action)
         fail(unknown.empty() ? std::string("no action in line") : "unknown action " + inQuotes(unknown));
+    return *action;
+}
 
-    const auto atIt = j.find("at");
-    if (atIt == j.end()) fail("\"at\" is missing");
-    ScriptAction a;
-    a.kind = action->kind;
-    a.line = line;
-    a.at = nonNegativeNumber(*atIt, "at");
-
+// Nothing beside "at", the action and the action's own extra fields.
+void onlyActionFields(const Json& j, const ActionName& action) {
     for (const auto& [k, v] : j.items()) {
-        if (k != "at" && k != action->name &&
-            std::find(action->extraFields.begin(), action->extraFields.end(), k) == action->extraFields.end())
-            fail("unexpected field " + inQuotes(k) + " with " + inQuotes(action->name));
+        if (k != "at" && k != action.name &&
+            std::find(action.extraFields.begin(), action.extraFields.end(), k) == action.extraFields.end())
+            fail("unexpected field " + inQuotes(k) + " with " + inQuotes(action.name));
     }
+}
 
-    const std::string name(action->name);
+void readTouch(const Json& v, const std::string& name, ScriptAction& a) {
+    if (!v.is_object()) fail("\"touch\" must be an object with \"id\", \"phase\" and \"pos\"");
+    onlyFields(v, name, {"id", "phase", "pos"});
+    a.id = nonNegativeInt(required(v, "id", "touch.id"), "touch.id");
+    const Json& phase = required(v, "phase", "touch.phase");
+    if (!phase.is_string() || !oneOf(kPhases, phase.get_ref<const std::string&>()))
+        fail("\"touch.phase\" must be began, moved, stationary, ended or canceled, not " +
+             inQuotes(phase.is_string() ? phase.get<std::string>() : phase.dump()));
+    a.phase = phase.get<std::string>();
+    a.pos = point(required(v, "pos", "touch.pos"), "touch.pos");
+}
+
+void readDrag(const Json& v, const std::string& name, ScriptAction& a) {
+    if (!v.is_object()) fail("\"drag\" must be an object with \"id\", \"from\", \"to\" and \"seconds\"");
+    onlyFields(v, name, {"id", "from", "to", "seconds"});
+    a.id = nonNegativeInt(required(v, "id", "drag.id"), "drag.id");
+    a.from = point(required(v, "from", "drag.from"), "drag.from");
+    a.to = point(required(v, "to", "drag.to"), "drag.to");
+    a.seconds = nonNegativeNumber(required(v, "seconds", "drag.seconds"), "drag.seconds");
+}
+
+void readPointer(const Json& v, const std::string& name, ScriptAction& a) {
+    if (!v.is_object()) fail("\"pointer\" must be an object with \"button\", \"down\" and \"pos\"");
+    onlyFields(v, name, {"button", "down", "pos"});
+    a.button = nonNegativeInt(required(v, "button", "pointer.button"), "pointer.button");
+    a.down = boolean(required(v, "down", "pointer.down"), "pointer.down");
+    a.pos = point(required(v, "pos", "pointer.pos"), "pointer.pos");
+}
+
+void readKey(const Json& j, const Json& v, ScriptAction& a) {
+    if (!v.is_string() || !isKeyName(v.get_ref<const std::string&>()))
+        fail("\"key\" must be Up, Down, Left, Right, Escape, Space, Enter or one letter, not " +
+             inQuotes(v.is_string() ? v.get<std::string>() : v.dump()));
+    a.key = v.get<std::string>();
+    a.down = boolean(required(j, "down", "down"), "down");
+}
+
+// "autopilot" and "focus": on or off, and the stops to drive past.
+void readSwitch(const Json& j, const Json& v, const std::string& name, ScriptAction& a) {
+    a.down = boolean(v, name);
+    if (const auto it = j.find("pass"); it != j.end()) {
+        if (!it->is_array()) fail("\"pass\" must be a list of stop numbers");
+        for (const Json& n : *it) a.passStops.push_back(nonNegativeInt(n, "pass"));
+    }
+}
+
+void readTilt(const Json& v, ScriptAction& a) {
+    if (!v.is_number() || !(std::fabs(v.get<double>()) <= 90.0))
+        fail("\"tilt\" must be a number of degrees from -90 to 90");
+    a.tilt = static_cast<float>(v.get<double>());
+}
+
+void readAds(const Json& v, ScriptAction& a) {
+    if (!v.is_object()) fail("\"ads\" must be an object of networks");
+    for (const auto& [net, setting] : v.items()) {
+        if (!oneOf(kNetworks, net)) fail("unknown ad network " + inQuotes(net) + " (A, B, C or video)");
+        const std::string where = "ads." + net;
+        if (!setting.is_object()) fail(inQuotes(where) + " must be an object with \"ready\"");
+        onlyFields(setting, where, {"ready"});
+        a.ads.emplace_back(net, boolean(required(setting, "ready", where + ".ready"), where + ".ready"));
+    }
+}
+
+void readPrefs(const Json& v, ScriptAction& a) {
+    if (!v.is_object()) fail("\"prefs\" must be an object of keys and values");
+    for (const auto& [key, value] : v.items()) {
+        if (key.empty()) fail("a \"prefs\" key must not be empty");
+        a.prefs.emplace_back(key, prefValue(value, "prefs." + key));
+    }
+}
+
+void readScreen(const Json& v, ScriptAction& a) {
+    // The same bounds as --screen: a phone turned, a window dragged to a new size.
+    const auto side = [](const Json& c) {
+        return c.is_number_integer() && c.get<long long>() >= 16 && c.get<long long>() <= 16384;
+    };
+    if (!v.is_array() || v.size() != 2 || !side(v[0]) || !side(v[1]))
+        fail("\"screen\" must be [WIDTH, HEIGHT] in whole pixels from 16 to 16384");
+    a.screen = {v[0].get<int>(), v[1].get<int>()};
+}
+
+void readReplay(const Json& j, const Json& v, const std::string& name, ScriptAction& a) {
+    a.level = nonNegativeInt(v, name);
+    if (a.level < 1 || a.level > 20) fail("\"replay\" must be a level from 1 to 20");
+    if (const auto it = j.find("bus"); it != j.end()) a.bus = nonEmptyString(*it, "bus");
+}
+
+void readDump(const Json& j, const Json& v, const std::string& name, ScriptAction& a) {
+    a.path = nonEmptyString(v, name);
+    if (const auto it = j.find("objects"); it != j.end()) {
+        if (!it->is_array()) fail("\"objects\" must be a list of names");
+        for (const Json& o : *it) {
+            if (!o.is_string() || o.get_ref<const std::string&>().empty())
+                fail("\"objects\" must be a list of names");
+            a.objects.push_back(o.get<std::string>());
+        }
+    }
+}
+
+// The action's value and its extra fields, by kind.
+void readAction(const Json& j, const std::string& name, ScriptAction& a) {
     const Json& v = j.at(name);
     switch (a.kind) {
         case Kind::Press:
@@ -248,106 +351,60 @@ ScriptAction parseLine(const std::string& text, int line) {
         case Kind::Tap:
             a.pos = point(v, name);
             break;
-        case Kind::Touch: {
-            if (!v.is_object()) fail("\"touch\" must be an object with \"id\", \"phase\" and \"pos\"");
-            onlyFields(v, name, {"id", "phase", "pos"});
-            a.id = nonNegativeInt(required(v, "id", "touch.id"), "touch.id");
-            const Json& phase = required(v, "phase", "touch.phase");
-            if (!phase.is_string() || !oneOf(kPhases, phase.get_ref<const std::string&>()))
-                fail("\"touch.phase\" must be began, moved, stationary, ended or canceled, not " +
-                     inQuotes(phase.is_string() ? phase.get<std::string>() : phase.dump()));
-            a.phase = phase.get<std::string>();
-            a.pos = point(required(v, "pos", "touch.pos"), "touch.pos");
+        case Kind::Touch:
+            readTouch(v, name, a);
             break;
-        }
         case Kind::Drag:
-            if (!v.is_object())
-                fail("\"drag\" must be an object with \"id\", \"from\", \"to\" and \"seconds\"");
-            onlyFields(v, name, {"id", "from", "to", "seconds"});
-            a.id = nonNegativeInt(required(v, "id", "drag.id"), "drag.id");
-            a.from = point(required(v, "from", "drag.from"), "drag.from");
-            a.to = point(required(v, "to", "drag.to"), "drag.to");
-            a.seconds = nonNegativeNumber(required(v, "seconds", "drag.seconds"), "drag.seconds");
+            readDrag(v, name, a);
             break;
         case Kind::Pointer:
-            if (!v.is_object()) fail("\"pointer\" must be an object with \"button\", \"down\" and \"pos\"");
-            onlyFields(v, name, {"button", "down", "pos"});
-            a.button = nonNegativeInt(required(v, "button", "pointer.button"), "pointer.button");
-            a.down = boolean(required(v, "down", "pointer.down"), "pointer.down");
-            a.pos = point(required(v, "pos", "pointer.pos"), "pointer.pos");
+            readPointer(v, name, a);
             break;
         case Kind::Key:
-            if (!v.is_string() || !isKeyName(v.get_ref<const std::string&>()))
-                fail("\"key\" must be Up, Down, Left, Right, Escape, Space, Enter or one letter, not " +
-                     inQuotes(v.is_string() ? v.get<std::string>() : v.dump()));
-            a.key = v.get<std::string>();
-            a.down = boolean(required(j, "down", "down"), "down");
+            readKey(j, v, a);
             break;
         case Kind::Autopilot:
         case Kind::Focus:
-            a.down = boolean(v, name);
-            if (const auto it = j.find("pass"); it != j.end()) {
-                if (!it->is_array()) fail("\"pass\" must be a list of stop numbers");
-                for (const Json& n : *it) a.passStops.push_back(nonNegativeInt(n, "pass"));
-            }
+            readSwitch(j, v, name, a);
             break;
         case Kind::Tilt:
-            if (!v.is_number() || !(std::fabs(v.get<double>()) <= 90.0))
-                fail("\"tilt\" must be a number of degrees from -90 to 90");
-            a.tilt = static_cast<float>(v.get<double>());
+            readTilt(v, a);
             break;
         case Kind::Ads:
-            if (!v.is_object()) fail("\"ads\" must be an object of networks");
-            for (const auto& [net, setting] : v.items()) {
-                if (!oneOf(kNetworks, net))
-                    fail("unknown ad network " + inQuotes(net) + " (A, B, C or video)");
-                const std::string where = "ads." + net;
-                if (!setting.is_object()) fail(inQuotes(where) + " must be an object with \"ready\"");
-                onlyFields(setting, where, {"ready"});
-                a.ads.emplace_back(net,
-                                   boolean(required(setting, "ready", where + ".ready"), where + ".ready"));
-            }
+            readAds(v, a);
             break;
         case Kind::Prefs:
-            if (!v.is_object()) fail("\"prefs\" must be an object of keys and values");
-            for (const auto& [key, value] : v.items()) {
-                if (key.empty()) fail("a \"prefs\" key must not be empty");
-                a.prefs.emplace_back(key, prefValue(value, "prefs." + key));
-            }
+            readPrefs(v, a);
             break;
         case Kind::Load:
             a.scene = nonEmptyString(v, name);
             break;
-        case Kind::Screen: {
-            // The same bounds as --screen: a phone turned, a window dragged to a new size.
-            const auto side = [](const Json& c) {
-                return c.is_number_integer() && c.get<long long>() >= 16 && c.get<long long>() <= 16384;
-            };
-            if (!v.is_array() || v.size() != 2 || !side(v[0]) || !side(v[1]))
-                fail("\"screen\" must be [WIDTH, HEIGHT] in whole pixels from 16 to 16384");
-            a.screen = {v[0].get<int>(), v[1].get<int>()};
+        case Kind::Screen:
+            readScreen(v, a);
             break;
-        }
         case Kind::Replay:
-            a.level = nonNegativeInt(v, name);
-            if (a.level < 1 || a.level > 20) fail("\"replay\" must be a level from 1 to 20");
-            if (const auto it = j.find("bus"); it != j.end()) a.bus = nonEmptyString(*it, "bus");
+            readReplay(j, v, name, a);
             break;
         case Kind::Dump:
-            a.path = nonEmptyString(v, name);
-            if (const auto it = j.find("objects"); it != j.end()) {
-                if (!it->is_array()) fail("\"objects\" must be a list of names");
-                for (const Json& o : *it) {
-                    if (!o.is_string() || o.get_ref<const std::string&>().empty())
-                        fail("\"objects\" must be a list of names");
-                    a.objects.push_back(o.get<std::string>());
-                }
-            }
+            readDump(j, v, name, a);
             break;
         case Kind::Exit:
             if (v != true) fail("\"exit\" must be true");
             break;
     }
+}
+
+ScriptAction parseLine(const std::string& text, int line) {
+    const Json j = parseObject(text);
+    const ActionName& action = lineAction(j);
+    const auto atIt = j.find("at");
+    if (atIt == j.end()) fail("\"at\" is missing");
+    ScriptAction a;
+    a.kind = action.kind;
+    a.line = line;
+    a.at = nonNegativeNumber(*atIt, "at");
+    onlyActionFields(j, action);
+    readAction(j, std::string(action.name), a);
     return a;
 }
 
