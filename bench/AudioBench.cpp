@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "level/JControlledCar.h"
-#include "platform/Automation.h"
-#include "platform/Engine.h"
-#include "platform/MixedAudio.h"
+#include "platform/audio/MixedAudio.h"
+#include "platform/core/Engine.h"
+#include "platform/runner/Automation.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/Engine.h"
-#include "platform/SceneLoader.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/SceneLoader.h"
 
 namespace {
 

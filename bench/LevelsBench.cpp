@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "level/JControlledCar.h"
-#include "platform/Automation.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
+#include "platform/runner/Automation.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // one fixed step of 0.02 s per iteration, scene sync and event reporting included.
 #include <benchmark/benchmark.h>
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace {
 
@@ -34,9 +34,9 @@ BENCHMARK(BM_PhysicsStep30Vehicles)
 
 }  // namespace
 
-#include "platform/Automation.h"
-#include "platform/VehicleController.h"
 #include "platform/physics/BulletPhysics.h"
+#include "platform/runner/Automation.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace {
 

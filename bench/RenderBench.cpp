@@ -12,10 +12,10 @@
 #include <epoxy/gl.h>
 
 #include "level/GhostBus.h"
-#include "platform/Automation.h"
-#include "platform/Engine.h"
-#include "platform/MathUtil.h"
 #include "platform/content/picture/Palette.h"
+#include "platform/core/Engine.h"
+#include "platform/core/MathUtil.h"
+#include "platform/runner/Automation.h"
 #include "platform/window/FrameRenderer.h"
 #include "platform/window/GlWindow.h"
 #include "replay/RunRecord.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-#include "platform/Automation.h"
-#include "platform/Engine.h"
-#include "platform/InputRecording.h"
+#include "platform/core/Engine.h"
+#include "platform/input/InputRecording.h"
+#include "platform/runner/Automation.h"
 #include "replay/ReplaySession.h"
 #include "replay/RunRecord.h"
 

@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
-#include "platform/Engine.h"
-#include "platform/Resources.h"
 #include "platform/content/picture/TexturePainter.h"
 #include "platform/content/sound/SoundClips.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/Resources.h"
 #include "state/Loading.h"
 
 namespace {

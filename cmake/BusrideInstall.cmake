@@ -1,5 +1,5 @@
 # `cmake --install` and CPack's .deb: the game, its assets beside it (found from the binary's
-# place, see platform/AssetsDir.h), the desktop entry, icon and AppStream metadata.
+# place, see platform/scene/AssetsDir.h), the desktop entry, icon and AppStream metadata.
 include(GNUInstallDirs)
 
 install(TARGETS busride RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

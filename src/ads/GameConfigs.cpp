@@ -1,8 +1,8 @@
 #include "ads/GameConfigs.h"
 
-#include "platform/Engine.h"
 #include "platform/ads/HouseNetworks.h"
 #include "platform/ads/MoreGames.h"
+#include "platform/core/Engine.h"
 #include "state/SceneNames.h"
 
 #include <vector>

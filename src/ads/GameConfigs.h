@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Sequence.h"
 #include "platform/ads/AdNetworks.h"
+#include "platform/core/Component.h"
+#include "platform/time/Sequence.h"
 
 class GameConfigs : public br::Component {
 public:

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "level/JControlledCar.h"
-#include "platform/AssetsDir.h"
-#include "platform/Engine.h"
-#include "platform/MixedAudio.h"
-#include "platform/OutsideInput.h"
-#include "platform/Registry.h"
-#include "platform/Resources.h"
-#include "platform/Runner.h"
 #include "platform/ads/AdSettings.h"
+#include "platform/audio/MixedAudio.h"
+#include "platform/core/Engine.h"
+#include "platform/core/OutsideInput.h"
+#include "platform/core/Registry.h"
+#include "platform/runner/Runner.h"
+#include "platform/scene/AssetsDir.h"
+#include "platform/scene/Resources.h"
 #include "platform/window/LaunchTimes.h"
 #include "platform/window/Window.h"
 #include "replay/ReplaySession.h"
@@ -29,8 +29,8 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
-#include "platform/Automation.h"
-#include "platform/Snapshot.h"
+#include "platform/runner/Automation.h"
+#include "platform/scene/Snapshot.h"
 #endif
 
 namespace {
@@ -150,9 +150,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int busride_status() {
 }
 #endif
 
-int main(int argc, char** argv) {
-    br::launch::mark("main");
-    // Values are echoed in messages and some are kept for the whole run: refuse absurd lengths first.
+namespace {
+
+// A step's verdict: empty to go on, or the status the process ends with.
+using Exit = std::optional<int>;
+
+// Values are echoed in messages and some are kept for the whole run: refuse absurd lengths first.
+Exit refuseLongArguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strlen(argv[i]) > kMaxArgumentBytes) {
             const std::string option = i > 1 && argv[i - 1][0] == '-' ? argv[i - 1] : br::echoed(argv[i]);
@@ -161,54 +165,59 @@ int main(int argc, char** argv) {
                                  " bytes long; at most " + std::to_string(kMaxArgumentBytes));
         }
     }
+    return std::nullopt;
+}
 
-    CLI::App app{"Bus Ride: drive the bus through town, stop by stop."};
-    bool headless = false, trace = false;
-    std::string screen = "1280x800", prefs = defaultPrefsPath(), ads, platform = "desktop", script, dump,
-                exitOnScene, screenshot, seedText = "1", assets = br::defaultAssetsDir();
+// The command line as typed.
+struct Options {
+    bool headless = false, trace = false, registry = false;
+    std::string screen = "1280x800", safeArea, prefs = defaultPrefsPath(), ads, platform = "desktop", script,
+                dump, exitOnScene, screenshot, seedText = "1", assets = br::defaultAssetsDir(),
+                quality = "low", audioOut, replayBus;
     std::optional<double> exitAfter, maxRunTime;
-    app.add_flag("--headless", headless, "no window, no audio device, no GPU; frames of exactly 1/60 s");
-    app.add_option("--screen", screen, "screen size in pixels, WxH");
-    std::string safeArea;
-    app.add_option("--safe-area", safeArea,
+    std::optional<int> replayLevel;
+};
+
+void describeOptions(CLI::App& app, Options& o) {
+    app.add_flag("--headless", o.headless, "no window, no audio device, no GPU; frames of exactly 1/60 s");
+    app.add_option("--screen", o.screen, "screen size in pixels, WxH");
+    app.add_option("--safe-area", o.safeArea,
                    "strips of the screen the HUD and menus keep out of, in pixels: LEFT,TOP,RIGHT,BOTTOM");
-    app.add_option("--prefs", prefs, "the progress store file");
-    app.add_option("--ads", ads, "settings of the advertisement networks (JSON)");
-    app.add_option("--platform", platform, "desktop or android")
+    app.add_option("--prefs", o.prefs, "the progress store file");
+    app.add_option("--ads", o.ads, "settings of the advertisement networks (JSON)");
+    app.add_option("--platform", o.platform, "desktop or android")
         ->check(CLI::IsMember({"desktop", "android"}));
-    app.add_option("--seed", seedText, "seed of the game's random numbers, 0 to 18446744073709551615");
-    app.add_option("--script", script, "actions to perform at given run times (JSON lines)");
-    app.add_flag("--trace", trace, "write the event trace (JSON lines) to standard output");
-    app.add_option("--dump", dump, "write a snapshot to this file at exit");
-    app.add_option("--exit-after", exitAfter, "stop after this many seconds of run time");
-    app.add_option("--exit-on-scene", exitOnScene, "stop after the first frame of this scene");
+    app.add_option("--seed", o.seedText, "seed of the game's random numbers, 0 to 18446744073709551615");
+    app.add_option("--script", o.script, "actions to perform at given run times (JSON lines)");
+    app.add_flag("--trace", o.trace, "write the event trace (JSON lines) to standard output");
+    app.add_option("--dump", o.dump, "write a snapshot to this file at exit");
+    app.add_option("--exit-after", o.exitAfter, "stop after this many seconds of run time");
+    app.add_option("--exit-on-scene", o.exitOnScene, "stop after the first frame of this scene");
     app.add_option(
-        "--max-run-time", maxRunTime,
+        "--max-run-time", o.maxRunTime,
         "headless: stop after this many seconds of run time whatever else is planned (default: a run "
         "without --exit-after or exit action stops after 3600 s)");
-    app.add_option("--screenshot", screenshot, "windowed: save the last frame as PNG at exit");
-    std::string quality = "low";
-    app.add_option("--quality", quality,
+    app.add_option("--screenshot", o.screenshot, "windowed: save the last frame as PNG at exit");
+    app.add_option("--quality", o.quality,
                    "windowed: the 3D scene's look, low (fast on any machine) or high (smoothed edges, "
                    "soft shadows)")
         ->check(CLI::IsMember({"low", "high"}));
-    app.add_option("--assets", assets, "the game's assets folder");
-    std::string audioOut;
-    app.add_option("--audio-out", audioOut,
+    app.add_option("--assets", o.assets, "the game's assets folder");
+    app.add_option("--audio-out", o.audioOut,
                    "headless: write what the game would play to this WAV file (48 kHz, 16-bit stereo), "
                    "frame by frame in run time");
-    std::optional<int> replayLevel;
-    std::string replayBus;
-    app.add_option("--replay", replayLevel,
+    app.add_option("--replay", o.replayLevel,
                    "play the best run of this level (1 to 20) stored in the progress store, then end")
         ->check(CLI::Range(1, 20));
-    app.add_option("--replay-bus", replayBus,
+    app.add_option("--replay-bus", o.replayBus,
                    "with --replay: the bus whose best run to play (default: truck5)");
-    bool registry = false;
     app.add_flag(
-        "--registry", registry,
+        "--registry", o.registry,
         "print the component registry (classes, fields with types, operations, shared values) as JSON "
         "and exit");
+}
+
+Exit parseCommandLine(CLI::App& app, int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -220,119 +229,145 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "busride: %s (see --help)\n", what.c_str());
         return 2;
     }
+    return std::nullopt;
+}
 
-    if (registry) {
-        std::printf("%s\n", br::Registry::instance().describe().dump(1).c_str());
-        return 0;
-    }
+// Digits only, checked by hand: "-1" must not wrap round to a huge number, nor 26 digits saturate.
+bool wholeNumber(const std::string& text, size_t maxDigits, unsigned long long& out) {
+    if (text.empty() || text.size() > maxDigits ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    errno = 0;
+    out = std::strtoull(text.c_str(), nullptr, 10);
+    return errno != ERANGE;
+}
 
-    // Digits only, checked by hand: "-1" must not wrap round to a huge number, nor 26 digits saturate.
-    const auto whole = [](const std::string& text, size_t maxDigits, unsigned long long& out) {
-        if (text.empty() || text.size() > maxDigits ||
-            !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            return false;
-        errno = 0;
-        out = std::strtoull(text.c_str(), nullptr, 10);
-        return errno != ERANGE;
-    };
-    const size_t x = screen.find('x');
+// The command line's numbers, once read.
+struct Numbers {
+    int width = 0, height = 0;
+    br::Engine::Insets insets;
+    unsigned long long seed = 0;
+};
+
+Exit readScreen(const Options& o, Numbers& n) {
+    const size_t x = o.screen.find('x');
     unsigned long long w = 0, h = 0;
-    if (x == std::string::npos || !whole(screen.substr(0, x), 5, w) || !whole(screen.substr(x + 1), 5, h) ||
-        w < kMinScreen || w > kMaxScreen || h < kMinScreen || h > kMaxScreen) {
+    if (x == std::string::npos || !wholeNumber(o.screen.substr(0, x), 5, w) ||
+        !wholeNumber(o.screen.substr(x + 1), 5, h) || w < kMinScreen || w > kMaxScreen || h < kMinScreen ||
+        h > kMaxScreen) {
         return badOption("--screen", "takes WIDTHxHEIGHT in pixels from " + std::to_string(kMinScreen) +
                                          " to " + std::to_string(kMaxScreen) + ", e.g. 1280x800 (got " +
-                                         br::echoed(screen) + ")");
+                                         br::echoed(o.screen) + ")");
     }
-    const int width = static_cast<int>(w), height = static_cast<int>(h);
+    n.width = static_cast<int>(w);
+    n.height = static_cast<int>(h);
+    return std::nullopt;
+}
 
-    br::Engine::Insets insets;
-    if (!safeArea.empty()) {
-        std::vector<std::string> parts{""};
-        for (char c : safeArea) {
-            if (c == ',')
-                parts.emplace_back();
-            else
-                parts.back() += c;
-        }
-        unsigned long long side[4] = {0, 0, 0, 0};
-        bool ok = parts.size() == 4;
-        for (size_t i = 0; ok && i < 4; ++i) ok = whole(parts[i], 5, side[i]);
-        // The insets must leave some of the screen to lay out in.
-        if (!ok || side[0] + side[2] >= w || side[1] + side[3] >= h)
-            return badOption("--safe-area",
-                             "takes LEFT,TOP,RIGHT,BOTTOM in whole pixels that leave part of "
-                             "the screen, e.g. 47,0,47,21 (got " +
-                                 br::echoed(safeArea) + ")");
-        insets = {static_cast<float>(side[0]), static_cast<float>(side[1]), static_cast<float>(side[2]),
-                  static_cast<float>(side[3])};
+Exit readSafeArea(const Options& o, Numbers& n) {
+    if (o.safeArea.empty()) return std::nullopt;
+    std::vector<std::string> parts{""};
+    for (char c : o.safeArea) {
+        if (c == ',')
+            parts.emplace_back();
+        else
+            parts.back() += c;
     }
+    unsigned long long side[4] = {0, 0, 0, 0};
+    bool ok = parts.size() == 4;
+    for (size_t i = 0; ok && i < 4; ++i) ok = wholeNumber(parts[i], 5, side[i]);
+    // The insets must leave some of the screen to lay out in.
+    const auto w = static_cast<unsigned long long>(n.width), h = static_cast<unsigned long long>(n.height);
+    if (!ok || side[0] + side[2] >= w || side[1] + side[3] >= h)
+        return badOption("--safe-area",
+                         "takes LEFT,TOP,RIGHT,BOTTOM in whole pixels that leave part of "
+                         "the screen, e.g. 47,0,47,21 (got " +
+                             br::echoed(o.safeArea) + ")");
+    n.insets = {static_cast<float>(side[0]), static_cast<float>(side[1]), static_cast<float>(side[2]),
+                static_cast<float>(side[3])};
+    return std::nullopt;
+}
 
-    unsigned long long seed = 0;
-    if (!whole(seedText, 20, seed))
+// The seed, the run times and the options that only make sense with another.
+Exit checkValues(const Options& o, Numbers& n) {
+    if (!wholeNumber(o.seedText, 20, n.seed))
         return badOption("--seed", "takes a whole number from 0 to 18446744073709551615 (got " +
-                                       br::echoed(seedText) + ")");
-    if (auto why = checkSeconds(exitAfter)) return badOption("--exit-after", *why);
-    if (auto why = checkSeconds(maxRunTime)) return badOption("--max-run-time", *why);
-    if (!replayBus.empty() && !replayLevel) return badOption("--replay-bus", "needs --replay");
-    if (!audioOut.empty() && !headless) return badOption("--audio-out", "needs --headless");
+                                       br::echoed(o.seedText) + ")");
+    if (auto why = checkSeconds(o.exitAfter)) return badOption("--exit-after", *why);
+    if (auto why = checkSeconds(o.maxRunTime)) return badOption("--max-run-time", *why);
+    if (!o.replayBus.empty() && !o.replayLevel) return badOption("--replay-bus", "needs --replay");
+    if (!o.audioOut.empty() && !o.headless) return badOption("--audio-out", "needs --headless");
+    return std::nullopt;
+}
 
+// The folders and files the command line names, before the engine opens any of them.
+Exit checkFiles(const Options& o) {
     std::error_code ec;
-    if (!std::filesystem::is_directory(assets, ec))
-        return badOption("--assets", br::echoed(assets) + " is not a folder");
+    if (!std::filesystem::is_directory(o.assets, ec))
+        return badOption("--assets", br::echoed(o.assets) + " is not a folder");
     // A FIFO or a device would block the open of the store or the snapshot for ever.
     for (const auto& [option, path] :
-         {std::pair<const char*, const std::string&>{"--prefs", prefs}, {"--dump", dump}}) {
+         {std::pair<const char*, const std::string&>{"--prefs", o.prefs}, {"--dump", o.dump}}) {
         namespace fs = std::filesystem;
         const fs::file_type type = path.empty() ? fs::file_type::none : fs::status(path, ec).type();
         if (type == fs::file_type::fifo || type == fs::file_type::character || type == fs::file_type::block ||
             type == fs::file_type::socket)
             return badOption(option, br::echoed(path) + " is a pipe or device, not a file");
     }
-    if (!exitOnScene.empty()) {
+    if (!o.exitOnScene.empty()) {
         // A scene that does not exist would never come: the run would only end at its time limit.
-        br::Resources resources(assets);
-        if (!resources.sceneExists(exitOnScene))
-            return badOption("--exit-on-scene",
-                             "there is no scene " + br::echoed(exitOnScene) + " in " + br::echoed(assets));
+        br::Resources resources(o.assets);
+        if (!resources.sceneExists(o.exitOnScene))
+            return badOption("--exit-on-scene", "there is no scene " + br::echoed(o.exitOnScene) + " in " +
+                                                    br::echoed(o.assets));
     }
-    if (!ads.empty()) {
+    if (!o.ads.empty()) {
         // Settings named on the command line are used as given or not at all.
         std::string why;
-        if (!br::ads::readAdSettings(ads, why))
-            return badOption("--ads", "ads settings " + br::echoed(ads) + ": " + why);
+        if (!br::ads::readAdSettings(o.ads, why))
+            return badOption("--ads", "ads settings " + br::echoed(o.ads) + ": " + why);
     }
+    return std::nullopt;
+}
 
-    std::vector<br::ScriptAction> actions;
-    if (!script.empty()) {
-        auto parsed = br::loadRunnerScript(script);
-        if (auto* err = std::get_if<br::ScriptError>(&parsed)) {
-            // A file that cannot be read is a fault of the command line; a bad line one of the script.
-            if (err->line == 0) return badOption("--script", err->reason);
-            std::fprintf(stderr, "busride: %s\n", br::formatScriptError(script, *err).c_str());
-            return 3;
-        }
-        actions = std::move(std::get<std::vector<br::ScriptAction>>(parsed));
+Exit loadScript(const Options& o, std::vector<br::ScriptAction>& actions) {
+    if (o.script.empty()) return std::nullopt;
+    auto parsed = br::loadRunnerScript(o.script);
+    if (auto* err = std::get_if<br::ScriptError>(&parsed)) {
+        // A file that cannot be read is a fault of the command line; a bad line one of the script.
+        if (err->line == 0) return badOption("--script", err->reason);
+        std::fprintf(stderr, "busride: %s\n", br::formatScriptError(o.script, *err).c_str());
+        return 3;
     }
+    actions = std::move(std::get<std::vector<br::ScriptAction>>(parsed));
+    return std::nullopt;
+}
 
+br::EngineConfig engineConfig(const Options& o, const Numbers& n) {
     br::EngineConfig cfg;
-    cfg.screenWidth = width;
-    cfg.screenHeight = height;
-    cfg.seed = seed;
-    cfg.prefsPath = prefs;
-    cfg.assetsDir = assets;
-    cfg.adsPath = ads.empty() ? assets + "/ads.json" : ads;
-    cfg.platform = platform;
-    cfg.headless = headless;
+    cfg.screenWidth = n.width;
+    cfg.screenHeight = n.height;
+    cfg.seed = n.seed;
+    cfg.prefsPath = o.prefs;
+    cfg.assetsDir = o.assets;
+    cfg.adsPath = o.ads.empty() ? o.assets + "/ads.json" : o.ads;
+    cfg.platform = o.platform;
+    cfg.headless = o.headless;
     // Nothing runs after the engine here, so its memory goes back with the process.
-    cfg.leaveMemoryAtExit = headless;
+    cfg.leaveMemoryAtExit = o.headless;
     // With the trace on, diagnostics travel as "log" events; stderr stays for errors.
-    cfg.logToStderr = !trace;
-    br::Engine engine(cfg);
-    engine.setSafeInsets(insets);
+    cfg.logToStderr = !o.trace;
+    return cfg;
+}
+
+// What the engine gets beside its configuration: the safe area, the WAV file, the run recorder and,
+// in the browser, the page.
+Exit equipEngine(br::Engine& engine, const Options& o, const Numbers& n) {
+    engine.setSafeInsets(n.insets);
     br::launch::mark("engine made");
-    if (!audioOut.empty()) {
+    if (!o.audioOut.empty()) {
         std::string why;
-        auto render = br::RenderedAudio::open(audioOut, why);
+        auto render = br::RenderedAudio::open(o.audioOut, why);
         if (!render) return badOption("--audio-out", why);
         engine.setAudioBackend(std::move(render));
     }
@@ -340,18 +375,26 @@ int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
     attachToPage(engine);
 #endif
+    return std::nullopt;
+}
 
+br::RunOptions runOptions(const Options& o) {
     br::RunOptions run;
-    run.headless = headless;
-    run.scriptPath = script;
-    run.trace = trace;
-    run.dumpPath = dump;
-    run.exitAfter = exitAfter;
-    run.exitOnScene = exitOnScene;
-    run.maxRunTime = maxRunTime;
-    run.replayLevel = replayLevel;
-    run.replayBus = replayBus;
-    br::Runner runner(engine, run, std::move(actions));
+    run.headless = o.headless;
+    run.scriptPath = o.script;
+    run.trace = o.trace;
+    run.dumpPath = o.dump;
+    run.exitAfter = o.exitAfter;
+    run.exitOnScene = o.exitOnScene;
+    run.maxRunTime = o.maxRunTime;
+    run.replayLevel = o.replayLevel;
+    run.replayBus = o.replayBus;
+    return run;
+}
+
+// Plays the run to its end, headless or in a window; the process's exit status.
+int play(br::Engine& engine, const Options& o, const Numbers& n, const br::RunOptions& run,
+         br::Runner& runner) {
     // A replay's copy of the store goes before the engine does; the real one comes back.
     const auto finish = [&runner] {
         const int status = runner.finish();
@@ -361,19 +404,19 @@ int main(int argc, char** argv) {
     if (!runner.begin()) return finish();
     br::launch::mark("start scene loaded");
 
-    if (headless) {
+    if (o.headless) {
         while (runner.step(1.0 / 60.0)) {
         }
         return finish();
     }
     br::WindowOptions win;
-    win.width = width;
-    win.height = height;
-    win.screenshotPath = screenshot;
+    win.width = n.width;
+    win.height = n.height;
+    win.screenshotPath = o.screenshot;
     // As the browser's second tab does: the player sees that this copy keeps nothing.
     if (engine.prefs().heldByAnotherCopy())
         win.title += " - open in another window: progress made here is not saved";
-    win.quality = quality;
+    win.quality = o.quality;
     // The launch hands over to the menu after its second.
     if (run.startScene == scenes::kLaunch) win.sceneAhead = scenes::kMenu;
     win.ended = [&](int rc) {
@@ -384,4 +427,34 @@ int main(int argc, char** argv) {
     const int rc = br::runWindow(engine, win, [&](double dt) { return runner.step(dt); });
     const int status = finish();
     return status != 0 ? status : rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    br::launch::mark("main");
+    if (Exit e = refuseLongArguments(argc, argv)) return *e;
+
+    CLI::App app{"Bus Ride: drive the bus through town, stop by stop."};
+    Options o;
+    describeOptions(app, o);
+    if (Exit e = parseCommandLine(app, argc, argv)) return *e;
+    if (o.registry) {
+        std::printf("%s\n", br::Registry::instance().describe().dump(1).c_str());
+        return 0;
+    }
+
+    Numbers n;
+    if (Exit e = readScreen(o, n)) return *e;
+    if (Exit e = readSafeArea(o, n)) return *e;
+    if (Exit e = checkValues(o, n)) return *e;
+    if (Exit e = checkFiles(o)) return *e;
+    std::vector<br::ScriptAction> actions;
+    if (Exit e = loadScript(o, actions)) return *e;
+
+    br::Engine engine(engineConfig(o, n));
+    if (Exit e = equipEngine(engine, o, n)) return *e;
+    br::RunOptions run = runOptions(o);
+    br::Runner runner(engine, run, std::move(actions));
+    return play(engine, o, n, run, runner);
 }

@@ -1,8 +1,8 @@
 #include "audio/LevelAmbience.h"
 
-#include "platform/Audio.h"
-#include "platform/Engine.h"
-#include "platform/Registry.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 
 std::string LevelAmbience::clipFor(const LevelAmbience& a, int level) {
     if (level < 1 || level > 20) return a.town;

@@ -4,7 +4,7 @@
 // so that no two levels of a theme sound alike.
 #include <string>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class LevelAmbience : public br::Component {
 public:

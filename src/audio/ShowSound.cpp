@@ -1,8 +1,8 @@
 #include "audio/ShowSound.h"
 
 #include "level/LevelSounds.h"
-#include "platform/Engine.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 
 void ShowSound::update() {
     // Every frame while shown; a gap in the frames means it was hidden in between.

@@ -1,8 +1,8 @@
 #pragma once
 // Plays a sound object each time its own object comes on screen (a page shown by activating it,
 // such as the level-fail page), not while it stays shown.
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 
 class ShowSound : public br::Component {
 public:

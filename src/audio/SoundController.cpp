@@ -1,6 +1,6 @@
 #include "audio/SoundController.h"
 
-#include "platform/Registry.h"
+#include "platform/core/Registry.h"
 
 BR_COMPONENT(SoundController) {
     c.field("Sound_LF", &SoundController::Sound_LF)

@@ -1,6 +1,6 @@
 #pragma once
 // The sound objects of the level scene, reached by other components through `myScript`.
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class SoundController : public br::Component {
 public:

@@ -1,6 +1,6 @@
 #include "audio/SoundOnOffCanvas.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 void SoundOnOffCanvas::awake() {
     FirstTimeSoundOn();

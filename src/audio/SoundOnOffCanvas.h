@@ -2,8 +2,8 @@
 // The sound switch: a button that turns all sound on or off and remembers the choice in the
 // progress store ("Sound": "On" or "Off"). It decides from the stored key, not from the current
 // volume, so a pause that muted the game does not confuse it.
-#include "platform/Component.h"
-#include "platform/Render.h"
+#include "platform/core/Component.h"
+#include "platform/render/Render.h"
 
 namespace br {
 class UIButton;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "controls/CameraClearance.h"
-#include "platform/Engine.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 
 void CamScript::update() {
     const br::Input& in = br::engine().input();

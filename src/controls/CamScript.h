@@ -1,8 +1,8 @@
 #pragma once
 // A camera switch button that cycles a camera rig through four fixed poses, easing into each.
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Ui.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Ui.h"
 
 class CamScript : public br::Component {
 public:

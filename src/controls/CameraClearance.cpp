@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Physics.h"
+#include "platform/core/Engine.h"
+#include "platform/motion/Physics.h"
 
 namespace camclear {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "controls/ControlSettings.h"
-#include "platform/Engine.h"
-#include "platform/Registry.h"
-#include "platform/Render.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
+#include "platform/render/Render.h"
 
 namespace {
 constexpr float kCrashMetres = 0.22f;     // peak offset of a full crash

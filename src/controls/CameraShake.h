@@ -4,8 +4,8 @@
 // player can turn it off in the controls page ("Shake" "Off").
 #include <glm/glm.hpp>
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 class CameraShake : public br::Component {
 public:

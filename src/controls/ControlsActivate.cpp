@@ -1,8 +1,7 @@
 #include "controls/ControlsActivate.h"
 
-#include "level/JControlledCar.h"
-#include "platform/Registry.h"
-#include "platform/VehicleController.h"
+#include "platform/core/Registry.h"
+#include "platform/vehicle/VehicleController.h"
 
 void ControlsActivate::start() {
     instance = this;
@@ -10,7 +9,7 @@ void ControlsActivate::start() {
 }
 
 void ControlsActivate::setPanelActive(bool active) {
-    if (active && JControlledCar::levelOver()) return;
+    if (active && outcomeDecided && outcomeDecided()) return;
     if (ControlsActivate* c = instance.get())
         if (br::GameObject* panel = c->busControls.get()) panel->setActive(active);
 }

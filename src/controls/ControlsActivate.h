@@ -2,8 +2,10 @@
 // The registry of the driving control panel, which other components show and hide. The panel is
 // the whole of the player's driving controls: while it is hidden, neither its pedals nor the keys
 // nor a game controller (nor the built-in driver) drive the bus.
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include <functional>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 
 class ControlsActivate : public br::Component {
 public:
@@ -15,6 +17,9 @@ public:
     // Shows or hides the live panel; nothing when there is none. Once the level's outcome is
     // decided (failed, or finishing) the panel stays hidden.
     static void setPanelActive(bool active);
+    // Whether the level's outcome is decided, installed by the level's bus: the controls do not
+    // know the level. Unset, nothing is decided.
+    static inline std::function<bool()> outcomeDecided;
     // Whether the bus may be driven now: true unless a live panel is hidden.
     static bool panelShown();
 };

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/Engine.h"
-#include "platform/Registry.h"
-#include "platform/Ui.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/Ui.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <glm/vec3.hpp>
 
 #include "controls/ControlSettings.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 
 class ControlsLayout : public br::Component {
 public:

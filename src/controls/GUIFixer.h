@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "controls/GuiTextureSizing.h"
-#include "platform/Component.h"
-#include "platform/Ui.h"
+#include "platform/core/Component.h"
+#include "platform/ui/Ui.h"
 
 class GUIFixer : public br::Component {
 public:

@@ -1,8 +1,8 @@
 #include "controls/GUIFixerNew.h"
 
 #include "controls/GuiTextureSizing.h"
-#include "platform/Engine.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 
 void GUIFixerNew::GuiTextureSizer(br::ScreenTexture& texture) const {
     guisizing::sizeToScreen(texture);

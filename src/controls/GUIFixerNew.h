@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "controls/GuiTextureSizing.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Ui.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Ui.h"
 
 class GUIFixerNew : public br::Component {
 public:

@@ -5,7 +5,7 @@
 // sits there.
 #include <vector>
 
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 
 namespace guisizing {
 

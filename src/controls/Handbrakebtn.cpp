@@ -1,10 +1,10 @@
 #include "controls/Handbrakebtn.h"
 
 #include "level/BusBody.h"
-#include "platform/Engine.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 
-#include "platform/VehicleController.h"
+#include "platform/vehicle/VehicleController.h"
 
 void Handbrakebtn::start() {
     instance = this;

@@ -1,8 +1,8 @@
 #pragma once
 // The handbrake button: pressing or letting go holds the bus with a strong drag, which stays until
 // a pedal of the bus's own pedal panel lifts it again.
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 
 class Handbrakebtn : public br::Component {
 public:

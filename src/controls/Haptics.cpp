@@ -1,7 +1,7 @@
 #include "controls/Haptics.h"
 
-#include "platform/Engine.h"
-#include "platform/PrefsStore.h"
+#include "platform/core/Engine.h"
+#include "platform/store/PrefsStore.h"
 
 namespace haptics {
 

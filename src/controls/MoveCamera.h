@@ -2,7 +2,7 @@
 // A free-look camera on the three mouse buttons: rotate, pan and zoom.
 #include <glm/vec3.hpp>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class MoveCamera : public br::Component {
 public:

@@ -6,8 +6,8 @@
 #include "level/JControlledCar.h"
 #include "level/LevelsActivate.h"
 #include "level/ParkingTrigger.h"
-#include "platform/Engine.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 
 float NextStopIndicator::pointerDegrees(glm::vec3 viewForward, glm::vec3 toTarget) {
     const glm::vec2 f{viewForward.x, viewForward.z}, d{toTarget.x, toTarget.z};

@@ -6,10 +6,10 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Render.h"
-#include "platform/Ui.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Render.h"
+#include "platform/ui/Ui.h"
 
 class NextStopIndicator : public br::Component {
 public:

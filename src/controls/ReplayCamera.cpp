@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/MathUtil.h"
+#include "platform/core/MathUtil.h"
 
 namespace replaycam {
 

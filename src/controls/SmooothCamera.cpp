@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "controls/CameraClearance.h"
-#include "platform/Engine.h"
-#include "platform/MathUtil.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/MathUtil.h"
+#include "platform/core/Registry.h"
 
 void SmooothCamera::lateUpdate() {
     if (!target)

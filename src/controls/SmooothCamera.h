@@ -1,7 +1,7 @@
 #pragma once
 // A trailing camera that follows a target from behind and above, with damped heading and height.
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 
 class SmooothCamera : public br::Component {
 public:

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "level/JControlledCar.h"
-#include "platform/Registry.h"
-#include "platform/VehicleController.h"
+#include "platform/core/Registry.h"
+#include "platform/vehicle/VehicleController.h"
 
 std::string Speedometer::readoutFor(float kmh) {
     if (!std::isfinite(kmh)) return "0";

@@ -3,9 +3,9 @@
 // dial (the needle is a picture that turns about the dial's centre).
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Ui.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Ui.h"
 
 class Speedometer : public br::Component {
 public:

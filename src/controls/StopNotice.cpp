@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "level/StopRating.h"
-#include "platform/Engine.h"
-#include "platform/Registry.h"
-#include "platform/Render.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
+#include "platform/render/Render.h"
 
 namespace {
 void show(br::GameObject* o, bool on) {

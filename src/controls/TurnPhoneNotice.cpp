@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/Engine.h"
-#include "platform/Gui.h"
-#include "platform/Registry.h"
-#include "platform/Ui.h"
-#include "platform/VehiclePedal.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/Ui.h"
+#include "platform/vehicle/VehiclePedal.h"
 
 float TurnPhoneNotice::smallestPressablePoints() {
     br::Engine& e = br::engine();

@@ -2,7 +2,7 @@
 // Over a screen held upright that is too narrow for its controls to be pressed well (something
 // that can be pressed now is drawn under a fingertip's 44 points), a note across the middle to
 // turn the phone. It only says so: the controls under it still work.
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class TurnPhoneNotice : public br::Component {
 public:

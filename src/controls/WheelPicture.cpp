@@ -1,8 +1,8 @@
 #include "controls/WheelPicture.h"
 
 #include "level/JControlledCar.h"
-#include "platform/Registry.h"
-#include "platform/VehicleController.h"
+#include "platform/core/Registry.h"
+#include "platform/vehicle/VehicleController.h"
 
 float WheelPicture::pictureDegrees(bool touchHeld, float touchDegrees, float busSteer) {
     if (touchHeld || touchDegrees != 0.0f) return touchDegrees;

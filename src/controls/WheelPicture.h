@@ -3,7 +3,7 @@
 // angle while a finger holds it or it springs back, otherwise the bus's actual steer (keys, a game
 // controller, the built-in driver).
 #include "controls/steerworking.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class WheelPicture : public br::Component {
 public:

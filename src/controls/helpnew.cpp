@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "controls/ControlsActivate.h"
-#include "platform/Engine.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 
 void helpnew::Helpbtn() {
     br::engine().setTimeScale(1.0f);

@@ -1,8 +1,8 @@
 #pragma once
 // The help page: the level waits frozen behind it, without driving controls, until its button
 // resumes play and shows them.
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 
 #include <vector>
 

@@ -3,9 +3,9 @@
 #include "controls/ControlsActivate.h"
 #include "controls/GuiTextureSizing.h"
 #include "level/JControlledCar.h"
-#include "platform/Engine.h"
-#include "platform/Registry.h"
-#include "platform/VehicleController.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace {
 constexpr glm::vec4 kRestTint{0.4f, 0.4f, 0.4f, 0.4f};

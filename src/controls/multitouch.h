@@ -1,8 +1,8 @@
 #pragma once
 // The pedal screen textures: accelerator, brake and reverse, hit-tested against every touch.
-#include "platform/Component.h"
-#include "platform/Render.h"
-#include "platform/Ui.h"
+#include "platform/core/Component.h"
+#include "platform/render/Render.h"
+#include "platform/ui/Ui.h"
 
 class multitouch : public br::Component {
 public:

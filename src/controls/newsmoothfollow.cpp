@@ -10,8 +10,8 @@
 #include "controls/helpnew.h"
 #include "level/GhostBus.h"
 #include "level/JControlledCar.h"
-#include "platform/Engine.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 #include "state/Progress.h"
 
 namespace {

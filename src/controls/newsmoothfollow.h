@@ -4,9 +4,9 @@
 #include <string>
 
 #include "controls/CameraClearance.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Ui.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Ui.h"
 
 class newsmoothfollow : public br::Component {
 public:

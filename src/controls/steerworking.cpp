@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/Engine.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 
-#include "platform/VehicleController.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace {
 constexpr float kDeadZonePixels = 20.0f;

@@ -7,12 +7,12 @@
 // device's roll.
 #include <glm/vec2.hpp>
 
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 
 #include "controls/ControlSettings.h"
-#include "platform/Component.h"
-#include "platform/MathUtil.h"
-#include "platform/Ui.h"
+#include "platform/core/Component.h"
+#include "platform/core/MathUtil.h"
+#include "platform/ui/Ui.h"
 
 class steerworking : public br::Component {
 public:

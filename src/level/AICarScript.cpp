@@ -3,8 +3,8 @@
 #include <cmath>
 #include <functional>
 
-#include "platform/Engine.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 
 void AICarScript::start() {
     if (auto* rb = getComponent<br::Rigidbody>()) {

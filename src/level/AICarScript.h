@@ -3,9 +3,9 @@
 // gearbox and drives the front wheels with a fixed torque per gear. The route loops.
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Physics.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/motion/Physics.h"
 
 class AICarScript : public br::Component {
 public:

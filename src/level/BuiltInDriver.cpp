@@ -5,10 +5,10 @@
 
 #include "level/JControlledCar.h"
 #include "level/ParkingTrigger.h"
-#include "platform/Automation.h"
-#include "platform/Engine.h"
-#include "platform/Registry.h"
-#include "platform/VehicleController.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
+#include "platform/runner/Automation.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The few things the game does to a bus's rigid body: the drag that holds or releases it and the
 // kinematic flag. Every writer goes through here, so an absent bus or body simply does nothing.
-#include "platform/GameObject.h"
-#include "platform/Physics.h"
+#include "platform/core/GameObject.h"
+#include "platform/motion/Physics.h"
 
 namespace busbody {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Audio.h"
-#include "platform/Engine.h"
-#include "platform/Physics.h"
-#include "platform/Registry.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
+#include "platform/motion/Physics.h"
 
 void CarSound::start() {
     if (auto* source = gameObject().getComponent<br::AudioSource>()) basePitch_ = source->pitch;

@@ -1,7 +1,7 @@
 #pragma once
 // A traffic car's engine: its looping, spatial engine sound on the car's own object, a little higher
 // the faster the car goes, so a car passing or pulling away is heard doing it.
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class CarSound : public br::Component {
 public:

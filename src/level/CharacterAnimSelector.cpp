@@ -1,7 +1,7 @@
 #include "level/CharacterAnimSelector.h"
 
-#include "platform/GameObject.h"
-#include "platform/Registry.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 
 void CharacterAnimSelector::start() {
     _animator = gameObject().getComponent<br::Animator>();

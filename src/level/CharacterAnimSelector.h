@@ -1,7 +1,7 @@
 #pragma once
 // The pose of a background character, from 22 flags chosen in the scene.
-#include "platform/Animator.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
+#include "platform/render/Animator.h"
 
 class CharacterAnimSelector : public br::Component {
 public:

@@ -1,7 +1,7 @@
 #include "level/CharacterAnimator.h"
 
-#include "platform/GameObject.h"
-#include "platform/Registry.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 
 void CharacterAnimator::start() {
     _self = gameObject().getComponent<br::Animator>();

@@ -1,7 +1,7 @@
 #pragma once
 // The animation state of a bus passenger: walk, run, sit, drive or idle, switched on request.
-#include "platform/Animator.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
+#include "platform/render/Animator.h"
 
 class CharacterAnimator : public br::Component {
 public:

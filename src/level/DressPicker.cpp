@@ -1,6 +1,6 @@
 #include "level/DressPicker.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace dresspicker {
 

@@ -3,8 +3,8 @@
 // the same object.
 #include <vector>
 
-#include "platform/GameObject.h"
-#include "platform/Render.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Render.h"
 
 namespace dresspicker {
 

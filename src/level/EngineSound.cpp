@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Audio.h"
-#include "platform/Engine.h"
-#include "platform/Registry.h"
-#include "platform/VehicleController.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace {
 // Seconds the engine takes to follow: the revs a little slower than the pedal.

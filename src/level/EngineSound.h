@@ -3,8 +3,8 @@
 // the engine under load, both at one pitch that rises with the wheels' speed and with the
 // accelerator, the load loop louder the more the pedal is down. Idle is a slow, even beat; pulling
 // away rises and roars; braking or coasting lets the load go and the pitch fall with the speed.
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 
 class EngineSound : public br::Component {
 public:

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/Engine.h"
-#include "platform/Registry.h"
-#include "platform/Render.h"
 #include "platform/content/picture/Palette.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
+#include "platform/render/Render.h"
 #include "replay/ReplaySession.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Ui.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Ui.h"
 #include "replay/RunRecord.h"
 
 namespace br {

@@ -1,7 +1,7 @@
 #include "level/HealthBar.h"
 
 #include "level/JControlledCar.h"
-#include "platform/Registry.h"
+#include "platform/core/Registry.h"
 
 namespace {
 void setBar(const std::vector<br::Ref<br::GameObject>>& bars, size_t i, bool shown) {

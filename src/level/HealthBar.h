@@ -2,8 +2,8 @@
 // The crash display: one of three pictures for 0, 1 or 2 crashes of the current attempt.
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 
 class HealthBar : public br::Component {
 public:

@@ -4,8 +4,8 @@
 // so that it also pops at the third crash, which hides the display.
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 class HeartPop : public br::Component {
 public:

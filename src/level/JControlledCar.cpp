@@ -17,9 +17,9 @@
 #include "level/LevelsActivate.h"
 #include "level/ParkingTrigger.h"
 #include "level/openDoors.h"
-#include "platform/Engine.h"
-#include "platform/MathUtil.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/MathUtil.h"
+#include "platform/core/Registry.h"
 #include "state/SceneNames.h"
 
 namespace {
@@ -93,6 +93,7 @@ void JControlledCar::awake() {
 void JControlledCar::start() {
     br::Engine& e = br::engine();
     mee = this;
+    ControlsActivate::outcomeDecided = [] { return JControlledCar::levelOver(); };
     GameCam = e.find("Main Camera");
     Sound_LevalFail = e.find("Sound_LevalFail");
     BGSound = e.find("Main Camera");

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "level/StopRating.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Render.h"
-#include "platform/Sequence.h"
-#include "platform/Ui.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Render.h"
+#include "platform/time/Sequence.h"
+#include "platform/ui/Ui.h"
 
 class JControlledCar : public br::Component {
 public:

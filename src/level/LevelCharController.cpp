@@ -2,8 +2,8 @@
 
 #include "level/CharacterAnimator.h"
 #include "level/PassengerPath.h"
-#include "platform/GameObject.h"
-#include "platform/Registry.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 
 LevelCharController::Group* LevelCharController::boarding(int n) {
     switch (n) {

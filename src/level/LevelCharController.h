@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "platform/Animator.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
+#include "platform/render/Animator.h"
 
 class LevelCharController : public br::Component {
 public:

@@ -1,8 +1,8 @@
 #include "level/LevelSounds.h"
 
 #include "audio/SoundController.h"
-#include "platform/Audio.h"
-#include "platform/Registry.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Registry.h"
 
 namespace levelsounds {
 

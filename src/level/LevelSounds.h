@@ -1,7 +1,7 @@
 #pragma once
 // Playing and stopping the sound objects of the level scene: objects with an audio source, either
 // named directly or held by the live sound controller under one of its field names.
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 
 namespace levelsounds {
 

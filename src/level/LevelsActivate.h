@@ -3,8 +3,8 @@
 // the shown level.
 #include <array>
 
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 
 class LevelsActivate : public br::Component {
 public:

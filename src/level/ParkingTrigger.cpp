@@ -4,9 +4,9 @@
 #include "controls/StopNotice.h"
 #include "level/JControlledCar.h"
 #include "level/LevelsActivate.h"
-#include "platform/Engine.h"
-#include "platform/Physics.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
+#include "platform/motion/Physics.h"
 
 void ParkingTrigger::onTriggerStay(br::Collider& other) {
     if (!gameObject().activeInHierarchy()) return;  // the set was hidden earlier in this step

@@ -1,7 +1,7 @@
 #pragma once
 // The parking zone of a bus stop: the stop is reached once both ends of the bus are inside at once
 // (and, under the "Park" stop rule of the control settings, the bus has slowed to walking pace).
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class ParkingTrigger : public br::Component {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 // Starts the path follower that the scene has put on a passenger (the way into or out of the bus).
-#include "platform/GameObject.h"
+#include "platform/core/GameObject.h"
 
 namespace passengerpath {
 

@@ -3,7 +3,7 @@
 #include "controls/ControlsActivate.h"
 #include "level/BusBody.h"
 #include "level/JControlledCar.h"
-#include "platform/Registry.h"
+#include "platform/core/Registry.h"
 
 void PetrolEmptytag::onCollisionEnter(const br::Collision& collision) {
     if (!busbody::isBusBody(collision)) return;

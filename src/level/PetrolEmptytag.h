@@ -1,7 +1,7 @@
 #pragma once
 // The empty-tank barrier across the road beyond a fuel station: a bus that hits it is out of fuel.
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 
 class PetrolEmptytag : public br::Component {
 public:

@@ -4,7 +4,7 @@
 // finds it. It lives in the stop's trigger set, so it shows exactly while that stop is the next.
 #include <glm/glm.hpp>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class StopMarker : public br::Component {
 public:

@@ -1,7 +1,7 @@
 #include "level/SwipeRotate.h"
 
-#include "platform/Engine.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 
 void SwipeRotate::update() {
     const br::Input& in = br::engine().input();

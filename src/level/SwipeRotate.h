@@ -1,7 +1,7 @@
 #pragma once
 // An object that the player turns by swiping up and down: each frame of movement turns it by the
 // running sum of the swipe, about its own forward axis.
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class SwipeRotate : public br::Component {
 public:

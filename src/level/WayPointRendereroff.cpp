@@ -1,8 +1,8 @@
 #include "level/WayPointRendereroff.h"
 
-#include "platform/GameObject.h"
-#include "platform/Registry.h"
-#include "platform/Render.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
+#include "platform/render/Render.h"
 
 void WayPointRendereroff::start() {
     if (auto* renderer = gameObject().getComponent<br::MeshRenderer>()) renderer->enabled = false;

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 
 void arrowBlink::showPicture(const char* textureName) {
     // A name that loads nothing leaves the material without a picture.

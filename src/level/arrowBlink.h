@@ -1,6 +1,6 @@
 #pragma once
 // A direction arrow that blinks between a white and a red picture.
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class arrowBlink : public br::Component {
 public:

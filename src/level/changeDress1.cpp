@@ -1,8 +1,8 @@
 #include "level/changeDress1.h"
 
 #include "level/DressPicker.h"
-#include "platform/GameObject.h"
-#include "platform/Registry.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 
 void changeDress1::start() {
     chosen = dresspicker::pickAndApply(gameObject(), {&newMater1, &newMater2, &newMater3, &newMater4});

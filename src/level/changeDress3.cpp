@@ -1,7 +1,7 @@
 #include "level/changeDress3.h"
 
-#include "platform/Engine.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 
 void changeDress3::start() {
     drawn = br::engine().random().rangeInclusive(1, 7);

@@ -1,8 +1,8 @@
 #include "level/changeDress4.h"
 
 #include "level/DressPicker.h"
-#include "platform/GameObject.h"
-#include "platform/Registry.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 
 void changeDress4::start() {
     chosen =

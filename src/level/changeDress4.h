@@ -1,7 +1,7 @@
 #pragma once
 // A random choice among 5 clothing materials when the character is created.
-#include "platform/Component.h"
-#include "platform/Render.h"
+#include "platform/core/Component.h"
+#include "platform/render/Render.h"
 
 class changeDress4 : public br::Component {
 public:

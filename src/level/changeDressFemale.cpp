@@ -1,7 +1,7 @@
 #include "level/changeDressFemale.h"
 
-#include "platform/Engine.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 
 void changeDressFemale::start() {
     drawn = br::engine().random().rangeInclusive(1, 7);

@@ -1,8 +1,8 @@
 #pragma once
 // A variant of the clothing choice with 7 materials. It draws its number like its siblings but,
 // as the characters that carry it were dressed by hand, leaves their material as it is.
-#include "platform/Component.h"
-#include "platform/Render.h"
+#include "platform/core/Component.h"
+#include "platform/render/Render.h"
 
 class changeDressFemale : public br::Component {
 public:

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "level/AICarScript.h"
-#include "platform/Engine.h"
-#include "platform/Registry.h"
-#include "platform/Render.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
+#include "platform/render/Render.h"
 
 namespace {
 constexpr float kWidestAspect = 2340.0f / 1080.0f;

@@ -5,7 +5,7 @@
 // not see it: a car never vanishes in view (one the bus has hit stays where it came to rest).
 #include <glm/glm.hpp>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class checkForRendering1 : public br::Component {
 public:

@@ -1,7 +1,7 @@
 #include "level/moveMeNow.h"
 
 #include "level/JControlledCar.h"
-#include "platform/Registry.h"
+#include "platform/core/Registry.h"
 
 void moveMeNow::update() {
     glm::vec3 p = transform().localPosition();

@@ -2,8 +2,8 @@
 
 #include "level/JControlledCar.h"
 #include "level/LevelSounds.h"
-#include "platform/Engine.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 #include "state/gameEnum.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include "level/BusBody.h"
 #include "level/JControlledCar.h"
 #include "level/LevelSounds.h"
-#include "platform/Engine.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 
 void petrolfill::Calltoplayer() {
     if (br::GameObject* bus = br::engine().findWithTag("Player")) player = bus;

@@ -1,9 +1,9 @@
 #pragma once
 // A fuel station: the bus that drives in is held 2 s while it refuels, which removes the level's
 // empty-tank barrier, then it is let go.
-#include "platform/Component.h"
-#include "platform/GameObject.h"
-#include "platform/Ui.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Ui.h"
 
 class petrolfill : public br::Component {
 public:

@@ -3,8 +3,8 @@
 #include "controls/ControlsActivate.h"
 #include "level/BusBody.h"
 #include "level/JControlledCar.h"
-#include "platform/Engine.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 
 void petrolhelp::Calltoplayer() {
     if (br::GameObject* bus = br::engine().findWithTag("Player")) player = bus;

@@ -1,7 +1,7 @@
 #pragma once
 // The fuel reminder before a station: stops the bus and shows a page until the player confirms it.
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 
 class petrolhelp : public br::Component {
 public:

@@ -1,8 +1,8 @@
 #include "level/walkingChar.h"
 
-#include "platform/Engine.h"
-#include "platform/MathUtil.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/MathUtil.h"
+#include "platform/core/Registry.h"
 
 void walkingChar::walkTo(br::GameObject* place, float heading) {
     transform().setLocalRotation(br::eulerToQuat({0.0f, heading, 0.0f}));

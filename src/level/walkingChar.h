@@ -1,7 +1,7 @@
 #pragma once
 // A pedestrian who walks back and forth between two places for ever.
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 
 class walkingChar : public br::Component {
 public:

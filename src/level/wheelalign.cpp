@@ -1,8 +1,8 @@
 #include "level/wheelalign.h"
 
-#include "platform/Engine.h"
-#include "platform/MathUtil.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/MathUtil.h"
+#include "platform/core/Registry.h"
 
 void wheelalign::update() {
     br::WheelCollider* c = corresponding.get();

@@ -1,7 +1,7 @@
 #pragma once
 // Places and spins a visible wheel model after its wheel collider.
-#include "platform/Component.h"
-#include "platform/Physics.h"
+#include "platform/core/Component.h"
+#include "platform/motion/Physics.h"
 
 class wheelalign : public br::Component {
 public:

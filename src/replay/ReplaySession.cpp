@@ -1,6 +1,6 @@
 #include "replay/ReplaySession.h"
 
-#include "platform/Automation.h"
+#include "platform/runner/Automation.h"
 #include "state/SceneNames.h"
 
 namespace runs {

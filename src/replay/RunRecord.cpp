@@ -11,9 +11,9 @@
 
 #include "controls/newsmoothfollow.h"
 #include "level/JControlledCar.h"
-#include "platform/Automation.h"
-#include "platform/InputRecording.h"
-#include "platform/Registry.h"
+#include "platform/core/Registry.h"
+#include "platform/input/InputRecording.h"
+#include "platform/runner/Automation.h"
 #include "replay/ReplaySession.h"
 #include "state/SceneNames.h"
 

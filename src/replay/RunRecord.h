@@ -12,8 +12,8 @@
 #include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
 
-#include "platform/Engine.h"
-#include "platform/PrefsStore.h"
+#include "platform/core/Engine.h"
+#include "platform/store/PrefsStore.h"
 
 namespace runs {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/VehicleController.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace {
 

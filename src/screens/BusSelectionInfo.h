@@ -2,7 +2,7 @@
 // What the bus selection screen tells the player besides the carousel: the name of the bus shown
 // with its figures (top speed, pull-away, length, seats, from the bus's own prefab), and which
 // mode (career or free ride) is chosen.
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace br {
 class UIText;

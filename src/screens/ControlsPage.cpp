@@ -10,10 +10,10 @@
 #include "controls/ControlsLayout.h"
 #include "controls/Haptics.h"
 #include "controls/steerworking.h"
-#include "platform/Engine.h"
-#include "platform/Registry.h"
-#include "platform/SceneScale.h"
-#include "platform/Ui.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
+#include "platform/render/SceneScale.h"
+#include "platform/ui/Ui.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "controls/ControlSettings.h"
-#include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 
 class ControlsPage : public br::Component {
 public:

@@ -1,7 +1,7 @@
 #include "screens/GUI_Pause.h"
 
 #include "level/JControlledCar.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "screens/MenuGUI_FT.h"
 #include "state/SceneNames.h"
 

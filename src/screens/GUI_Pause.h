@@ -5,8 +5,8 @@
 
 #include <glm/vec2.hpp>
 
-#include "platform/Component.h"
-#include "platform/Render.h"
+#include "platform/core/Component.h"
+#include "platform/render/Render.h"
 
 namespace br {
 class ScreenTexture;

@@ -1,6 +1,6 @@
 #include "screens/HideWhilePaused.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 void HideWhilePaused::update() {
     const bool playing = br::engine().timeScale() > 0.0f;

@@ -2,7 +2,7 @@
 // Hides play controls while the game is paused (time scale 0), so a pause page stands alone.
 #include <vector>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class HideWhilePaused : public br::Component {
 public:

@@ -1,6 +1,6 @@
 #include "screens/IntroTween.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 void growIn(const br::Ref<br::GameObject>& object, double delay, const char* what) {
     if (auto* o = object.use(what)) {

@@ -1,7 +1,7 @@
 #pragma once
 // The menus' intro: an object collapses to zero width and height and grows back to its own
 // scale with a springy overshoot after `delay` seconds (1 s tween).
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 
 namespace br {
 class GameObject;

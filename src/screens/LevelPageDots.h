@@ -4,7 +4,7 @@
 
 #include <glm/vec4.hpp>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace br {
 class UIImage;

@@ -1,6 +1,6 @@
 #include "screens/LevelPanel.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace levelpanel {
 

@@ -2,7 +2,7 @@
 
 #include "ads/GameConfigs.h"
 #include "level/JControlledCar.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "screens/LevelPanel.h"
 #include "screens/LockedTile.h"
 #include "screens/levellocksnew.h"

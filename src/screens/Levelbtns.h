@@ -1,6 +1,6 @@
 #pragma once
 // The level grid's buttons: the 20 level buttons (operations Level1..Level20) and the two page arrows.
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class Levelbtns : public br::Component {
 public:

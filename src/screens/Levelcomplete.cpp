@@ -5,7 +5,7 @@
 #include "ads/GameConfigs.h"
 #include "controls/newsmoothfollow.h"
 #include "level/JControlledCar.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "replay/RunRecord.h"
 #include "screens/MenuGUI_FT.h"
 #include "screens/ReplayViewer.h"

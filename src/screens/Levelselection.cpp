@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "level/JControlledCar.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "screens/LockedTile.h"
 #include "state/Progress.h"
 #include "state/SceneNames.h"

@@ -4,7 +4,7 @@
 // whose play button then starts that level. Only levels the player has reached are offered.
 #include <array>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class Levelselection : public br::Component {
 public:

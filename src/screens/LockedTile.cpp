@@ -1,8 +1,8 @@
 #include "screens/LockedTile.h"
 
-#include "platform/Audio.h"
-#include "platform/Engine.h"
-#include "platform/Tween.h"
+#include "platform/audio/Audio.h"
+#include "platform/core/Engine.h"
+#include "platform/time/Tween.h"
 
 namespace lockedtile {
 

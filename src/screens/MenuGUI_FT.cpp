@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "level/JControlledCar.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "screens/BusSelectionInfo.h"
 #include "screens/Levelbtns.h"
 #include "screens/Levelselection.h"

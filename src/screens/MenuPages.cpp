@@ -1,7 +1,7 @@
 #include "screens/MenuPages.h"
 
-#include "platform/GameObject.h"
-#include "platform/Registry.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Registry.h"
 
 void MenuPages::Show(std::string pageName) {
     bool found = false;

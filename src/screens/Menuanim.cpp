@@ -1,6 +1,6 @@
 #include "screens/Menuanim.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "screens/IntroTween.h"
 
 void Menuanim::awake() {

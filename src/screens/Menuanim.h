@@ -1,6 +1,6 @@
 #pragma once
 // The main menu's intro, and the stored sound setting applied when the menu opens.
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class Menuanim : public br::Component {
 public:

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/Engine.h"
-#include "platform/Registry.h"
-#include "platform/Render.h"
-#include "platform/Ui.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
+#include "platform/render/Render.h"
+#include "platform/ui/Ui.h"
 
 float PortraitLayout::fieldOfViewKeepingWidth(float fov, float aspect) {
     if (!(aspect > 0.0f) || aspect >= kKeptAspect) return fov;

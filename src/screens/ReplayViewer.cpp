@@ -6,9 +6,9 @@
 
 #include "controls/CameraClearance.h"
 #include "controls/newsmoothfollow.h"
-#include "platform/Engine.h"
-#include "platform/InputRecording.h"
 #include "platform/content/picture/Palette.h"
+#include "platform/core/Engine.h"
+#include "platform/input/InputRecording.h"
 #include "replay/ReplaySession.h"
 #include "state/Progress.h"
 #include "state/SceneNames.h"

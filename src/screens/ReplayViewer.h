@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "controls/ReplayCamera.h"
-#include "platform/Gui.h"
-#include "platform/Input.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Gui.h"
 #include "replay/RunRecord.h"
 
 namespace br {

@@ -1,6 +1,6 @@
 #pragma once
 // The mode page's intro: title, career, home, free mode and more games grow in one after another.
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class Themsselanim : public br::Component {
 public:

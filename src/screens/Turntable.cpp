@@ -1,7 +1,7 @@
 #include "screens/Turntable.h"
 
 #include "level/JControlledCar.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 void Turntable::awake() {
     if (!showsChosenBus || !JControlledCar::selectedbike) return;

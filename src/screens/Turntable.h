@@ -1,6 +1,6 @@
 #pragma once
 // A menu backdrop piece that turns slowly about its vertical axis (the bus on its turntable).
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class Turntable : public br::Component {
 public:

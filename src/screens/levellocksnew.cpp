@@ -1,6 +1,6 @@
 #include "screens/levellocksnew.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "screens/LevelPanel.h"
 #include "state/Progress.h"
 

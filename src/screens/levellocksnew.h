@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class levellocksnew : public br::Component {
 public:

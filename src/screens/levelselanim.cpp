@@ -1,6 +1,6 @@
 #include "screens/levelselanim.h"
 
-#include "platform/Registry.h"
+#include "platform/core/Registry.h"
 #include "screens/IntroTween.h"
 
 void levelselanim::start() {

@@ -1,6 +1,6 @@
 #pragma once
 // The level selection screen's intro: title, then both arrows together, then home.
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class levelselanim : public br::Component {
 public:

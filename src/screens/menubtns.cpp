@@ -1,7 +1,7 @@
 #include "screens/menubtns.h"
 
 #include "ads/GameConfigs.h"
-#include "platform/Registry.h"
+#include "platform/core/Registry.h"
 #include "screens/Levelselection.h"
 #include "state/SceneNames.h"
 

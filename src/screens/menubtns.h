@@ -1,7 +1,7 @@
 #pragma once
 // The shared menu buttons: play, career, destruction mode, home and more games, used by the main
 // menu and the other menu screens.
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class menubtns : public br::Component {
 public:

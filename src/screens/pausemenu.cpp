@@ -3,7 +3,7 @@
 #include "ads/GameConfigs.h"
 #include "controls/helpnew.h"
 #include "level/JControlledCar.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "screens/ControlsPage.h"
 #include "state/SceneNames.h"
 

@@ -4,7 +4,7 @@
 // The back key toggles it; being called away (focus lost, page hidden) pauses a level in play.
 #include <string>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class pausemenu : public br::Component {
 public:

@@ -1,6 +1,6 @@
 #include "state/Loading.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "state/SceneNames.h"
 
 void Loading::update() {

@@ -3,8 +3,8 @@
 // time, and loads it. Callers set `levelName` and load "Loading".
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Sequence.h"
+#include "platform/core/Component.h"
+#include "platform/time/Sequence.h"
 
 class Loading : public br::Component {
 public:

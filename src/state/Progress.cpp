@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/PrefsStore.h"
+#include "platform/store/PrefsStore.h"
 #include "state/gameEnum.h"
 
 namespace progress {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/Registry.h"
+#include "platform/core/Registry.h"
 
 namespace {
 const std::string kNone;

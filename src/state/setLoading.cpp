@@ -1,6 +1,6 @@
 #include "state/setLoading.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 void setLoading::start() {
     if (Load.use("setLoading.Load")) update();

@@ -2,8 +2,8 @@
 // The loading picture: laid over the whole screen at its own shape, again whenever the screen
 // turns or changes size.
 #include "controls/GuiTextureSizing.h"
-#include "platform/Component.h"
-#include "platform/Ui.h"
+#include "platform/core/Component.h"
+#include "platform/ui/Ui.h"
 
 class setLoading : public br::Component {
 public:

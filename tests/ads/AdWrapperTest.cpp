@@ -6,8 +6,8 @@
 #include <set>
 
 #include "ads/GameConfigs.h"
-#include "platform/Automation.h"
 #include "platform/ads/AdSettings.h"
+#include "platform/runner/Automation.h"
 #include "screens/ScreenTestSupport.h"
 #include "support/TestAssets.h"
 

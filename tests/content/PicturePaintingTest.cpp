@@ -8,11 +8,11 @@
 #include <functional>
 #include <set>
 
-#include "platform/Resources.h"
 #include "platform/content/picture/Canvas.h"
 #include "platform/content/picture/CanvasText.h"
 #include "platform/content/picture/FontFace.h"
 #include "platform/content/picture/TexturePainter.h"
+#include "platform/scene/Resources.h"
 
 namespace br {
 namespace {

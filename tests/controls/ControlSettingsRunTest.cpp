@@ -14,7 +14,7 @@
 #include "controls/ControlSettings.h"
 #include "controls/LevelRunSupport.h"
 #include "controls/steerworking.h"
-#include "platform/VehicleController.h"
+#include "platform/vehicle/VehicleController.h"
 #include "screens/ScreenTestSupport.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "controls/WheelPicture.h"
 #include "controls/helpnew.h"
 #include "level/LevelTestSupport.h"
-#include "platform/MathUtil.h"
-#include "platform/VehicleController.h"
+#include "platform/core/MathUtil.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "controls/LevelRunSupport.h"
 #include "controls/steerworking.h"
 #include "level/JControlledCar.h"
-#include "platform/Gui.h"
-#include "platform/Ui.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/Ui.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <variant>
 #include <vector>
 
-#include "platform/MathUtil.h"
-#include "platform/Runner.h"
-#include "platform/RunnerScript.h"
-#include "platform/VehicleController.h"
+#include "platform/core/MathUtil.h"
+#include "platform/runner/Runner.h"
+#include "platform/runner/RunnerScript.h"
+#include "platform/vehicle/VehicleController.h"
 #include "screens/ScreenTestSupport.h"
 
 namespace levelrun {

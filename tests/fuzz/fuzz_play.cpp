@@ -9,9 +9,9 @@
 #include <variant>
 
 #include "FuzzSupport.h"
-#include "platform/Engine.h"
-#include "platform/Runner.h"
-#include "platform/RunnerScript.h"
+#include "platform/core/Engine.h"
+#include "platform/runner/Runner.h"
+#include "platform/runner/RunnerScript.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "FuzzSupport.h"
-#include "platform/Engine.h"
-#include "platform/FieldCodec.h"
 #include "platform/content/picture/TexturePainter.h"
+#include "platform/core/Engine.h"
+#include "platform/core/FieldCodec.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "level/GhostBus.h"
-#include "platform/InputRecording.h"
+#include "platform/input/InputRecording.h"
 #include "replay/RunRecord.h"
 
 namespace {

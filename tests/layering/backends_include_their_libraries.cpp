@@ -5,5 +5,5 @@
 #include <btBulletDynamicsCommon.h>
 #include <epoxy/gl.h>
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/window/SceneRenderer.h"

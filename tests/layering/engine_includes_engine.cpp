@@ -1,4 +1,4 @@
 // expect: builds
 // The engine sees its own headers.
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/content/mesh/MeshFactory.h"

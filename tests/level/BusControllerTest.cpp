@@ -5,10 +5,10 @@
 #include "BusStopSceneFixture.h"
 #include "LevelTestSupport.h"
 #include "controls/Haptics.h"
-#include "platform/Audio.h"
-#include "platform/Physics.h"
-#include "platform/Render.h"
-#include "platform/Ui.h"
+#include "platform/audio/Audio.h"
+#include "platform/motion/Physics.h"
+#include "platform/render/Render.h"
+#include "platform/ui/Ui.h"
 
 namespace {
 

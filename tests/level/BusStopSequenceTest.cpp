@@ -5,7 +5,7 @@
 #include "BusStopSceneFixture.h"
 #include "LevelTestSupport.h"
 #include "level/ParkingTrigger.h"
-#include "platform/Physics.h"
+#include "platform/motion/Physics.h"
 #include "state/gameEnum.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "level/changeDress1.h"
 #include "level/changeDress4.h"
 #include "level/walkingChar.h"
-#include "platform/CharacterRig.h"
+#include "platform/render/CharacterRig.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "level/BuiltInDriver.h"
 #include "level/JControlledCar.h"
 #include "physics/BusFixture.h"
-#include "platform/Automation.h"
-#include "platform/Ui.h"
+#include "platform/runner/Automation.h"
+#include "platform/ui/Ui.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "controls/helpnew.h"
 #include "level/AICarScript.h"
 #include "level/LevelTestSupport.h"
-#include "platform/Physics.h"
-#include "platform/VehicleController.h"
+#include "platform/motion/Physics.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace {
 

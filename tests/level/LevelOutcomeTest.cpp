@@ -8,7 +8,7 @@
 #include "BusStopSceneFixture.h"
 #include "LevelTestSupport.h"
 #include "level/PetrolEmptytag.h"
-#include "platform/Physics.h"
+#include "platform/motion/Physics.h"
 #include "state/gameEnum.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include "LevelTestSupport.h"
 #include "audio/LevelAmbience.h"
 #include "level/CarSound.h"
-#include "platform/MixedAudio.h"
-#include "platform/Physics.h"
+#include "platform/audio/MixedAudio.h"
 #include "platform/content/sound/SoundClips.h"
+#include "platform/motion/Physics.h"
 #include "support/AudioMeasure.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "level/LevelCharController.h"
 #include "level/LevelsActivate.h"
 #include "level/openDoors.h"
-#include "platform/Engine.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 #include "support/TestAssets.h"
 
 namespace leveltest {

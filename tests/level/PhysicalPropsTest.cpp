@@ -13,10 +13,10 @@
 
 #include "level/JControlledCar.h"
 #include "level/LevelTestSupport.h"
-#include "platform/Physics.h"
-#include "platform/Render.h"
-#include "platform/VehicleController.h"
 #include "platform/content/mesh/MeshFactory.h"
+#include "platform/motion/Physics.h"
+#include "platform/render/Render.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace {
 

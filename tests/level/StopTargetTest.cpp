@@ -14,8 +14,8 @@
 #include "level/LevelTestSupport.h"
 #include "level/ParkingTrigger.h"
 #include "level/StopMarker.h"
-#include "platform/Physics.h"
 #include "platform/content/mesh/MeshFactory.h"
+#include "platform/motion/Physics.h"
 
 namespace {
 

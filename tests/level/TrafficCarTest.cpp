@@ -10,8 +10,8 @@
 #include "level/JControlledCar.h"
 #include "level/checkForRendering1.h"
 #include "level/wheelalign.h"
-#include "platform/Engine.h"
-#include "platform/Render.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Render.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/Physics.h"
-#include "platform/VehicleController.h"
+#include "platform/core/Engine.h"
+#include "platform/motion/Physics.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/VehicleController.h"
+#include "platform/core/Engine.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace phystest {
 

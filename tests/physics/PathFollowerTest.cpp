@@ -2,8 +2,8 @@
 // stopping at the last point (or looping), and telling its object when it has arrived.
 #include <gtest/gtest.h>
 
-#include "platform/Engine.h"
-#include "platform/PathFollower.h"
+#include "platform/core/Engine.h"
+#include "platform/motion/PathFollower.h"
 
 namespace {
 

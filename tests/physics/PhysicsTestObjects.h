@@ -2,7 +2,7 @@
 // Small builders for physics tests: bodies, static boxes and trigger volumes made in code.
 #include <string>
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace phystest {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "physics/PhysicsTestObjects.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/physics/BulletPhysics.h"
 
 using namespace phystest;

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "physics/BusFixture.h"
-#include "platform/Ui.h"
-#include "platform/VehiclePedal.h"
+#include "platform/ui/Ui.h"
+#include "platform/vehicle/VehiclePedal.h"
 
 using phystest::BusOnTrack;
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Render.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Render.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Animator.h"
+#include "platform/render/Animator.h"
 
 TEST(AnimatorTest, CurrentIsTheFirstTrueParameterThroughEveryChange) {
     br::Animator a;

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/AudioMixer.h"
+#include "platform/audio/AudioMixer.h"
 
 namespace br {
 namespace {

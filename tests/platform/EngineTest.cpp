@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "support/TestAssets.h"
 
 using brtest::frames;

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/OutsideInput.h"
-#include "platform/Resources.h"
-#include "platform/SceneLoader.h"
 #include "platform/content/picture/Canvas.h"
+#include "platform/core/Engine.h"
+#include "platform/core/OutsideInput.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/SceneLoader.h"
 #include "support/TestAssets.h"
 
 using brtest::TestAssets;

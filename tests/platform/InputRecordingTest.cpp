@@ -1,6 +1,6 @@
 // Frames recorded and played back: every field the game reads comes back bit for bit, runs of
 // unchanged frames cost next to nothing, and bytes that are not a recording never play.
-#include "platform/InputRecording.h"
+#include "platform/input/InputRecording.h"
 
 #include <gtest/gtest.h>
 

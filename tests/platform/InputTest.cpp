@@ -1,7 +1,7 @@
 // The input model: touch phases across frames, the desktop and phone pointer mappings, keys.
 #include <gtest/gtest.h>
 
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 
 using br::Input;
 using br::InputQueue;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
 #include "platform/ads/MoreGames.h"
+#include "platform/core/Engine.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/PrefsStore.h"
+#include "platform/store/PrefsStore.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

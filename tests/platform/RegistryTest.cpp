@@ -9,8 +9,8 @@
 
 #include "controls/multitouch.h"
 #include "level/JControlledCar.h"
-#include "platform/Registry.h"
-#include "platform/Ui.h"
+#include "platform/core/Registry.h"
+#include "platform/ui/Ui.h"
 #include "state/Loading.h"
 #include "support/RunGame.h"
 

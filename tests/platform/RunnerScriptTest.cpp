@@ -1,4 +1,4 @@
-#include "platform/RunnerScript.h"
+#include "platform/runner/RunnerScript.h"
 
 #include <gtest/gtest.h>
 

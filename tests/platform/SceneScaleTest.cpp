@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "platform/PrefsStore.h"
-#include "platform/SceneScale.h"
+#include "platform/render/SceneScale.h"
+#include "platform/store/PrefsStore.h"
 
 namespace ss = br::scenescale;
 

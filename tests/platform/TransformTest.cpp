@@ -10,7 +10,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/MathUtil.h"
+#include "platform/core/MathUtil.h"
 #include "support/TestAssets.h"
 
 namespace {

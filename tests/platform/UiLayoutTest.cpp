@@ -1,7 +1,7 @@
 // Where on-screen elements land, in screen pixels with the origin at the bottom left.
 #include <gtest/gtest.h>
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "support/TestAssets.h"
 
 using brtest::TestAssets;

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "platform/Automation.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
+#include "platform/runner/Automation.h"
 #include "replay/RunRecord.h"
 
 namespace {

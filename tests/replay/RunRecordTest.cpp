@@ -10,9 +10,9 @@
 #include <iterator>
 #include <random>
 
-#include "platform/Engine.h"
-#include "platform/InputRecording.h"
-#include "platform/PrefsStore.h"
+#include "platform/core/Engine.h"
+#include "platform/input/InputRecording.h"
+#include "platform/store/PrefsStore.h"
 
 namespace {
 

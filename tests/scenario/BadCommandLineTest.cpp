@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/PrefsStore.h"
+#include "platform/store/PrefsStore.h"
 #include "support/RunGame.h"
 #include "support/TestAssets.h"
 

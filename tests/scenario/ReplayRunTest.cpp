@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/PrefsStore.h"
+#include "platform/store/PrefsStore.h"
 #include "replay/RunRecord.h"
 #include "support/RunGame.h"
 #include "support/TestAssets.h"

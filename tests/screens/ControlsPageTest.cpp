@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "controls/steerworking.h"
-#include "platform/Ui.h"
+#include "platform/ui/Ui.h"
 #include "screens/ControlsPage.h"
 #include "screens/ScreenTestSupport.h"
 #include "screens/pausemenu.h"

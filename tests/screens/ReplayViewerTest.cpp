@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "controls/ReplayCamera.h"
-#include "platform/Automation.h"
-#include "platform/Snapshot.h"
+#include "platform/runner/Automation.h"
+#include "platform/scene/Snapshot.h"
 #include "replay/ReplaySession.h"
 #include "replay/RunRecord.h"
 #include "screens/Levelcomplete.h"

@@ -12,9 +12,9 @@
 
 #include "controls/TurnPhoneNotice.h"
 #include "level/JControlledCar.h"
-#include "platform/Gui.h"
-#include "platform/Ui.h"
-#include "platform/VehiclePedal.h"
+#include "platform/ui/Gui.h"
+#include "platform/ui/Ui.h"
+#include "platform/vehicle/VehiclePedal.h"
 #include "replay/RunRecord.h"
 #include "screens/LevelPanel.h"
 #include "screens/PortraitLayout.h"

@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "level/JControlledCar.h"
-#include "platform/Engine.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 #include "screens/MenuGUI_FT.h"
 #include "state/Loading.h"
 

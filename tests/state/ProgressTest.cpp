@@ -1,7 +1,7 @@
 // The progress both the main menu and the level grid write on their first frame, and the clock text.
 #include <gtest/gtest.h>
 
-#include "platform/PrefsStore.h"
+#include "platform/store/PrefsStore.h"
 #include "state/Progress.h"
 
 TEST(ProgressTest, MissingDefaultsAreWrittenAndStoredOnesKept) {

@@ -3,8 +3,8 @@
 
 #include <set>
 
-#include "platform/Engine.h"
-#include "platform/Snapshot.h"
+#include "platform/core/Engine.h"
+#include "platform/scene/Snapshot.h"
 #include "state/Loading.h"
 #include "state/SceneNames.h"
 #include "state/gameEnum.h"

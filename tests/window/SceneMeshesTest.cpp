@@ -5,10 +5,10 @@
 #include <set>
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/Registry.h"
-#include "platform/Render.h"
-#include "platform/Resources.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
+#include "platform/render/Render.h"
+#include "platform/scene/Resources.h"
 #include "platform/window/SceneMeshes.h"
 
 namespace br {

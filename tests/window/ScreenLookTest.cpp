@@ -1,7 +1,7 @@
 // Colour rules of the screen and the scene's light settings from the scene file.
 #include <gtest/gtest.h>
 
-#include "platform/MathUtil.h"
+#include "platform/core/MathUtil.h"
 #include "platform/window/GpuTextureCache.h"
 #include "platform/window/SceneLighting.h"
 #include "platform/window/TintMath.h"

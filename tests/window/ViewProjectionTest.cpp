@@ -4,8 +4,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/MathUtil.h"
 #include "platform/content/mesh/MeshPrimitives.h"
+#include "platform/core/MathUtil.h"
 #include "platform/window/CameraMath.h"
 
 namespace br {

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/OutsideInput.h"
+#include "platform/core/OutsideInput.h"
 
 namespace br::ads {
 

@@ -4,9 +4,9 @@
 #include <map>
 #include <optional>
 
-#include "platform/Automation.h"
-#include "platform/Engine.h"
 #include "platform/ads/HouseAdCard.h"
+#include "platform/core/Engine.h"
+#include "platform/runner/Automation.h"
 
 namespace br::ads {
 

@@ -1,6 +1,6 @@
 #include "platform/ads/MoreGames.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace br::ads {
 

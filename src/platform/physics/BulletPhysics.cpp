@@ -9,8 +9,8 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
 
-#include "platform/Engine.h"
-#include "platform/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Registry.h"
 #include "platform/physics/ColliderShapes.h"
 #include "platform/physics/SceneWorld.h"
 #include "platform/physics/WheelVehicle.h"

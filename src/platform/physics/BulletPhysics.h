@@ -7,7 +7,7 @@
 // reports trigger enter/stay/exit and collision-begin events through the engine.
 #include <memory>
 
-#include "platform/Physics.h"
+#include "platform/motion/Physics.h"
 
 namespace br {
 

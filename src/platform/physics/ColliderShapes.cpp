@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/GameObject.h"
-#include "platform/Render.h"
 #include "platform/content/mesh/RoadMesh.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Render.h"
 
 namespace br::physics {
 

@@ -9,7 +9,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/Physics.h"
+#include "platform/motion/Physics.h"
 
 namespace br::physics {
 

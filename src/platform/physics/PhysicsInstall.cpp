@@ -1,5 +1,5 @@
 // Every engine simulates with Bullet, in a window and headless alike.
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/physics/BulletPhysics.h"
 
 namespace {

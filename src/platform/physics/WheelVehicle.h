@@ -8,7 +8,7 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
-#include "platform/Physics.h"
+#include "platform/motion/Physics.h"
 
 namespace br::physics {
 

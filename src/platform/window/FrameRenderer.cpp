@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "platform/Engine.h"
-#include "platform/Ui.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Ui.h"
 #include "platform/window/GpuTextureCache.h"
 #include "platform/window/GuiRenderer.h"
 #include "platform/window/SceneRenderer.h"

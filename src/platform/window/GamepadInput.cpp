@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/InputRecording.h"
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
+#include "platform/input/InputRecording.h"
 
 namespace br {
 

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 #include "platform/window/GlApi.h"
 #include "platform/window/LaunchTimes.h"
 

@@ -7,10 +7,10 @@
 
 #include <glm/gtc/packing.hpp>
 
-#include "platform/Ref.h"
-#include "platform/Render.h"
 #include "platform/content/mesh/MeshData.h"
 #include "platform/content/mesh/MeshFactory.h"
+#include "platform/core/Ref.h"
+#include "platform/render/Render.h"
 #include "platform/window/Shaders.h"
 
 namespace br {

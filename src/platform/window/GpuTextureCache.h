@@ -13,7 +13,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/Render.h"
+#include "platform/render/Render.h"
 #include "platform/window/GlApi.h"
 
 namespace br {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/Gui.h"
 #include "platform/content/picture/Palette.h"
+#include "platform/ui/Gui.h"
 #include "platform/window/GpuTextureCache.h"
 #include "platform/window/SpriteBatch.h"
 #include "platform/window/TextDrawer.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/MixedAudio.h"
+#include "platform/audio/MixedAudio.h"
 
 namespace br {
 

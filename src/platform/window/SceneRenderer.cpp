@@ -9,7 +9,7 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 #include "platform/window/CameraMath.h"
 #include "platform/window/GpuTextureCache.h"
 #include "platform/window/Shaders.h"

@@ -14,7 +14,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 #include "platform/window/GlApi.h"
 #include "platform/window/GlShader.h"
 #include "platform/window/GpuMeshCache.h"

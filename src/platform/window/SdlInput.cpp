@@ -1,6 +1,6 @@
 #include "platform/window/SdlInput.h"
 
-#include "platform/InputRecording.h"
+#include "platform/input/InputRecording.h"
 
 namespace br {
 

@@ -8,7 +8,7 @@
 
 #include <SDL.h>
 
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 
 namespace br {
 

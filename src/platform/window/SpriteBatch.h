@@ -5,7 +5,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/MathUtil.h"
+#include "platform/core/MathUtil.h"
 #include "platform/window/GlApi.h"
 #include "platform/window/GlShader.h"
 #include "platform/window/RenderStats.h"

@@ -7,8 +7,8 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/MathUtil.h"
 #include "platform/content/picture/CanvasText.h"
+#include "platform/core/MathUtil.h"
 #include "platform/window/GlApi.h"
 #include "platform/window/GlyphAtlas.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The device's tilt in a browser: the orientation sensor's angles, as the player holds the screen
 // (portrait or landscape), fed to the input queue as a roll.
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 
 namespace br {
 

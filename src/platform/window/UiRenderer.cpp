@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Engine.h"
 #include "platform/content/picture/Palette.h"
+#include "platform/core/Engine.h"
 #include "platform/window/GpuTextureCache.h"
 #include "platform/window/SpriteBatch.h"
 #include "platform/window/TextDrawer.h"

@@ -3,8 +3,8 @@
 // images, buttons and texts in hierarchy order, laid out from the 1280 x 800 page.
 #include <climits>
 
-#include "platform/MathUtil.h"
-#include "platform/Render.h"
+#include "platform/core/MathUtil.h"
+#include "platform/render/Render.h"
 
 namespace br {
 

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Resources.h"
-#include "platform/SceneScale.h"
-#include "platform/Ui.h"
 #include "platform/content/picture/Canvas.h"
+#include "platform/core/Engine.h"
+#include "platform/render/SceneScale.h"
+#include "platform/scene/Resources.h"
+#include "platform/ui/Ui.h"
 #include "platform/window/FrameRenderer.h"
 #include "platform/window/GamepadInput.h"
 #include "platform/window/GlApi.h"

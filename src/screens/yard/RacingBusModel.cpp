@@ -1,7 +1,7 @@
 #include "screens/yard/RacingBusModel.h"
 
 #include "level/JControlledCar.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 void RacingBusModel::awake() {
     auto& e = br::engine();

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 glm::vec3 YardCamera::wanted() const {
     const br::Transform& t = target.get()->transform();

@@ -1,6 +1,6 @@
 #pragma once
 // Destruction mode's camera: trails the bus from behind and above, easing after it.
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 class YardCamera : public br::Component {
 public:

@@ -1,6 +1,6 @@
 #include "screens/yard/YardScore.h"
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 void YardScore::start() {
     for (br::GameObject* o : br::engine().findAllWithTag("YardProp"))

@@ -3,7 +3,7 @@
 // knocked over or shoved away.
 #include <vector>
 
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace br {
 class UIText;

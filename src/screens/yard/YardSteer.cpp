@@ -1,7 +1,7 @@
 #include "screens/yard/YardSteer.h"
 
-#include "platform/Engine.h"
-#include "platform/VehicleController.h"
+#include "platform/core/Engine.h"
+#include "platform/vehicle/VehicleController.h"
 
 void YardSteer::start() {
     wheelDegrees = 0;

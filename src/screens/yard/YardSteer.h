@@ -1,6 +1,6 @@
 #pragma once
 // Destruction mode's touch steering: two buttons that turn the wheel to full lock while held.
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace br {
 class UIElement;

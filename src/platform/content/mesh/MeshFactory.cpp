@@ -5,11 +5,11 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/MathUtil.h"
 #include "platform/content/mesh/CompoundMeshes.h"
 #include "platform/content/mesh/MeshPrimitives.h"
 #include "platform/content/mesh/RoadMesh.h"
 #include "platform/content/picture/TexturePainter.h"
+#include "platform/core/MathUtil.h"
 
 namespace br {
 

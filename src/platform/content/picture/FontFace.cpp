@@ -7,7 +7,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 
 namespace br {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/FieldCodec.h"
+#include "platform/core/FieldCodec.h"
 
 namespace br::palette {
 

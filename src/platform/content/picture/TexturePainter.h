@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Render.h"
 #include "platform/content/picture/Canvas.h"
+#include "platform/render/Render.h"
 
 namespace br {
 
