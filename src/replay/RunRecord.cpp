@@ -14,6 +14,7 @@
 #include "platform/Automation.h"
 #include "platform/Registry.h"
 #include "replay/ReplaySession.h"
+#include "state/Catalog.h"
 #include "state/SceneNames.h"
 
 namespace runs {
@@ -111,7 +112,7 @@ void beginAttempt(br::Engine& e) {
     Recorder& r = recorder();
     auto run = std::make_unique<RunRecord>();
     const int level = e.prefs().getInt("CurrentLevel");
-    run->level = level >= 1 && level <= 20 ? level : 0;
+    run->level = level >= 1 && level <= catalog::kLevels ? level : 0;
     run->bus = JControlledCar::selectedbike.value_or("truck5");
     run->build = buildFingerprint();
     run->random = e.random().state();
@@ -299,7 +300,7 @@ std::optional<RunRecord> bestRun(br::PrefsStore& store, int level, const std::st
 }
 
 bool offerRun(br::PrefsStore& store, const RunRecord& run) {
-    if (run.level < 1 || run.level > 20 || run.bus.empty()) return false;
+    if (run.level < 1 || run.level > catalog::kLevels || run.bus.empty()) return false;
     if (std::optional<RunRecord> best = bestRun(store, run.level, run.bus))
         if (!(run.finishSeconds < best->finishSeconds)) return false;
     return store.putRecording(runName(run.level, run.bus), run.finishSeconds, encodeRun(run));

@@ -30,7 +30,6 @@ import hud  # noqa: E402
 import level  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
-STOPS_PER_LEVEL = [2, 3, 4, 4, 4, 2, 3, 4, 4, 4, 3, 3, 3, 2, 4, 3, 3, 4, 3, 4]
 
 # Pictures this scene needs: the shared name when the shared texture file has it, else our own.
 PICTURES = {
@@ -96,14 +95,14 @@ def pictures():
     return p, p.own
 
 
-def load_descriptions():
+def load_descriptions(catalog):
     out = []
-    for n in range(1, 21):
+    for n in range(1, catalog["levels"] + 1):
         path = os.path.join(HERE, "levels", "level%02d.json" % n)
         if os.path.exists(path):
             d = json.load(open(path, encoding="utf-8"))
         else:
-            d = level.default_description(n, STOPS_PER_LEVEL[n - 1])
+            d = level.default_description(n, catalog["stops"][n - 1])
         d["level"] = n
         out.append(d)
     return out
@@ -120,9 +119,9 @@ def split_levels(levels):
 
 
 def main_scene(descs, tex, reg, parts):
-    levels = [level.build(d, STOPS_PER_LEVEL[d["level"] - 1], tex) for d in descs]
+    levels = [level.build(d, reg.catalog["stops"][d["level"] - 1], tex) for d in descs]
     parts.update(split_levels(levels))
-    layout = scene.comp("LevelsActivate", **{"Level%d" % n: "/LevelRoot/Level%d" % n for n in range(1, 21)})
+    layout = scene.comp("LevelsActivate", **{"Level%d" % n: "/LevelRoot/Level%d" % n for n in range(1, len(descs) + 1)})
     objects = [
         scene.obj("LevelRoot", comps=[layout], children=levels),
         scene.obj("Main Camera", tag="MainCamera", pos=(0, 8, -20), comps=[
@@ -177,7 +176,7 @@ def outputs(reg):
     scene.REG = reg
     tex, own_textures = pictures()
     files = {}
-    for b in buses.BUSES:
+    for b in buses.rows(reg.catalog):
         files["assets/resources/prefabs/%s_model.json" % b["name"]] = buses.model(b)
         prefab = buses.bus(b)
         buses.set_camsymbol(prefab, tex["CamSymbol"])
@@ -185,7 +184,7 @@ def outputs(reg):
     for name, p in people.prefabs().items():
         files["assets/resources/prefabs/%s.json" % name] = p
     parts = {}
-    files["assets/scenes/MainLevel.json"] = main_scene(load_descriptions(), tex, reg, parts)
+    files["assets/scenes/MainLevel.json"] = main_scene(load_descriptions(reg.catalog), tex, reg, parts)
     files.update(parts)
     files["assets/resources/textures_level.json"] = dict(sorted({**own_textures, **hud.LABELS}.items()))
     files["assets/resources/materials_level.json"] = MATERIALS
