@@ -1,18 +1,22 @@
 #!/usr/bin/env python3
-"""Builds the level scene "MainLevel" and the bus and passenger prefabs from compact descriptions.
+"""Builds the level scene "MainLevel", the bus and passenger prefabs and the menus' catalogue parts.
 
     python3 tools/level_builder/build_level.py            # writes the files
     python3 tools/level_builder/build_level.py --check    # fails if the committed files differ
 
 What the scene may name comes from the game itself: `busride --registry`, run from ./build/busride
 (or --busride PATH), or read from a file printed earlier (--registry FILE). A component, field or
-button handler the game does not register is an error (exit 1), nothing is written.
+button handler the game does not register is an error (exit 1), nothing is written. How many
+levels and buses there are, each level's stops and each bus's price, caption, seats and doors come
+from the catalogue the registry carries ("catalog").
 
 Inputs: tools/level_builder/levels/levelNN.json (one per level; a level without a file gets a
-plain road with its bus stops). Outputs, always byte-identical for the same inputs and code:
+plain road with its bus stops), tools/level_builder/menus/{LevelSelection,BusSelection}.json (the
+hand-kept parts of those menus). Outputs, always byte-identical for the same inputs and code:
 assets/scenes/MainLevel.json with each level's objects in assets/scenes/MainLevel/LevelN.json,
-assets/resources/prefabs/{truck1..5, truck1..5_model, Passenger,
-PassengerB}.json, assets/resources/textures_level.json, assets/resources/materials_level.json.
+assets/resources/prefabs/{truckN, truckN_model for every bus, Passenger,
+PassengerB}.json, assets/resources/textures_level.json, assets/resources/materials_level.json,
+assets/scenes/{LevelSelection,BusSelection}.json, assets/resources/textures_buses.json.
 """
 import argparse
 import json
@@ -28,6 +32,7 @@ import buses  # noqa: E402
 import people  # noqa: E402
 import hud  # noqa: E402
 import level  # noqa: E402
+import menus  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 
@@ -188,8 +193,13 @@ def outputs(reg):
     files.update(parts)
     files["assets/resources/textures_level.json"] = dict(sorted({**own_textures, **hud.LABELS}.items()))
     files["assets/resources/materials_level.json"] = MATERIALS
-    # Scenes are written compactly; the small resource files stay readable.
-    text = {k: (dump(v) if k.startswith("assets/scenes/") else json.dumps(v, indent=1) + "\n") for k, v in files.items()}
+    files["assets/resources/textures_buses.json"] = menus.buy_pictures(reg.catalog)
+    compact = set(files)
+    files["assets/scenes/LevelSelection.json"] = menus.level_selection(reg.catalog)
+    files["assets/scenes/BusSelection.json"] = menus.bus_selection(reg.catalog)
+    # The level's scenes are written compactly; the menus and small resource files stay readable.
+    text = {k: (dump(v) if k.startswith("assets/scenes/") and k in compact
+                else json.dumps(v, indent=1, ensure_ascii=False) + "\n") for k, v in files.items()}
     return text
 
 
