@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "state/Catalog.h"
 #include "support/RunGame.h"
 #include "support/TestAssets.h"
 
@@ -71,7 +72,7 @@ TEST_P(LevelGridTest, TheGridStartsTheChosenLevel) {
     EXPECT_EQ(end["scene"], "MainLevel");
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelGridTest, ::testing::Range(1, 21),
+INSTANTIATE_TEST_SUITE_P(Levels, LevelGridTest, ::testing::Range(1, catalog::kLevels + 1),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Level" + std::to_string(info.param);
                          });

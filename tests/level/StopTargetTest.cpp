@@ -16,6 +16,7 @@
 #include "level/StopMarker.h"
 #include "platform/Physics.h"
 #include "platform/content/mesh/MeshFactory.h"
+#include "state/Catalog.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ glm::vec2 drawnHeights(br::GameObject& o) {
 }
 
 TEST(StopTargetTest, OnlyTheNextStopIsMarkedAndTheIndicatorFollowsTheStopsInEveryLevel) {
-    for (int level = 1; level <= 20; ++level) {
+    for (int level = 1; level <= catalog::kLevels; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         br::Registry::instance().resetShared();
         br::EngineConfig cfg;

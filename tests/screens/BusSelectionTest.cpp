@@ -41,17 +41,18 @@ TEST(BusSelectionTest, CarouselStopsAtTheFirstAndLastBus) {
     EXPECT_TRUE(activeNamed(*e, "Btn_Next_Ts"));
     s.BtnNextTs();
     EXPECT_TRUE(activeNamed(*e, "Btn_Back_Ts"));
-    for (int i = 0; i < 6; ++i) s.BtnNextTs();
-    EXPECT_EQ(s.TruckCount, 5);
+    const int last = catalog::kBusCount;
+    for (int i = 0; i <= last; ++i) s.BtnNextTs();
+    EXPECT_EQ(s.TruckCount, last);
     EXPECT_FALSE(activeNamed(*e, "Btn_Next_Ts"));
     EXPECT_TRUE(activeNamed(*e, "Btn_Back_Ts"));
-    for (int k = 1; k <= 5; ++k) EXPECT_EQ(activeNamed(*e, "Bus" + std::to_string(k)), k == 5);
-    EXPECT_TRUE(activeNamed(*e, "Buybtn4"));
+    for (int k = 1; k <= last; ++k) EXPECT_EQ(activeNamed(*e, "Bus" + std::to_string(k)), k == last);
+    EXPECT_TRUE(activeNamed(*e, "Buybtn" + std::to_string(last - 1)));
     EXPECT_FALSE(activeNamed(*e, "TruckPlayBtn"));
     s.BtnBackTs();
-    EXPECT_EQ(s.TruckCount, 4);
-    EXPECT_TRUE(activeNamed(*e, "Buybtn3"));
-    EXPECT_FALSE(activeNamed(*e, "Buybtn4"));
+    EXPECT_EQ(s.TruckCount, last - 1);
+    EXPECT_TRUE(activeNamed(*e, "Buybtn" + std::to_string(last - 2)));
+    EXPECT_FALSE(activeNamed(*e, "Buybtn" + std::to_string(last - 1)));
 }
 
 TEST(BusSelectionTest, ExactlyThePriceOpensTheDialogAndYesBuysTheBus) {
