@@ -1,7 +1,6 @@
 #pragma once
 // The level grid's sliding panel: the scene object "Levels", resting at one page per four levels,
-// identified by its local x. The first steps between pages are not equal (the second is 2750);
-// pages beyond the fifth follow 2500 apart.
+// identified by its local x (the catalogue's page positions; the steps between them are uneven).
 #include <array>
 #include <optional>
 
@@ -14,14 +13,7 @@ class GameObject;
 namespace levelpanel {
 
 inline constexpr int kPages = catalog::kPages;
-inline constexpr std::array<float, kPages> kPageX = [] {
-    constexpr std::array<float, 5> first = {0.0f, -2250.0f, -5000.0f, -7500.0f, -10000.0f};
-    std::array<float, kPages> x{};
-    for (int p = 0; p < kPages; ++p)
-        x[static_cast<size_t>(p)] =
-            p < 5 ? first[static_cast<size_t>(p)] : first[4] - 2500.0f * static_cast<float>(p - 4);
-    return x;
-}();
+inline constexpr const std::array<float, kPages>& kPageX = catalog::kPageX;
 inline constexpr double kSlideSeconds = 0.5;
 
 // The panel, looked up by name at every use; null (with a log line) when the scene has none.

@@ -45,6 +45,7 @@ nlohmann::json describe() {
             {"themes", kThemes},
             {"levelsPerTheme", kLevelsPerTheme},
             {"levelsPerPage", kLevelsPerPage},
+            {"pageX", kPageX},
             {"maxStops", kMaxStops},
             {"stops", kStops},
             {"buses", buses}};

@@ -17,6 +17,16 @@ inline constexpr int kLevelsPerTheme = 5;
 static_assert(kThemes * kLevelsPerTheme <= kLevels);
 inline constexpr int kLevelsPerPage = 4;  // the level grid shows four levels a page
 inline constexpr int kPages = (kLevels + kLevelsPerPage - 1) / kLevelsPerPage;
+// Local x of the level grid's sliding panel at each page: the first steps are uneven (the second
+// is 2750), pages beyond the fifth follow 2500 apart. The builder places the tiles by these.
+inline constexpr std::array<float, kPages> kPageX = [] {
+    constexpr std::array<float, 5> first = {0.0f, -2250.0f, -5000.0f, -7500.0f, -10000.0f};
+    std::array<float, kPages> x{};
+    for (int p = 0; p < kPages; ++p)
+        x[static_cast<size_t>(p)] =
+            p < 5 ? first[static_cast<size_t>(p)] : first[4] - 2500.0f * static_cast<float>(p - 4);
+    return x;
+}();
 inline constexpr int kMaxStops = 4;  // every level scene carries this many stop sets
 
 // Stops served in level n at entry n - 1.

@@ -10,14 +10,7 @@ import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-# Rest positions of the level grid's pages; the first steps are uneven, later pages 2500 apart.
-FIRST_PAGES = [0, -2250, -5000, -7500, -10000]
 INK, LOCKED_INK = "#2B2B2B", "#8C97A8"
-
-
-def page_x(p):
-    """Local x of the level panel on page p (0 based)."""
-    return FIRST_PAGES[p] if p < len(FIRST_PAGES) else FIRST_PAGES[-1] - 2500 * (p - len(FIRST_PAGES) + 1)
 
 
 def text(name, pos, words, size, box, color):
@@ -31,10 +24,12 @@ def lock_badge(pos, size):
             "components": [{"type": "UIImage", "size": [size, size], "texture": "LockBadge"}]}
 
 
-def grid_tile(n, per_page):
+def grid_tile(n, per_page, page_x):
+    """The tile of level n: its place on its page, the page's rest position (the panel's local x
+    there, so the tile shows at the place when the panel rests at that page)."""
     p, i = divmod(n - 1, per_page)
     number, caption = str(n), "LEVEL"
-    tile = {"name": "Level%d" % n, "position": [280 + 240 * i - page_x(p), 400, 0], "components": [{
+    tile = {"name": "Level%d" % n, "position": [280 + 240 * i - int(page_x[p]), 400, 0], "components": [{
         "type": "UIButton", "size": [200, 200], "onClick": {"target": "/LevelSelection", "handler": "Levelbtns.Level%d" % n},
         "texture": "LevelTile"}], "children": [
         text("Number", 10, number, 96, [180, 130], INK),
@@ -89,7 +84,7 @@ def level_selection(catalog):
     objs = scene["objects"]
     levels, per_page = catalog["levels"], catalog["levelsPerPage"]
     pages = (levels + per_page - 1) // per_page
-    find(objs, "GridPage/Levels")["children"] = [grid_tile(n, per_page) for n in range(1, levels + 1)]
+    find(objs, "GridPage/Levels")["children"] = [grid_tile(n, per_page, catalog["pageX"]) for n in range(1, levels + 1)]
     dots = find(objs, "GridPage/PageDots")
     left = 640 - 20 * (pages - 1)
     dots["children"] = [{"name": "Dot%d" % (i + 1), "position": [left + 40 * i, 235, 0], "components": [

@@ -25,6 +25,7 @@ def variant(catalog):
     v = copy.deepcopy(catalog)
     v["levels"] += 1
     v["stops"].append(3)
+    v["pageX"].append(v["pageX"][-1] - 2500)
     v["buses"].append({"prefab": "truck6", "price": 30000, "caption": "NIGHT OWL", "seats": 40,
                        "doors": [{"leaf": "frontDoor1", "shut": 0, "open": 90},
                                  {"leaf": "backDoor1", "shut": 0, "open": 90}]})
@@ -48,7 +49,7 @@ class MenusFollowTheCatalogue(unittest.TestCase):
         scene = menus.level_selection(self.v)
         grid = menus.find(scene["objects"], "GridPage/Levels")["children"]
         self.assertEqual([t["name"] for t in grid], ["Level%d" % n for n in range(1, 22)])
-        # Level 21 opens page 6, 2500 beyond page 5, in the first place of its page.
+        # Level 21 opens page 6, in the first place of its page.
         self.assertEqual(named(grid, "Level21")["position"], [280 + 12500, 400, 0])
         self.assertEqual(named(grid, "Level21")["components"][0]["onClick"]["handler"], "Levelbtns.Level21")
         self.assertEqual(named(named(grid, "Level21")["children"], "Lock21")["children"][0]["components"][0]["text"],
