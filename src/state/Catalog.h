@@ -10,7 +10,9 @@
 
 namespace catalog {
 
-inline constexpr int kLevels = 20;
+// Stops served in each level, level 1 first: one entry per level, so a level is added here.
+inline constexpr auto kStops = std::to_array({2, 3, 4, 4, 4, 2, 3, 4, 4, 4, 3, 3, 3, 2, 4, 3, 3, 4, 3, 4});
+inline constexpr int kLevels = static_cast<int>(kStops.size());
 // The theme screen shows the first kThemes x kLevelsPerTheme levels, theme by theme.
 inline constexpr int kThemes = 4;
 inline constexpr int kLevelsPerTheme = 5;
@@ -29,10 +31,6 @@ inline constexpr std::array<float, kPages> kPageX = [] {
 }();
 inline constexpr int kMaxStops = 4;  // every level scene carries this many stop sets
 
-// Stops served in level n at entry n - 1.
-inline constexpr std::array<int, kLevels> kStops = {2, 3, 4, 4, 4, 2, 3, 4, 4, 4,
-                                                    3, 3, 3, 2, 4, 3, 3, 4, 3, 4};
-
 // One door leaf of a bus model: its name in the prefab and its local y angle shut and open.
 struct Door {
     const char* leaf = "";
@@ -50,14 +48,15 @@ struct Bus {
     int doorCount = 0;
 };
 
-inline constexpr std::array<Bus, 5> kBuses = {{
+// The buses in carousel order; the first is free and owned from the start.
+inline constexpr auto kBuses = std::to_array<Bus>({
     {"truck1", 0, "CITY HOPPER", 28, {{{"frontDoor1"}, {"backDoor1"}, {"backDoor2"}}}, 3},
     // Its front door rests at 180 and swings the other way.
     {"truck2", 10000, "RED RUNNER", 34, {{{"frontDoor1", 180, -90}, {"backDoor1"}, {"backDoor2"}}}, 3},
     {"truck3", 15000, "BLUE LINER", 24, {{{"frontDoor1"}, {"backDoor1"}, {"backDoor2"}}}, 3},
     {"truck4", 20000, "GREEN MILE", 36, {{{"frontDoor1"}, {"frontDoor2"}, {"backDoor1"}, {"backDoor2"}}}, 4},
     {"truck5", 25000, "GRAND COACH", 45, {{{"frontDoor1"}, {"backDoor2"}, {"backDoor1"}}}, 3},
-}};
+});
 inline constexpr int kBusCount = static_cast<int>(kBuses.size());
 
 // Stops of level n (1 to kLevels); 0 outside that range.
