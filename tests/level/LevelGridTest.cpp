@@ -13,8 +13,8 @@
 namespace {
 
 // The grid shows four levels a page and opens on the page of the newest unlocked level.
-constexpr int kLevelsPerPage = 4;
-constexpr int kPages = 5;
+constexpr int kLevelsPerPage = catalog::kLevelsPerPage;
+constexpr int kPages = catalog::kPages;
 constexpr double kGameSecondsCap = 60;
 
 struct LevelRun {
@@ -29,7 +29,7 @@ protected:
         brtest::writeQuietAds(dir.dir() + "/ads.json");
 
         std::ostringstream script;
-        script << R"({"at": 0, "prefs": {"TotalLevelsUnlocked": 20}})"
+        script << R"({"at": 0, "prefs": {"TotalLevelsUnlocked": )" << catalog::kLevels << "}}"
                << "\n"
                << R"({"at": 1.5, "load": "LevelSelection"})"
                << "\n";
