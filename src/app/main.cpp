@@ -24,6 +24,7 @@
 #include "platform/window/LaunchTimes.h"
 #include "platform/window/Window.h"
 #include "replay/ReplaySession.h"
+#include "state/Catalog.h"
 #include "state/SceneNames.h"
 
 #ifdef __EMSCRIPTEN__
@@ -440,7 +441,9 @@ int main(int argc, char** argv) {
     describeOptions(app, o);
     if (Exit e = parseCommandLine(app, argc, argv)) return *e;
     if (o.registry) {
-        std::printf("%s\n", br::Registry::instance().describe().dump(1).c_str());
+        nlohmann::json described = br::Registry::instance().describe();
+        described["catalog"] = catalog::describe();  // the levels and buses, for the level builder
+        std::printf("%s\n", described.dump(1).c_str());
         return 0;
     }
 

@@ -3,16 +3,18 @@
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
+#include "state/Catalog.h"
 
 std::string LevelAmbience::clipFor(const LevelAmbience& a, int level) {
-    if (level < 1 || level > 20) return a.town;
     const std::string* themes[] = {&a.town, &a.seaside, &a.hills, &a.night};
-    return *themes[(level - 1) / 5];
+    // A theme past the four sounds (and free mode) keep the town's.
+    const int theme = catalog::themeOf(level);
+    return theme >= 1 && theme <= 4 ? *themes[theme - 1] : a.town;
 }
 
 float LevelAmbience::pitchFor(int level) {
-    if (level < 1 || level > 20) return 1.0f;
-    return 0.94f + 0.03f * static_cast<float>((level - 1) % 5);
+    if (level < 1 || level > catalog::kLevels) return 1.0f;
+    return 0.94f + 0.03f * static_cast<float>(catalog::placeInTheme(level) - 1);
 }
 
 void LevelAmbience::awake() {

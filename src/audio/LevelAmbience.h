@@ -11,7 +11,7 @@ public:
     std::string town = "ambience_town", seaside = "ambience_sea", hills = "ambience_hills",
                 night = "ambience_night";
 
-    // The clip and pitch for a level (1 to 20); other numbers (free mode) keep the town's.
+    // The clip and pitch for a level; numbers outside the catalogue (free mode) keep the town's.
     static std::string clipFor(const LevelAmbience& a, int level);
     static float pitchFor(int level);
 

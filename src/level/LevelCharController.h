@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/render/Animator.h"
+#include "state/Catalog.h"
 
 class LevelCharController : public br::Component {
 public:
@@ -13,8 +14,7 @@ public:
     static inline std::array<int, 5> numberOfPersonsIntoBus = {3, 2, 1, 0, 2};
     static inline std::array<int, 5> numberOfPersonsOutBus = {1, 2, 2, 2, 0};
     // Entry n - 1 belongs to level n.
-    static inline std::array<int, 20> NumberOfBusStops = {2, 3, 4, 4, 4, 2, 3, 4, 4, 4,
-                                                          3, 3, 3, 2, 4, 3, 3, 4, 3, 4};
+    static inline std::array<int, catalog::kLevels> NumberOfBusStops = catalog::kStops;
 
     using Group = std::vector<br::Ref<br::Animator>>;
     // Boarding groups: the people waiting at stop 1 to 4.

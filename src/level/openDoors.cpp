@@ -4,6 +4,7 @@
 #include "level/LevelSounds.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Registry.h"
+#include "state/Catalog.h"
 #include "state/gameEnum.h"
 
 namespace {
@@ -11,27 +12,33 @@ constexpr double kDoorSeconds = 2.0;
 constexpr double kCloseAfterSeconds = 8.0;
 }  // namespace
 
+namespace {
+br::Ref<br::GameObject> openDoors::*leafField(std::string_view leaf) {
+    if (leaf == "frontDoor1") return &openDoors::frontDoor1;
+    if (leaf == "frontDoor2") return &openDoors::frontDoor2;
+    if (leaf == "backDoor1") return &openDoors::backDoor1;
+    if (leaf == "backDoor2") return &openDoors::backDoor2;
+    return nullptr;
+}
+
+// The catalogue's doors of a bus, each at its open or its shut angle.
+std::vector<openDoors::DoorAngle> angles(const std::optional<std::string>& bus, bool open) {
+    const catalog::Bus* b = bus ? catalog::bus(*bus) : nullptr;
+    std::vector<openDoors::DoorAngle> out;
+    for (int i = 0; b && i < b->doorCount; ++i) {
+        const catalog::Door& d = b->doors[static_cast<size_t>(i)];
+        if (auto field = leafField(d.leaf)) out.push_back({field, open ? d.open : d.shut});
+    }
+    return out;
+}
+}  // namespace
+
 std::vector<openDoors::DoorAngle> openDoors::openingAngles(const std::optional<std::string>& bus) {
-    if (!bus) return {};
-    if (*bus == "truck1" || *bus == "truck3")
-        return {{&openDoors::frontDoor1, 90}, {&openDoors::backDoor1, 90}, {&openDoors::backDoor2, 90}};
-    // Its front door rests at 180 and swings the other way.
-    if (*bus == "truck2")
-        return {{&openDoors::frontDoor1, -90}, {&openDoors::backDoor1, 90}, {&openDoors::backDoor2, 90}};
-    if (*bus == "truck4")
-        return {{&openDoors::frontDoor1, 90},
-                {&openDoors::frontDoor2, 90},
-                {&openDoors::backDoor1, 90},
-                {&openDoors::backDoor2, 90}};
-    if (*bus == "truck5")
-        return {{&openDoors::frontDoor1, 90}, {&openDoors::backDoor2, 90}, {&openDoors::backDoor1, 90}};
-    return {};
+    return angles(bus, true);
 }
 
 std::vector<openDoors::DoorAngle> openDoors::closingAngles(const std::optional<std::string>& bus) {
-    std::vector<DoorAngle> doors = openingAngles(bus);
-    for (auto& d : doors) d.angle = (*bus == "truck2" && d.door == &openDoors::frontDoor1) ? 180.0f : 0.0f;
-    return doors;
+    return angles(bus, false);
 }
 
 void openDoors::turnDoors(const std::vector<DoorAngle>& targets) {

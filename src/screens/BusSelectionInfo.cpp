@@ -5,17 +5,18 @@
 #include "platform/core/Engine.h"
 #include "screens/BusFigures.h"
 #include "screens/MenuGUI_FT.h"
+#include "state/Catalog.h"
 
 const char* BusSelectionInfo::busName(int bus) {
-    static constexpr std::array<const char*, 5> kNames = {"CITY HOPPER", "RED RUNNER", "BLUE LINER",
-                                                          "GREEN MILE", "GRAND COACH"};
-    return bus >= 1 && bus <= 5 ? kNames[bus - 1] : "";
+    const catalog::Bus* b = catalog::bus(bus);
+    return b ? b->caption : "";
 }
 
 void BusSelectionInfo::showFigures(int bus) {
     shownFigures_ = bus;
     std::optional<BusFigures> f;
-    const std::string prefab = "truck" + std::to_string(bus);
+    const catalog::Bus* b = catalog::bus(bus);
+    const std::string prefab = b ? b->prefab : "";
     if (br::engine().resources().prefabExists(prefab))
         f = BusFigures::fromPrefab(br::engine().resources().prefabJson(prefab));
     const auto put = [&](br::Ref<br::UIText>& r, std::string (BusFigures::*text)() const) {

@@ -12,7 +12,7 @@ class UIImage;
 
 class LevelPageDots : public br::Component {
 public:
-    std::vector<br::Ref<br::UIImage>> dots;  // pages 1 to 5
+    std::vector<br::Ref<br::UIImage>> dots;  // one per page of the grid
     glm::vec4 lit{0.949f, 0.702f, 0.239f, 1.0f};
     glm::vec4 dim{0.122f, 0.165f, 0.227f, 0.6f};
 

@@ -6,10 +6,11 @@
 #include "screens/LevelPanel.h"
 #include "screens/LockedTile.h"
 #include "screens/levellocksnew.h"
+#include "state/Catalog.h"
 #include "state/SceneNames.h"
 
 void Levelbtns::startLevel(int k) {
-    if (k < 1 || k > 20) return;
+    if (k < 1 || k > catalog::kLevels) return;
     if (k >= 2 && br::engine().prefs().getInt("TotalLevelsUnlocked") < k) {
         if (auto* locks = br::engine().findComponent<levellocksnew>())
             if (br::GameObject* lock = locks->lock(k); lock && lock->parent())
@@ -20,7 +21,7 @@ void Levelbtns::startLevel(int k) {
 }
 
 void Levelbtns::playLevel(int k) {
-    if (k < 1 || k > 20) return;
+    if (k < 1 || k > catalog::kLevels) return;
     if (k != 11) GameConfigs::requestAd("levelselection");  // level 11 never had one
     br::engine().prefs().setInt("CurrentLevel", k);
     JControlledCar::crashPointsNum = 0;  // a new attempt
@@ -31,7 +32,7 @@ void Levelbtns::RightArrow() {
     br::GameObject* panel = levelpanel::find();
     if (!panel) return;
     const auto page = levelpanel::pageAt(panel->transform().localPosition().x);
-    if (page && *page < 5) levelpanel::slideTo(*panel, levelpanel::kPageX[*page]);
+    if (page && *page < levelpanel::kPages) levelpanel::slideTo(*panel, levelpanel::kPageX[*page]);
 }
 
 void Levelbtns::LeftArrow() {
@@ -42,6 +43,6 @@ void Levelbtns::LeftArrow() {
 }
 
 BR_COMPONENT(Levelbtns) {
-    c.opIndexed("Level", 1, 20, [](Levelbtns& self, int k) { self.startLevel(k); });
+    c.opIndexed("Level", 1, catalog::kLevels, [](Levelbtns& self, int k) { self.startLevel(k); });
     c.op("RightArrow", &Levelbtns::RightArrow).op("LeftArrow", &Levelbtns::LeftArrow);
 }

@@ -1,12 +1,12 @@
 #pragma once
-// The level grid's buttons: the 20 level buttons (operations Level1..Level20) and the two page arrows.
+// The level grid's buttons: one per level (operations Level1, Level2 ...) and the two page arrows.
 #include "platform/core/Component.h"
 
 class Levelbtns : public br::Component {
 public:
-    // Starts level k (1 to 20) if it is unlocked.
+    // Starts level k (1 to catalog::kLevels) if it is unlocked.
     void startLevel(int k);
-    // Starts level k (1 to 20) through the loading screen, as a new attempt; the caller has
+    // Starts level k through the loading screen, as a new attempt; the caller has
     // checked that the player may play it.
     static void playLevel(int k);
     void RightArrow();

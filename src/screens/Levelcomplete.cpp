@@ -9,6 +9,7 @@
 #include "replay/RunRecord.h"
 #include "screens/MenuGUI_FT.h"
 #include "screens/ReplayViewer.h"
+#include "state/Catalog.h"
 #include "state/Progress.h"
 #include "state/SceneNames.h"
 #include "state/gameEnum.h"
@@ -50,7 +51,8 @@ void Levelcomplete::start() {
     auto& prefs = br::engine().prefs();
     progress::writeMissingLevelsUnlocked(prefs);
     if (auto* next = Btn_Next.use("Levelcomplete.Btn_Next"))
-        next->setActive(JControlledCar::CurrentThemeLevel < 5 && !MenuGUI_FT::freeModeActivated);
+        next->setActive(JControlledCar::CurrentThemeLevel < catalog::kLevelsPerTheme &&
+                        !MenuGUI_FT::freeModeActivated);
     setTextActive(yourTime, false);
     setTextActive(bestTime, false);
     setTextActive(totalMoneyGUI, false);
@@ -58,9 +60,9 @@ void Levelcomplete::start() {
     setTextActive(dollarsEarned, false);
     invoke("showTime", 1.0);
     JControlledCar::crashPointsNum = 0;
-    for (int k = 1; k <= 20; ++k)
+    for (int k = 1; k <= catalog::kLevels; ++k)
         if (!prefs.hasKey(gameEnum::bestMinKey(k))) prefs.setInt(gameEnum::bestMinKey(k), 100);
-    for (int k = 1; k <= 20; ++k)
+    for (int k = 1; k <= catalog::kLevels; ++k)
         if (!prefs.hasKey(gameEnum::bestSecKey(k))) prefs.setInt(gameEnum::bestSecKey(k), 600);
     levelcomplete = true;
     const int n = JControlledCar::CurrentLevelNew;
@@ -82,7 +84,7 @@ void Levelcomplete::start() {
             text->fontSizeInScreenPixels = true;
         }
     const int theme = JControlledCar::CurrentTheme;
-    if (theme >= 1 && theme <= 4) {
+    if (theme >= 1 && theme <= catalog::kThemes) {
         JControlledCar::CurrentThemeLevel = br::saturatingAdd(JControlledCar::CurrentThemeLevel, 1);
         JControlledCar::CurrentLevelNew = br::saturatingAdd(JControlledCar::CurrentLevelNew, 1);
         if (prefs.getInt(gameEnum::themeKey(theme)) < JControlledCar::CurrentThemeLevel)
@@ -98,7 +100,7 @@ void Levelcomplete::bestTimeAndTexts(int n) {
         t->text = stopsText(JControlledCar::StopsReached, JControlledCar::stopsOfLevel(),
                             JControlledCar::stopMarks);
     if (auto* t = dollarsEarned.get()) t->text = std::to_string(JControlledCar::dollarsThisRun);
-    if (n < 1 || n > 20) return;
+    if (n < 1 || n > catalog::kLevels) return;
     const int m = newsmoothfollow::displayMinutes, s = newsmoothfollow::displaySeconds;
     recordBestTime(n, m, s);
     if (auto* t = yourTime.use("Levelcomplete.yourTime")) t->text = progress::clockText(m, s);

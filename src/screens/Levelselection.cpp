@@ -20,9 +20,9 @@ br::GameObject* lockOverlayOf(br::GameObject* tile) {
 }  // namespace
 
 bool Levelselection::reachable(int theme, int level) {
-    if (theme < 1 || theme > 4 || level < 1 || level > 5) return false;
+    if (theme < 1 || theme > catalog::kThemes || level < 1 || level > catalog::kLevelsPerTheme) return false;
     const auto& prefs = br::engine().prefs();
-    const int n = 5 * (theme - 1) + level;
+    const int n = catalog::levelOf(theme, level);
     const int unlocked = prefs.hasKey("TotalLevelsUnlocked") ? prefs.getInt("TotalLevelsUnlocked") : 1;
     return prefs.getInt(gameEnum::themeKey(theme)) >= level && (n == 1 || unlocked >= n);
 }
@@ -31,10 +31,10 @@ void Levelselection::start() {
     chosenLevel = 0;  // back on this screen: an earlier choice is left behind
     auto& prefs = br::engine().prefs();
     progress::writeMissingDefaults(prefs);
-    const std::array<const std::array<br::Ref<br::GameObject>, 5>*, 4> themes = {
-        &levelLocks_Th1, &levelLocks_Th2, &levelLocks_Th3, &levelLocks_Th4};
-    for (int t = 1; t <= 4; ++t) {
-        for (int i = 0; i < 5; ++i) {
+    const std::array<const std::array<br::Ref<br::GameObject>, catalog::kLevelsPerTheme>*, catalog::kThemes>
+        themes = {&levelLocks_Th1, &levelLocks_Th2, &levelLocks_Th3, &levelLocks_Th4};
+    for (int t = 1; t <= catalog::kThemes; ++t) {
+        for (int i = 0; i < catalog::kLevelsPerTheme; ++i) {
             br::GameObject* button = (*themes[t - 1])[i].get();
             if (br::GameObject* lockOverlay = lockOverlayOf(button))
                 lockOverlay->setActive(!reachable(t, i + 1));
@@ -43,7 +43,7 @@ void Levelselection::start() {
 }
 
 void Levelselection::selectthemenext() {
-    indexTheme = std::min(indexTheme + 1, 4);
+    indexTheme = std::min(indexTheme + 1, catalog::kThemes);
     CheckThemesToBeVisible();
 }
 
@@ -53,18 +53,19 @@ void Levelselection::selectthemeprev() {
 }
 
 void Levelselection::CheckThemesToBeVisible() {
-    if (indexTheme < 1 || indexTheme > 4) return;
-    const std::array<br::Ref<br::GameObject>*, 4> groups = {&Theme1Group, &Theme2Group, &Theme3Group,
-                                                            &Theme4Group};
-    for (int t = 1; t <= 4; ++t)
+    if (indexTheme < 1 || indexTheme > catalog::kThemes) return;
+    const std::array<br::Ref<br::GameObject>*, catalog::kThemes> groups = {&Theme1Group, &Theme2Group,
+                                                                           &Theme3Group, &Theme4Group};
+    for (int t = 1; t <= catalog::kThemes; ++t)
         if (auto* g = groups[t - 1]->get()) g->setActive(t == indexTheme);
 }
 
 void Levelselection::chooseLevel(int theme, int level) {
-    if (theme < 1 || theme > 4 || level < 1 || level > 5) return;
+    if (theme < 1 || theme > catalog::kThemes || level < 1 || level > catalog::kLevelsPerTheme) return;
     if (!reachable(theme, level)) {
-        const std::array<const std::array<br::Ref<br::GameObject>, 5>*, 4> themes = {
-            &levelLocks_Th1, &levelLocks_Th2, &levelLocks_Th3, &levelLocks_Th4};
+        const std::array<const std::array<br::Ref<br::GameObject>, catalog::kLevelsPerTheme>*,
+                         catalog::kThemes>
+            themes = {&levelLocks_Th1, &levelLocks_Th2, &levelLocks_Th3, &levelLocks_Th4};
         if (br::GameObject* tile =
                 (*themes[static_cast<size_t>(theme - 1)])[static_cast<size_t>(level - 1)].get())
             lockedtile::refuse(*tile);
@@ -73,7 +74,7 @@ void Levelselection::chooseLevel(int theme, int level) {
     JControlledCar::myLevelname = "LEVEL" + std::to_string(theme) + "_" + std::to_string(level);
     JControlledCar::CurrentTheme = theme;
     JControlledCar::CurrentThemeLevel = level;
-    JControlledCar::CurrentLevelNew = 5 * (theme - 1) + level;
+    JControlledCar::CurrentLevelNew = catalog::levelOf(theme, level);
     JControlledCar::crashPointsNum = 0;  // a new attempt
     chosenLevel = JControlledCar::CurrentLevelNew;
     scenes::loadDirect(scenes::kBusSelection);
@@ -93,7 +94,7 @@ BR_COMPONENT(Levelselection) {
         .op("selectthemenext", &Levelselection::selectthemenext)
         .op("selectthemeprev", &Levelselection::selectthemeprev)
         .op("CheckThemesToBeVisible", &Levelselection::CheckThemesToBeVisible);
-    for (int t = 1; t <= 4; ++t)
-        c.opIndexed("Theme" + std::to_string(t) + "Level", 1, 5,
+    for (int t = 1; t <= catalog::kThemes; ++t)
+        c.opIndexed("Theme" + std::to_string(t) + "Level", 1, catalog::kLevelsPerTheme,
                     [t](Levelselection& self, int l) { self.chooseLevel(t, l); });
 }

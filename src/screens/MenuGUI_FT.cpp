@@ -18,13 +18,14 @@ void setActive(const br::Ref<br::GameObject>& r, bool on, const char* what) {
 }  // namespace
 
 int MenuGUI_FT::price(int bus) {
-    static constexpr std::array<int, 5> kPrices = {0, 10000, 15000, 20000, 25000};
-    return bus >= 1 && bus <= 5 ? kPrices[bus - 1] : 0;
+    const catalog::Bus* b = catalog::bus(bus);
+    return b ? b->price : 0;
 }
 
 bool MenuGUI_FT::owned(int bus) {
     if (bus == 1) return true;
-    return bus >= 2 && bus <= 5 && br::engine().prefs().getString(gameEnum::truckKey(bus)) == "true";
+    return bus >= 2 && bus <= catalog::kBusCount &&
+           br::engine().prefs().getString(gameEnum::truckKey(bus)) == "true";
 }
 
 std::string MenuGUI_FT::buyQuestion(int bus) {
@@ -41,8 +42,7 @@ bool MenuGUI_FT::dialogOpen() const {
 }
 
 br::GameObject* MenuGUI_FT::buyButton(int bus) const {
-    const std::array<const br::Ref<br::GameObject>*, 4> buy = {&Buybtn1, &Buybtn2, &Buybtn3, &Buybtn4};
-    return bus >= 2 && bus <= 5 ? buy[bus - 2]->get() : nullptr;
+    return bus >= 2 && bus <= catalog::kBusCount ? buyButtons[static_cast<size_t>(bus - 2)].get() : nullptr;
 }
 
 void MenuGUI_FT::start() {
@@ -61,7 +61,7 @@ void MenuGUI_FT::start() {
 
 void MenuGUI_FT::updateArrows() {
     if (auto* o = Btn_Back_Ts.get()) o->setActive(TruckCount > 1);
-    if (auto* o = Btn_Next_Ts.get()) o->setActive(TruckCount < 5);
+    if (auto* o = Btn_Next_Ts.get()) o->setActive(TruckCount < catalog::kBusCount);
 }
 
 void MenuGUI_FT::introTween() {
@@ -104,7 +104,7 @@ void MenuGUI_FT::Freemodebtn() {
 }
 
 void MenuGUI_FT::BtnNextTs() {
-    if (TruckCount >= 5) return;
+    if (TruckCount >= catalog::kBusCount) return;
     ++TruckCount;
     showTruck();
     updateButtons();
@@ -120,21 +120,22 @@ void MenuGUI_FT::BtnBackTs() {
 }
 
 void MenuGUI_FT::showTruck() {
-    for (int i = 0; i < 5; ++i)
-        if (auto* o = Trucks[i].get()) o->setActive(i == TruckCount - 1);
+    for (int i = 0; i < catalog::kBusCount; ++i)
+        if (auto* o = Trucks[static_cast<size_t>(i)].get()) o->setActive(i == TruckCount - 1);
 }
 
 void MenuGUI_FT::updateButtons() {
     const int k = TruckCount;
     if (owned(k)) {
         setActive(TruckPlayBtn, true, "MenuGUI_FT.TruckPlayBtn");
-        for (int b = 2; b <= 5; ++b)
+        for (int b = 2; b <= catalog::kBusCount; ++b)
             if (auto* o = buyButton(b)) o->setActive(false);
         return;
     }
-    if (k < 2 || k > 5 || br::engine().prefs().getString(gameEnum::truckKey(k)) != "false") return;
+    if (k < 2 || k > catalog::kBusCount || br::engine().prefs().getString(gameEnum::truckKey(k)) != "false")
+        return;
     setActive(TruckPlayBtn, false, "MenuGUI_FT.TruckPlayBtn");
-    for (int b = 2; b <= 5; ++b)
+    for (int b = 2; b <= catalog::kBusCount; ++b)
         if (auto* o = buyButton(b)) o->setActive(b == k);
 }
 
@@ -144,9 +145,9 @@ void MenuGUI_FT::TruckselPlayBtn() {
 
 void MenuGUI_FT::openGame() {
     const int k = TruckCount;
-    if (k < 1 || k > 5) return;
+    if (k < 1 || k > catalog::kBusCount) return;
     if (owned(k)) {
-        JControlledCar::selectedbike = "truck" + std::to_string(k);
+        JControlledCar::selectedbike = std::string(catalog::bus(k)->prefab);
         // Sent here by a level's tile on a theme page: that level starts; else the level grid.
         if (const int level = std::exchange(Levelselection::chosenLevel, 0); level >= 1)
             Levelbtns::playLevel(level);
@@ -187,7 +188,7 @@ void MenuGUI_FT::Areyousureyes() {
     // Yes buys the bus the dialog was opened for, whatever is shown now, and only while the
     // balance still covers it: it may have changed since the dialog opened.
     const int k = std::exchange(offeredTruck, 0);
-    if (k >= 2 && k <= 5 && !owned(k)) {
+    if (k >= 2 && k <= catalog::kBusCount && !owned(k)) {
         auto& prefs = br::engine().prefs();
         const int balance = prefs.getInt(gameEnum::myTotalDollars);
         if (balance >= price(k)) {
@@ -211,10 +212,9 @@ BR_COMPONENT(MenuGUI_FT) {
         .field("TruckCount", &MenuGUI_FT::TruckCount)
         .field("offeredTruck", &MenuGUI_FT::offeredTruck)
         .field("TruckPlayBtn", &MenuGUI_FT::TruckPlayBtn)
-        .field("Buybtn1", &MenuGUI_FT::Buybtn1)
-        .field("Buybtn2", &MenuGUI_FT::Buybtn2)
-        .field("Buybtn3", &MenuGUI_FT::Buybtn3)
-        .field("Buybtn4", &MenuGUI_FT::Buybtn4)
+        .fieldIndexed(
+            "Buybtn", 1, catalog::kBusCount - 1,
+            [](MenuGUI_FT & self, int k) -> auto& { return self.buyButtons[static_cast<size_t>(k - 1)]; })
         .field("Ttl_Ts", &MenuGUI_FT::Ttl_Ts)
         .field("Btn_Next_Ts", &MenuGUI_FT::Btn_Next_Ts)
         .field("Btn_Back_Ts", &MenuGUI_FT::Btn_Back_Ts)

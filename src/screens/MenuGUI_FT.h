@@ -1,10 +1,11 @@
 #pragma once
-// The bus selection screen and the game modes: a carousel of five buses, buying buses 2 to 5
-// with dollars, and starting play with an owned bus.
+// The bus selection screen and the game modes: a carousel of the catalogue's buses, buying every
+// bus but the first with dollars, and starting play with an owned bus.
 #include <array>
 #include <string>
 
 #include "platform/core/Component.h"
+#include "state/Catalog.h"
 
 namespace br {
 class UIText;
@@ -15,18 +16,19 @@ public:
     static inline bool freeModeActivated = false;
     static inline bool Sound = false;  // sound on in level play; toggled by the pause page
 
-    std::array<br::Ref<br::GameObject>, 5> Trucks;  // bus models 1 to 5; exactly one is active
-    int TruckCount = 1;                             // the bus shown, 1 to 5
-    int offeredTruck = 0;                           // the bus the open confirm dialog is for; 0: none
+    std::array<br::Ref<br::GameObject>, catalog::kBusCount> Trucks;  // bus models; exactly one is active
+    int TruckCount = 1;                                              // the bus shown, 1 to catalog::kBusCount
+    int offeredTruck = 0;  // the bus the open confirm dialog is for; 0: none
     br::Ref<br::GameObject> TruckPlayBtn;
-    br::Ref<br::GameObject> Buybtn1, Buybtn2, Buybtn3, Buybtn4;  // buy buttons of buses 2 to 5
+    // Buy buttons of bus 2 onwards, fields Buybtn1, Buybtn2 ... (Buybtn1 buys bus 2).
+    std::array<br::Ref<br::GameObject>, catalog::kBusCount - 1> buyButtons;
     br::Ref<br::GameObject> Ttl_Ts, Btn_Next_Ts, Btn_Back_Ts, Btn_Home_Ts;
     br::Ref<br::GameObject> areYouSureObj;
     br::Ref<br::UIText> dialogTitle, dialogText;  // the buy dialog's question and its price
     br::Ref<br::GameObject> NotEnoughMoney;       // horizontal scale 0 while hidden
     br::Ref<br::UIText> myTotalDoll;
 
-    // Prices in dollars of buses 1 to 5 (bus 1 is free and always owned).
+    // Price in dollars of bus k (bus 1 is free and always owned); 0 for no bus.
     static int price(int bus);
     // The buy dialog's words for bus k with `balance` dollars: "Buy RED RUNNER?", "$10000 of your $12000".
     static std::string buyQuestion(int bus);

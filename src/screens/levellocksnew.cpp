@@ -5,22 +5,20 @@
 #include "state/Progress.h"
 
 br::GameObject* levellocksnew::lock(int level) const {
-    return level >= 2 && level <= 20 ? locks[level - 2].get() : nullptr;
+    return level >= 2 && level <= catalog::kLevels ? locks[static_cast<size_t>(level - 2)].get() : nullptr;
 }
 
 std::optional<float> levellocksnew::pageFor(int n) {
-    if (n >= 5 && n <= 8) return levelpanel::kPageX[1];
-    if (n >= 9 && n <= 12) return levelpanel::kPageX[2];
-    if (n >= 13 && n <= 16) return levelpanel::kPageX[3];
-    if (n >= 17 && n <= 20) return levelpanel::kPageX[4];
-    return std::nullopt;
+    // The page of the newest open level; a count past the last level stays on page 1.
+    if (n <= catalog::kLevelsPerPage || n > catalog::kLevels) return std::nullopt;
+    return levelpanel::kPageX[static_cast<size_t>((n - 1) / catalog::kLevelsPerPage)];
 }
 
 void levellocksnew::start() {
     auto& prefs = br::engine().prefs();
     progress::writeMissingLevelsUnlocked(prefs);
     const int n = prefs.getInt("TotalLevelsUnlocked");
-    for (int k = 2; k <= 20 && k <= n; ++k)
+    for (int k = 2; k <= catalog::kLevels && k <= n; ++k)
         if (auto* l = lock(k)) l->setActive(false);
     NextLevel();
 }
@@ -33,6 +31,7 @@ void levellocksnew::NextLevel() {
 
 BR_COMPONENT(levellocksnew) {
     c.fieldIndexed(
-        "Lock", 2, 20, [](levellocksnew & self, int k) -> auto& { return self.locks[k - 2]; });
+        "Lock", 2, catalog::kLevels,
+        [](levellocksnew & self, int k) -> auto& { return self.locks[static_cast<size_t>(k - 2)]; });
     c.op("NextLevel", &levellocksnew::NextLevel);
 }

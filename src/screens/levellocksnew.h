@@ -5,16 +5,17 @@
 #include <optional>
 
 #include "platform/core/Component.h"
+#include "state/Catalog.h"
 
 class levellocksnew : public br::Component {
 public:
-    // The lock overlays of levels 2 to 20, fields Lock2..Lock20.
-    std::array<br::Ref<br::GameObject>, 19> locks;
+    // The lock overlays of level 2 onwards, fields Lock2, Lock3 ... (level 1 has none).
+    std::array<br::Ref<br::GameObject>, catalog::kLevels - 1> locks;
 
     void start() override;
     void NextLevel();
 
-    // Lock overlay of level k (2 to 20); null outside that range.
+    // Lock overlay of level k (2 to catalog::kLevels); null outside that range.
     br::GameObject* lock(int level) const;
     // Target local x of the panel for unlocked count n; none when it stays on page 1.
     static std::optional<float> pageFor(int unlocked);

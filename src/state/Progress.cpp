@@ -3,15 +3,16 @@
 #include <cstdio>
 
 #include "platform/store/PrefsStore.h"
+#include "state/Catalog.h"
 #include "state/gameEnum.h"
 
 namespace progress {
 
 void writeMissingDefaults(br::PrefsStore& prefs) {
     if (!prefs.hasKey(gameEnum::myTotalDollars)) prefs.setInt(gameEnum::myTotalDollars, 0);
-    for (int t = 1; t <= 4; ++t)
+    for (int t = 1; t <= catalog::kThemes; ++t)
         if (!prefs.hasKey(gameEnum::themeKey(t))) prefs.setInt(gameEnum::themeKey(t), 1);
-    for (int k = 2; k <= 5; ++k)
+    for (int k = 2; k <= catalog::kBusCount; ++k)
         if (!prefs.hasKey(gameEnum::truckKey(k))) prefs.setString(gameEnum::truckKey(k), "false");
 }
 

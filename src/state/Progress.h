@@ -9,7 +9,7 @@ class PrefsStore;
 namespace progress {
 
 // Stores the starting values of the shared progress keys that are missing: the balance 0, one open
-// level in each of the four themes, and buses 2 to 5 not owned. Keys already there are kept.
+// level in each theme, and every bus but the first not owned. Keys already there are kept.
 void writeMissingDefaults(br::PrefsStore& prefs);
 
 // Stores 1 under "TotalLevelsUnlocked" when it is missing.

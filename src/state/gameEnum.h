@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "state/Catalog.h"
 
 class gameEnum : public br::Component {
 public:
@@ -18,16 +19,17 @@ public:
     static inline const std::string Truck3UnLocked = "truck3_83";
     static inline const std::string Truck4UnLocked = "truck4_83";
     static inline const std::string Truck5UnLocked = "truck5_83";
-    // Best-time record keys of levels 1 to 20 ("one13_13", "onesec13_13"); shared values
-    // bestLevel1Min..bestLevel20Min and bestLevel1Sec..bestLevel20Sec.
-    static const std::array<std::string, 20> bestLevelMin, bestLevelSec;
+    // Best-time record keys of every level ("one13_13", "onesec13_13"); shared values
+    // bestLevel1Min, bestLevel1Sec and so on.
+    static const std::array<std::string, catalog::kLevels> bestLevelMin, bestLevelSec;
 
-    // Best-time record keys of level n (1 to 20); empty texts outside that range.
+    // Best-time record keys of level n; empty texts outside that range.
     static const std::string& bestMinKey(int level);
     static const std::string& bestSecKey(int level);
-    // Ownership key of bus k (2 to 5); empty outside that range (bus 1 has none).
+    // Ownership key of bus k (2 onwards, its prefab name and "_83"); empty for other numbers
+    // (bus 1 has none).
     static const std::string& truckKey(int bus);
-    // Unlocked-count key of theme t (1 to 4); empty outside that range.
+    // Unlocked-count key of theme t; empty outside that range.
     static const std::string& themeKey(int theme);
 
     void start() override {}  // the class only carries names

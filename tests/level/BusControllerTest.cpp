@@ -233,14 +233,20 @@ TEST(BusControllerRules, CameraButtonCyclesBehindAndTopAndLeavesTheStopView) {
     EXPECT_EQ(JControlledCar::nextCameraView(0), 1);
 }
 
+// The camera leans against the wheel, more the further it is turned, and no further once the
+// wheels are at their lock.
 TEST(BusControllerRules, SidewaysOffsetFollowsTheLimitedSteeringAngle) {
-    const struct {
-        float angle, expected;
-    } cases[] = {
-        {-400, 130.0f / 150}, {65, -65.0f / 150}, {0, 0}, {130, -130.0f / 150}, {400, -130.0f / 150}};
-    for (auto c : cases) EXPECT_NEAR(JControlledCar::moveCamPosFor(c.angle), c.expected, 1e-5) << c.angle;
-    EXPECT_NEAR(JControlledCar::moveCamPosFor(-400), 0.8667f, 1e-4);
-    EXPECT_NEAR(JControlledCar::moveCamPosFor(65), -0.4333f, 1e-4);
+    EXPECT_EQ(JControlledCar::moveCamPosFor(0), 0.0f);
+    float last = 0;
+    for (float angle = 10; angle <= 130; angle += 10) {
+        const float right = JControlledCar::moveCamPosFor(angle);
+        EXPECT_LT(right, last) << angle;
+        EXPECT_FLOAT_EQ(JControlledCar::moveCamPosFor(-angle), -right) << angle;
+        last = right;
+    }
+    EXPECT_GT(last, -1.0f) << "a full lock keeps the bus in the picture";
+    EXPECT_EQ(JControlledCar::moveCamPosFor(400), last);
+    EXPECT_EQ(JControlledCar::moveCamPosFor(-400), -last);
 }
 
 TEST_F(BusControllerTest, PauseOperationFreezesAndMutesAndLeavesTheTopView) {

@@ -6,14 +6,15 @@
 #include <sstream>
 #include <string>
 
+#include "state/Catalog.h"
 #include "support/RunGame.h"
 #include "support/TestAssets.h"
 
 namespace {
 
 // The grid shows four levels a page and opens on the page of the newest unlocked level.
-constexpr int kLevelsPerPage = 4;
-constexpr int kPages = 5;
+constexpr int kLevelsPerPage = catalog::kLevelsPerPage;
+constexpr int kPages = catalog::kPages;
 constexpr double kGameSecondsCap = 60;
 
 struct LevelRun {
@@ -28,7 +29,7 @@ protected:
         brtest::writeQuietAds(dir.dir() + "/ads.json");
 
         std::ostringstream script;
-        script << R"({"at": 0, "prefs": {"TotalLevelsUnlocked": 20}})"
+        script << R"({"at": 0, "prefs": {"TotalLevelsUnlocked": )" << catalog::kLevels << "}}"
                << "\n"
                << R"({"at": 1.5, "load": "LevelSelection"})"
                << "\n";
@@ -71,7 +72,7 @@ TEST_P(LevelGridTest, TheGridStartsTheChosenLevel) {
     EXPECT_EQ(end["scene"], "MainLevel");
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelGridTest, ::testing::Range(1, 21),
+INSTANTIATE_TEST_SUITE_P(Levels, LevelGridTest, ::testing::Range(1, catalog::kLevels + 1),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Level" + std::to_string(info.param);
                          });

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "level/LevelTestSupport.h"
+#include "state/Catalog.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ TEST(MainLevelScene, IsSmallAndLoadsForEveryLevel) {
         ASSERT_NE(bus, nullptr) << level;
         EXPECT_EQ(bus->name, "truck5");
         EXPECT_TRUE(JControlledCar::started);
-        const int shown = level >= 1 && level <= 20 ? level : 1;
+        const int shown = level >= 1 && level <= catalog::kLevels ? level : 1;
         const std::string name = "Level" + std::to_string(shown);
         LevelsActivate* layout = LevelsActivate::instance.get();
         ASSERT_NE(layout, nullptr);

@@ -15,7 +15,7 @@
 #include "level/ParkingTrigger.h"
 #include "level/StopMarker.h"
 #include "platform/content/mesh/MeshFactory.h"
-#include "platform/motion/Physics.h"
+#include "state/Catalog.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ glm::vec2 drawnHeights(br::GameObject& o) {
 }
 
 TEST(StopTargetTest, OnlyTheNextStopIsMarkedAndTheIndicatorFollowsTheStopsInEveryLevel) {
-    for (int level = 1; level <= 20; ++level) {
+    for (int level = 1; level <= catalog::kLevels; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         br::Registry::instance().resetShared();
         br::EngineConfig cfg;

@@ -1,5 +1,6 @@
 // The registry as the game prints it (`busride --registry`): the level builder and outside tools
 // read this, so names made in loops must appear one by one, and every field says its type.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "level/JControlledCar.h"
 #include "platform/core/Registry.h"
 #include "platform/ui/Ui.h"
+#include "state/Catalog.h"
 #include "state/Loading.h"
 #include "support/RunGame.h"
 
@@ -42,22 +44,26 @@ TEST(RegistryJson, TheGamePrintsWhatItRegistersAndNothingElse) {
     EXPECT_EQ(printed()["everyComponent"], nlohmann::json::parse(R"([{"name": "enabled", "type": "bool"}])"));
 }
 
-TEST(RegistryJson, OperationsAndSharedValuesMadeInLoopsAreListedByTheirOwnNames) {
+// The level builder takes the levels and buses from here: it must be the game's own catalogue,
+// and the names a scene uses for each level and bus must follow it.
+TEST(RegistryJson, TheGamePrintsItsCatalogueAndNamesEveryLevelAndBusOfIt) {
+    EXPECT_EQ(printed()["catalog"], catalog::describe());
     const auto& classes = printed()["classes"];
-    std::vector<std::string> levelOps;
-    for (int n = 1; n <= 20; ++n) levelOps.push_back("Level" + std::to_string(n));
-    levelOps.insert(levelOps.end(), {"RightArrow", "LeftArrow"});
-    EXPECT_EQ(names(classes["Levelbtns"]["operations"]), levelOps);
-
-    std::vector<std::string> keys = {"myTotalDollars",     "LevelsUnlocked",     "LevelsUnlockedTh_1",
-                                     "LevelsUnlockedTh_2", "LevelsUnlockedTh_3", "LevelsUnlockedTh_4",
-                                     "Truck2UnLocked",     "Truck3UnLocked",     "Truck4UnLocked",
-                                     "Truck5UnLocked"};
-    for (int n = 1; n <= 20; ++n) {
-        keys.push_back("bestLevel" + std::to_string(n) + "Min");
-        keys.push_back("bestLevel" + std::to_string(n) + "Sec");
+    const auto has = [](const nlohmann::json& list, const std::string& name) {
+        const std::vector<std::string> all = names(list);
+        return std::find(all.begin(), all.end(), name) != all.end();
+    };
+    const int levels = printed()["catalog"]["levels"],
+              buses = static_cast<int>(printed()["catalog"]["buses"].size());
+    for (int n = 1; n <= levels + 1; ++n) {
+        EXPECT_EQ(has(classes["Levelbtns"]["operations"], "Level" + std::to_string(n)), n <= levels) << n;
+        EXPECT_EQ(has(classes["levellocksnew"]["fields"], "Lock" + std::to_string(n)), n >= 2 && n <= levels)
+            << n;
+        EXPECT_EQ(has(classes["gameEnum"]["shared"], "bestLevel" + std::to_string(n) + "Min"), n <= levels)
+            << n;
     }
-    EXPECT_EQ(names(classes["gameEnum"]["shared"]), keys);
+    for (int k = 1; k <= buses; ++k)
+        EXPECT_EQ(has(classes["MenuGUI_FT"]["fields"], "Buybtn" + std::to_string(k)), k < buses) << k;
 }
 
 TEST(RegistryJson, FieldsCarryTheTypeTheirCodecReads) {

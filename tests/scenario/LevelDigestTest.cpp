@@ -19,12 +19,13 @@
 #include <string>
 
 #include "level/LevelCharController.h"
+#include "state/Catalog.h"
 #include "support/RunGame.h"
 #include "support/TestAssets.h"
 
 namespace {
 
-[[maybe_unused]] constexpr int kLevels = 20;  // all of them, but under the sanitizers
+[[maybe_unused]] constexpr int kLevels = catalog::kLevels;  // all of them, but under the sanitizers
 constexpr double kGameSecondsCap = 900;
 constexpr long kScoreBefore = 700;
 // Run times of the snapshots taken on the way (seconds); those after the level is over see no bus.

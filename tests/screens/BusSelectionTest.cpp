@@ -5,6 +5,7 @@
 
 #include "screens/BusFigures.h"
 #include "screens/ScreenTestSupport.h"
+#include "state/Catalog.h"
 
 using namespace screentest;
 
@@ -40,17 +41,18 @@ TEST(BusSelectionTest, CarouselStopsAtTheFirstAndLastBus) {
     EXPECT_TRUE(activeNamed(*e, "Btn_Next_Ts"));
     s.BtnNextTs();
     EXPECT_TRUE(activeNamed(*e, "Btn_Back_Ts"));
-    for (int i = 0; i < 6; ++i) s.BtnNextTs();
-    EXPECT_EQ(s.TruckCount, 5);
+    const int last = catalog::kBusCount;
+    for (int i = 0; i <= last; ++i) s.BtnNextTs();
+    EXPECT_EQ(s.TruckCount, last);
     EXPECT_FALSE(activeNamed(*e, "Btn_Next_Ts"));
     EXPECT_TRUE(activeNamed(*e, "Btn_Back_Ts"));
-    for (int k = 1; k <= 5; ++k) EXPECT_EQ(activeNamed(*e, "Bus" + std::to_string(k)), k == 5);
-    EXPECT_TRUE(activeNamed(*e, "Buybtn4"));
+    for (int k = 1; k <= last; ++k) EXPECT_EQ(activeNamed(*e, "Bus" + std::to_string(k)), k == last);
+    EXPECT_TRUE(activeNamed(*e, "Buybtn" + std::to_string(last - 1)));
     EXPECT_FALSE(activeNamed(*e, "TruckPlayBtn"));
     s.BtnBackTs();
-    EXPECT_EQ(s.TruckCount, 4);
-    EXPECT_TRUE(activeNamed(*e, "Buybtn3"));
-    EXPECT_FALSE(activeNamed(*e, "Buybtn4"));
+    EXPECT_EQ(s.TruckCount, last - 1);
+    EXPECT_TRUE(activeNamed(*e, "Buybtn" + std::to_string(last - 2)));
+    EXPECT_FALSE(activeNamed(*e, "Buybtn" + std::to_string(last - 1)));
 }
 
 TEST(BusSelectionTest, ExactlyThePriceOpensTheDialogAndYesBuysTheBus) {
@@ -121,19 +123,82 @@ TEST(BusSelectionTest, OwnershipCountsOnlyTheExactTextTrue) {
     EXPECT_FALSE(JControlledCar::selectedbike.has_value());
 }
 
-TEST(BusSelectionTest, FreeModePicksOneOfFourFreeLevelsAndCareerClearsIt) {
+TEST(BusSelectionTest, FreeModeReachesEachOfItsFourLevelsAndCareerClearsIt) {
     auto e = gameEngine();
     open(*e, "BusSelection");
-    click(*e, "FreeModeButton");
-    EXPECT_TRUE(MenuGUI_FT::freeModeActivated);
-    EXPECT_EQ(JControlledCar::CurrentLevelNew, 100);
-    ASSERT_TRUE(JControlledCar::myLevelname.has_value());
-    EXPECT_TRUE(
-        *JControlledCar::myLevelname == "LEVELFree_1" || *JControlledCar::myLevelname == "LEVELFree_2" ||
-        *JControlledCar::myLevelname == "LEVELFree_3" || *JControlledCar::myLevelname == "LEVELFree_4")
-        << *JControlledCar::myLevelname;
+    std::set<std::string> reached;
+    for (int i = 0; i < 200 && reached.size() < 5; ++i) {
+        click(*e, "FreeModeButton");
+        EXPECT_TRUE(MenuGUI_FT::freeModeActivated);
+        EXPECT_EQ(JControlledCar::CurrentLevelNew, 100);
+        ASSERT_TRUE(JControlledCar::myLevelname.has_value());
+        reached.insert(*JControlledCar::myLevelname);
+    }
+    // Every free level comes up, and nothing else does.
+    EXPECT_EQ(reached, (std::set<std::string>{"LEVELFree_1", "LEVELFree_2", "LEVELFree_3", "LEVELFree_4"}));
     click(*e, "CareerModeButton");
     EXPECT_FALSE(MenuGUI_FT::freeModeActivated);
+}
+
+// What a buy button says it costs is what the catalogue asks and what the purchase takes, for
+// every bus on sale: a price typed twice cannot drift.
+TEST(BusSelectionTest, EveryBusCostsWhatItsButtonSaysAndExactlyThatBuysIt) {
+    for (int k = 2; k <= catalog::kBusCount; ++k) {
+        SCOPED_TRACE(k);
+        const catalog::Bus& bus = *catalog::bus(k);
+        auto e = gameEngine();
+        e->prefs().setInt("Score", bus.price);
+        open(*e, "BusSelection");
+        auto& s = screen(*e);
+        for (int i = 1; i < k; ++i) s.BtnNextTs();
+        ASSERT_EQ(s.TruckCount, k);
+        EXPECT_TRUE(activeNamed(*e, "Bus" + std::to_string(k)));
+        const std::string buy = "Buybtn" + std::to_string(k - 1);
+        ASSERT_TRUE(activeNamed(*e, buy));
+        const auto* button = e->find(buy)->getComponent<br::UIButton>();
+        ASSERT_TRUE(button && button->texture);
+        EXPECT_EQ(button->texture->draw.value("text", ""), "BUY  $" + std::to_string(bus.price));
+        click(*e, buy);
+        run(*e, 0.25);
+        ASSERT_TRUE(activeNamed(*e, "AreYouSure"));
+        EXPECT_EQ(e->find("DialogTitle")->getComponent<br::UIText>()->text,
+                  std::string("Buy ") + bus.caption + "?");
+        click(*e, "YesButton");
+        EXPECT_EQ(e->prefs().getInt("Score"), 0) << "charged other than the price";
+        EXPECT_EQ(e->prefs().getString(std::string(bus.prefab) + "_83"), "true");
+        click(*e, "TruckPlayBtn");
+        run(*e, 0.25);
+        EXPECT_EQ(JControlledCar::selectedbike, bus.prefab);
+    }
+}
+
+// Each bus model has exactly the door leaves the catalogue turns, resting at its shut angle.
+TEST(BusSelectionTest, EveryBusPrefabHasTheDoorsOfItsCatalogueRow) {
+    auto e = gameEngine();
+    for (const catalog::Bus& bus : catalog::kBuses) {
+        SCOPED_TRACE(bus.prefab);
+        ASSERT_TRUE(e->resources().prefabExists(bus.prefab));
+        const nlohmann::json& root = e->resources().prefabJson(bus.prefab)["object"];
+        nlohmann::json doorsComp;
+        for (const auto& c : root["components"])
+            if (c["type"] == "openDoors") doorsComp = c;
+        ASSERT_TRUE(doorsComp.is_object());
+        std::set<std::string> wired, listed;
+        for (const char* leaf : {"frontDoor1", "frontDoor2", "backDoor1", "backDoor2"})
+            if (doorsComp.contains(leaf)) wired.insert(leaf);
+        for (int i = 0; i < bus.doorCount; ++i) {
+            const catalog::Door& d = bus.doors[static_cast<size_t>(i)];
+            listed.insert(d.leaf);
+            const nlohmann::json* leaf = nullptr;
+            for (const auto& child : root["children"])
+                if (child["name"] == d.leaf) leaf = &child;
+            ASSERT_NE(leaf, nullptr) << d.leaf;
+            EXPECT_EQ(doorsComp.value(d.leaf, ""), std::string("/") + bus.prefab + "/" + d.leaf);
+            const float restY = leaf->contains("rotation") ? (*leaf)["rotation"][1].get<float>() : 0.0f;
+            EXPECT_EQ(restY, d.shut) << d.leaf;
+        }
+        EXPECT_EQ(wired, listed);
+    }
 }
 
 TEST(BusSelectionTest, EachBusShowsItsOwnFiguresFromItsPrefab) {

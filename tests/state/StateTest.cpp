@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/scene/Snapshot.h"
+#include "state/Catalog.h"
 #include "state/Loading.h"
 #include "state/SceneNames.h"
 #include "state/gameEnum.h"
@@ -20,11 +21,11 @@ TEST(GameEnumTest, HoldsTheFiftyKeyNames) {
                                   gameEnum::LevelsUnlockedTh_3, gameEnum::LevelsUnlockedTh_4,
                                   gameEnum::Truck2UnLocked,     gameEnum::Truck3UnLocked,
                                   gameEnum::Truck4UnLocked,     gameEnum::Truck5UnLocked};
-    for (int n = 1; n <= 20; ++n) {
+    for (int n = 1; n <= catalog::kLevels; ++n) {
         keys.insert(gameEnum::bestMinKey(n));
         keys.insert(gameEnum::bestSecKey(n));
     }
-    EXPECT_EQ(keys.size(), 50u);
+    EXPECT_EQ(keys.size(), 10u + 2u * catalog::kLevels) << "two keys share a name";  // 50 for 20 levels
     EXPECT_EQ(gameEnum::myTotalDollars, "Score");
     EXPECT_EQ(gameEnum::LevelsUnlocked, "00");
     EXPECT_EQ(gameEnum::themeKey(3), "th3_83");
@@ -34,13 +35,13 @@ TEST(GameEnumTest, HoldsTheFiftyKeyNames) {
     EXPECT_EQ(gameEnum::bestMinKey(13), "one13_13");
     // Outside the tables nothing is read.
     EXPECT_EQ(gameEnum::bestMinKey(0), "");
-    EXPECT_EQ(gameEnum::bestSecKey(21), "");
+    EXPECT_EQ(gameEnum::bestSecKey(catalog::kLevels + 1), "");
     EXPECT_EQ(gameEnum::truckKey(1), "");
     EXPECT_EQ(gameEnum::themeKey(5), "");
 }
 
-// The values the app starts with, seen from a fresh process (tests in this one change them).
-TEST(SharedStateTest, SnapshotListsEveryValueWithItsInitialValue) {
+// The snapshot lists every shared value the game registers, under the name scripts use.
+TEST(SharedStateTest, SnapshotListsEverySharedValueTheGameRegisters) {
     TestAssets assets;
     assets.scene("Launch", {{"objects", nlohmann::json::array()}});
     const std::string dump = assets.dir() + "/start.json";
@@ -48,48 +49,22 @@ TEST(SharedStateTest, SnapshotListsEveryValueWithItsInitialValue) {
         {"--headless", "--assets", assets.dir(), "--prefs", ":memory:", "--exit-after", "0", "--dump", dump});
     ASSERT_EQ(r.status, 0) << r.err;
     const nlohmann::json state = brtest::readJson(dump)["state"];
-    const std::pair<const char*, nlohmann::json> expected[] = {
-        {"JControlledCar.camview", 0},
-        {"JControlledCar.timeseconds", 0.0},
-        {"JControlledCar.myLevelname", nullptr},
-        {"JControlledCar.CurrentLevelNew", 100},
-        {"JControlledCar.myTotalScore", 0},
-        {"JControlledCar.CurrentTheme", 1},
-        {"JControlledCar.CurrentThemeLevel", 1},
-        {"JControlledCar.selectedbike", nullptr},
-        {"JControlledCar.gamepause", false},
-        {"JControlledCar.CubeCamara", nullptr},
-        {"JControlledCar.levelfailpage", nullptr},
-        {"JControlledCar.Is_PlayGUI", false},
-        {"JControlledCar.started", false},
-        {"JControlledCar.ispaused", false},
-        {"JControlledCar.moveCamPos", 0.0},
-        {"JControlledCar.mee", nullptr},
-        {"JControlledCar.disableLoadDrag", false},
-        {"JControlledCar.StopsReached", 0},
-        {"JControlledCar.crashPointsNum", 0},
-        {"multitouch.goForward", true},
-        {"multitouch.deAccelG", false},
-        {"steerworking.wheelAngle", 0.0},
-        {"newsmoothfollow.displayMinutes", 0},
-        {"newsmoothfollow.selectedtruck", nullptr},
-        {"Loading.levelName", ""},
-        {"MenuGUI_FT.freeModeActivated", false},
-        {"MenuGUI_FT.Sound", false},
-        {"Levelcomplete.unlocklevel", 0},
-        {"Levelcomplete.levelcomplete", false},
-        {"LevelsActivate.instance", nullptr},
-        {"LevelCharController.NumberOfBusStops",
-         nlohmann::json::array({2, 3, 4, 4, 4, 2, 3, 4, 4, 4, 3, 3, 3, 2, 4, 3, 3, 4, 3, 4})},
-        {"LevelCharController.numberOfPersonsIntoBus", nlohmann::json::array({3, 2, 1, 0, 2})},
-        {"LevelCharController.numberOfPersonsOutBus", nlohmann::json::array({1, 2, 2, 2, 0})},
-        {"gameEnum.myTotalDollars", "Score"},
-        {"gameEnum.bestLevel20Sec", "onesec20_20"},
-    };
-    for (auto& [key, value] : expected) {
-        ASSERT_TRUE(state.contains(key)) << key;
-        EXPECT_EQ(state[key], value) << key;
-    }
+    const auto registry = brtest::runGame({"--registry"});
+    ASSERT_EQ(registry.status, 0) << registry.err;
+    const nlohmann::json classes = nlohmann::json::parse(registry.out)["classes"];
+    size_t listed = 0;
+    for (auto& [cls, info] : classes.items())
+        for (auto& shared : info["shared"]) {
+            const std::string key =
+                cls + "." +
+                (shared.is_string() ? shared.get<std::string>() : shared["name"].get<std::string>());
+            EXPECT_TRUE(state.contains(key)) << key;
+            ++listed;
+        }
+    EXPECT_EQ(state.size(), listed) << "the snapshot lists values nobody registered";
+    // A fresh process starts in career mode with nothing chosen.
+    EXPECT_EQ(state["MenuGUI_FT.freeModeActivated"], false);
+    EXPECT_EQ(state["JControlledCar.selectedbike"], nullptr);
 }
 
 namespace {

@@ -1,18 +1,22 @@
 #!/usr/bin/env python3
-"""Builds the level scene "MainLevel" and the bus and passenger prefabs from compact descriptions.
+"""Builds the level scene "MainLevel", the bus and passenger prefabs and the menus' catalogue parts.
 
     python3 tools/level_builder/build_level.py            # writes the files
     python3 tools/level_builder/build_level.py --check    # fails if the committed files differ
 
 What the scene may name comes from the game itself: `busride --registry`, run from ./build/busride
 (or --busride PATH), or read from a file printed earlier (--registry FILE). A component, field or
-button handler the game does not register is an error (exit 1), nothing is written.
+button handler the game does not register is an error (exit 1), nothing is written. How many
+levels and buses there are, each level's stops and each bus's price, caption, seats and doors come
+from the catalogue the registry carries ("catalog").
 
 Inputs: tools/level_builder/levels/levelNN.json (one per level; a level without a file gets a
-plain road with its bus stops). Outputs, always byte-identical for the same inputs and code:
+plain road with its bus stops), tools/level_builder/menus/{LevelSelection,BusSelection}.json (the
+hand-kept parts of those menus). Outputs, always byte-identical for the same inputs and code:
 assets/scenes/MainLevel.json with each level's objects in assets/scenes/MainLevel/LevelN.json,
-assets/resources/prefabs/{truck1..5, truck1..5_model, Passenger,
-PassengerB}.json, assets/resources/textures_level.json, assets/resources/materials_level.json.
+assets/resources/prefabs/{truckN, truckN_model for every bus, Passenger,
+PassengerB}.json, assets/resources/textures_level.json, assets/resources/materials_level.json,
+assets/scenes/{LevelSelection,BusSelection}.json, assets/resources/textures_buses.json.
 """
 import argparse
 import json
@@ -28,9 +32,9 @@ import buses  # noqa: E402
 import people  # noqa: E402
 import hud  # noqa: E402
 import level  # noqa: E402
+import menus  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
-STOPS_PER_LEVEL = [2, 3, 4, 4, 4, 2, 3, 4, 4, 4, 3, 3, 3, 2, 4, 3, 3, 4, 3, 4]
 
 # Pictures this scene needs: the shared name when the shared texture file has it, else our own.
 PICTURES = {
@@ -96,14 +100,14 @@ def pictures():
     return p, p.own
 
 
-def load_descriptions():
+def load_descriptions(catalog):
     out = []
-    for n in range(1, 21):
+    for n in range(1, catalog["levels"] + 1):
         path = os.path.join(HERE, "levels", "level%02d.json" % n)
         if os.path.exists(path):
             d = json.load(open(path, encoding="utf-8"))
         else:
-            d = level.default_description(n, STOPS_PER_LEVEL[n - 1])
+            d = level.default_description(n, catalog["stops"][n - 1])
         d["level"] = n
         out.append(d)
     return out
@@ -120,9 +124,9 @@ def split_levels(levels):
 
 
 def main_scene(descs, tex, reg, parts):
-    levels = [level.build(d, STOPS_PER_LEVEL[d["level"] - 1], tex) for d in descs]
+    levels = [level.build(d, reg.catalog["stops"][d["level"] - 1], tex) for d in descs]
     parts.update(split_levels(levels))
-    layout = scene.comp("LevelsActivate", **{"Level%d" % n: "/LevelRoot/Level%d" % n for n in range(1, 21)})
+    layout = scene.comp("LevelsActivate", **{"Level%d" % n: "/LevelRoot/Level%d" % n for n in range(1, len(descs) + 1)})
     objects = [
         scene.obj("LevelRoot", comps=[layout], children=levels),
         scene.obj("Main Camera", tag="MainCamera", pos=(0, 8, -20), comps=[
@@ -177,7 +181,7 @@ def outputs(reg):
     scene.REG = reg
     tex, own_textures = pictures()
     files = {}
-    for b in buses.BUSES:
+    for b in buses.rows(reg.catalog):
         files["assets/resources/prefabs/%s_model.json" % b["name"]] = buses.model(b)
         prefab = buses.bus(b)
         buses.set_camsymbol(prefab, tex["CamSymbol"])
@@ -185,12 +189,17 @@ def outputs(reg):
     for name, p in people.prefabs().items():
         files["assets/resources/prefabs/%s.json" % name] = p
     parts = {}
-    files["assets/scenes/MainLevel.json"] = main_scene(load_descriptions(), tex, reg, parts)
+    files["assets/scenes/MainLevel.json"] = main_scene(load_descriptions(reg.catalog), tex, reg, parts)
     files.update(parts)
     files["assets/resources/textures_level.json"] = dict(sorted({**own_textures, **hud.LABELS}.items()))
     files["assets/resources/materials_level.json"] = MATERIALS
-    # Scenes are written compactly; the small resource files stay readable.
-    text = {k: (dump(v) if k.startswith("assets/scenes/") else json.dumps(v, indent=1) + "\n") for k, v in files.items()}
+    files["assets/resources/textures_buses.json"] = menus.buy_pictures(reg.catalog)
+    compact = set(files)
+    files["assets/scenes/LevelSelection.json"] = menus.level_selection(reg.catalog)
+    files["assets/scenes/BusSelection.json"] = menus.bus_selection(reg.catalog)
+    # The level's scenes are written compactly; the menus and small resource files stay readable.
+    text = {k: (dump(v) if k.startswith("assets/scenes/") and k in compact
+                else json.dumps(v, indent=1, ensure_ascii=False) + "\n") for k, v in files.items()}
     return text
 
 

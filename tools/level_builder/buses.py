@@ -1,4 +1,8 @@
-"""The five buses: the driveable prefab truckN and its visual body truckN_model."""
+"""The buses: the driveable prefab truckN and its visual body truckN_model.
+
+Which buses there are, their seats and their door leaves come from the game's catalogue (the
+registry's "catalog"); this file keeps only how each one is built.
+"""
 from scene import obj, comp, mesh, box, part, group, r2
 import people
 
@@ -7,22 +11,42 @@ DARK = "#2B2B2B"
 OPENING = "#1B232D"
 
 # name, body colour, stripe colour, length, height, axles (z of each axle, front first),
-# top speed km/h, pull-away m/s², mass, front door leaves, number of windows.
+# top speed km/h, pull-away m/s², mass, colour of the destination sign.
 # Each dearer bus is quicker: top speed and pull-away grow with the price, from 0-40 km/h in about
 # 13.5 s (truck1) to about 10.5 s (truck5), the pace of a loaded city bus. The midi truck3 steers
 # tightest; the coach truck5 is the fastest and the longest to place at a stop.
-BUSES = [
-    dict(name="truck1", seats=28, color="#F2B33D", stripe="#2B2B2B", length=10.5, height=3.05, axles=[3.25, -2.55],
-         top=48, pull=0.855, mass=11000, front="single", sign="#FFB000"),
-    dict(name="truck2", seats=34, color="#D94F4F", stripe="#F2F2F2", length=12.0, height=3.1, axles=[3.9, -2.4],
-         top=51, pull=0.9, mass=12000, front="single180", sign="#FFB000"),
-    dict(name="truck3", seats=24, color="#3F7FBF", stripe="#F2C94C", length=9.0, height=2.95, axles=[2.75, -2.25],
-         top=54, pull=0.96, mass=9500, front="single", sign="#7CFC9A"),
-    dict(name="truck4", seats=36, color="#4CAF7A", stripe="#F2F2F2", length=12.5, height=3.1, axles=[4.1, -2.5],
-         top=57, pull=1.02, mass=12500, front="double", sign="#FFB000"),
-    dict(name="truck5", seats=45, color="#E8E8E8", stripe="#2F4F6F", length=13.5, height=3.45, axles=[4.5, -2.9, -4.3],
-         top=60, pull=1.09, mass=14000, front="single", sign="#FFB000"),
+SHAPES = [
+    dict(name="truck1", color="#F2B33D", stripe="#2B2B2B", length=10.5, height=3.05, axles=[3.25, -2.55],
+         top=48, pull=0.855, mass=11000, sign="#FFB000"),
+    dict(name="truck2", color="#D94F4F", stripe="#F2F2F2", length=12.0, height=3.1, axles=[3.9, -2.4],
+         top=51, pull=0.9, mass=12000, sign="#FFB000"),
+    dict(name="truck3", color="#3F7FBF", stripe="#F2C94C", length=9.0, height=2.95, axles=[2.75, -2.25],
+         top=54, pull=0.96, mass=9500, sign="#7CFC9A"),
+    dict(name="truck4", color="#4CAF7A", stripe="#F2F2F2", length=12.5, height=3.1, axles=[4.1, -2.5],
+         top=57, pull=1.02, mass=12500, sign="#FFB000"),
+    dict(name="truck5", color="#E8E8E8", stripe="#2F4F6F", length=13.5, height=3.45, axles=[4.5, -2.9, -4.3],
+         top=60, pull=1.09, mass=14000, sign="#FFB000"),
 ]
+
+
+def rows(catalog):
+    """One row per catalogue bus: its shape here with the catalogue's seats and front door."""
+    shapes = {b["name"]: b for b in SHAPES}
+    out = []
+    for c in catalog["buses"]:
+        if c["prefab"] not in shapes:
+            raise KeyError("the catalogue's bus %s has no shape in buses.py" % c["prefab"])
+        leaves = {d["leaf"]: d for d in c["doors"]}
+        if "frontDoor2" in leaves:
+            front = "double"
+        elif leaves.get("frontDoor1", {}).get("shut") == 180:
+            front = "single180"
+        else:
+            front = "single"
+        out.append(dict(shapes[c["prefab"]], seats=c["seats"], front=front))
+    return out
+
+
 # Service braking of a city bus, m/s²: firm, well short of an emergency stop.
 BRAKING = 3.6
 WIDTH = 2.55

@@ -68,7 +68,7 @@ def loose_cone(name, p, tag=None, mass=5.0):
 
 def default_description(n, stops):
     """A plain level: a road with gentle bends and its stops, until a description is written."""
-    theme = THEME_OF_LEVEL[(n - 1) // 5 + 1]
+    theme = THEME_OF_LEVEL.get((n - 1) // 5 + 1, "town")  # a level past the four themes is in town
     rnd = random.Random(n)
     pts, x, z = [[0, 0]], 0.0, 0.0
     for _ in range(stops + 1):

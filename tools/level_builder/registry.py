@@ -20,6 +20,8 @@ class Registry:
             fields = dict(every)
             fields.update({f["name"]: f["type"] for f in c["fields"]})
             self.classes[name] = {"fields": fields, "ops": set(c["operations"])}
+        # The levels and buses the game offers: how many, their stops, prices, doors.
+        self.catalog = data["catalog"]
         self.unknown = set()
 
     @staticmethod
