@@ -12,16 +12,14 @@
 #
 #   scripts/build-web.sh [OUTDIR]
 #
-# Environment: JOBS (parallel jobs, default nproc), BUSRIDE_WEB_OPT (optimisation of the libraries
-# and the game, default -O3 -flto), BUSRIDE_WEB_BUILD (the work folder, default build-web).
+# Environment: JOBS (parallel jobs, default nproc), BUSRIDE_WEB_OPT (optimisation, default -O2),
+# BUSRIDE_WEB_BUILD (the work folder, default build-web).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 WORK="$(realpath -m "${BUSRIDE_WEB_BUILD:-$ROOT/build-web}")"
 OUT="$(realpath -m "${1:-$WORK/out}")"
 JOBS="${JOBS:-$(nproc)}"
-# Optimised across the game and its libraries at link time: once compiled to the fast tier, the code
-# runs a level under node in 1.04x the native CPU time against -O2's 1.37x (bench/node_headless.py).
-OPT="${BUSRIDE_WEB_OPT:--O3 -flto}"
+OPT="${BUSRIDE_WEB_OPT:--O2}"
 # gzip(wasm) + gzip(data) must stay within this, what a phone downloads on first start.
 LIMIT=$((4 * 1024 * 1024))
 export JOBS
