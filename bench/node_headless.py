@@ -2,12 +2,18 @@
 """CPU time of a level played headless by the built-in driver, natively and under node, in one run.
 
     python3 bench/node_headless.py NATIVE_BUILD WEB_OUT [WEB_OUT ...] [--level 3] [--rounds 7]
+                                   [--node-option=--no-liftoff ...]
 
 Each round runs every build once, alternating, and once more with the run ending at its first
 frame (the start-up: node reading and compiling the wasm, the data file, the game's first scene);
 a build's figure is its CPU time (user + system, the process and its children) over the level
 minus that start-up, so node's start-up stays outside it. Prints each round, the medians, and each
 browser build's median over the native one.
+
+node compiles the wasm lazily: its fast tier only for what has run a while, on the way, inside the
+level's figure; a short level pays much of that. --node-option=--no-liftoff and
+--node-option=--no-wasm-lazy-compilation move the whole compilation into the start-up (as a browser
+that kept the compiled module from an earlier visit) and leave the running code alone in the figure.
 """
 
 import argparse
@@ -36,13 +42,14 @@ def main():
     parser.add_argument("web", nargs="+", help="browser build folders (hold busride.js)")
     parser.add_argument("--level", type=int, default=3)
     parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--node-option", action="append", default=[], help="an option for node (repeatable)")
     args = parser.parse_args()
 
     env = dict(os.environ)
     env.setdefault("NODE_PATH", "/usr/share/nodejs")
     builds = [("native", [os.path.join(os.path.abspath(args.native), "busride")])]
     for folder in args.web:
-        builds.append((folder, ["node", "--no-experimental-fetch", os.path.join(os.path.abspath(folder), "busride.js")]))
+        builds.append((folder, ["node", *args.node_option, "--no-experimental-fetch", os.path.join(os.path.abspath(folder), "busride.js")]))
 
     work = tempfile.mkdtemp(prefix="node-headless-")
     try:
