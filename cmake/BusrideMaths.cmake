@@ -10,4 +10,8 @@ add_library(busride_maths OBJECT ${BUSRIDE_MATHS_SOURCES})
 # Plain IEEE arithmetic as written: no fused multiply-adds, whatever the target offers. Foreign
 # code, kept as its authors wrote it, so its warnings are not ours.
 target_compile_options(busride_maths PRIVATE -ffp-contract=off -fno-fast-math -w)
+# Machine code even when the rest is built for link-time optimisation: the linker resolves the
+# libm names the optimiser emits only after it ran (exp, exp2f ...), to our definitions, and by
+# then it has dropped the hidden tables those definitions read (__exp_data ...) from the bitcode.
+target_compile_options(busride_maths PRIVATE -fno-lto)
 target_compile_definitions(busride_maths PRIVATE _GNU_SOURCE)

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "controls/newsmoothfollow.h"
 #include "level/JControlledCar.h"
@@ -193,11 +194,14 @@ const std::string& buildFingerprint() {
         for (const fs::path& f : files) {
             const std::string rel = fs::relative(f, root).generic_string();
             h = fnv1a(h, rel.data(), rel.size());
+            // Read in large blocks: a stream copied into a string stream goes a byte at a time,
+            // which the browser build pays for on every level it starts.
             std::ifstream in(f, std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            const std::string bytes = text.str();
-            h = fnv1a(h, bytes.data(), bytes.size());
+            std::vector<char> block(1 << 16);
+            while (in) {
+                in.read(block.data(), static_cast<std::streamsize>(block.size()));
+                h = fnv1a(h, block.data(), static_cast<size_t>(in.gcount()));
+            }
         }
         char hex[17];
         std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
