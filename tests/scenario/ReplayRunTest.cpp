@@ -32,6 +32,11 @@ size_t firstLevelLine(const std::vector<std::string>& trace) {
     return trace.size();
 }
 
+// The trace from the level's load on.
+std::vector<std::string> fromLevel(const std::vector<std::string>& trace) {
+    return {trace.begin() + static_cast<long>(firstLevelLine(trace)), trace.end()};
+}
+
 // The recorded run from the level's load to the end of the frame that opened the level-complete screen.
 std::vector<std::string> levelPart(const std::vector<std::string>& trace) {
     std::vector<std::string> out;
@@ -94,6 +99,12 @@ protected:
     brtest::RunResult replay(int level, const std::string& store = "progress.db") {
         return brtest::runGame({"--headless", "--trace", "--prefs", path(store), "--ads", path("ads.json"),
                                 "--replay", std::to_string(level)});
+    }
+    // Starts the game with one script line (a replay action) and no exit rule: the replay ends the run.
+    brtest::RunResult replayAction(const std::string& line) {
+        std::ofstream(path("replay.jsonl")) << line << "\n";
+        return brtest::runGame({"--headless", "--trace", "--prefs", path("progress.db"), "--ads",
+                                path("ads.json"), "--script", path("replay.jsonl")});
     }
 
     brtest::TestAssets dir_;  // a scratch folder
@@ -158,14 +169,9 @@ TEST_F(ReplayRunTest, TheReplayActionPlaysTheStoredRunFromTheMenu) {
     ASSERT_EQ(recorded.status, 0) << recorded.err;
     const auto want = levelPart(lines(recorded.out));
 
-    std::ofstream(path("replay.jsonl")) << R"({"at": 2, "replay": 3, "bus": "truck5"})"
-                                        << "\n";
-    const auto played = brtest::runGame({"--headless", "--trace", "--prefs", path("progress.db"), "--ads",
-                                         path("ads.json"), "--script", path("replay.jsonl")});
+    const auto played = replayAction(R"({"at": 2, "replay": 3, "bus": "truck5"})");
     ASSERT_EQ(played.status, 0) << played.err;
-    const auto all = lines(played.out);
-    const std::vector<std::string> got(all.begin() + static_cast<long>(firstLevelLine(all)), all.end());
-    EXPECT_EQ(got, want);
+    EXPECT_EQ(fromLevel(lines(played.out)), want);
 }
 
 TEST_F(ReplayRunTest, ASlowerFinishKeepsTheStoredRunAndAFasterOneReplacesIt) {
@@ -244,14 +250,9 @@ TEST_F(ReplayRunTest, AdvertisementsAreAnsweredAsRecordedInBothRoadsOfAReplay) {
 
         // The replay action, started once B is ready.
         writeLateAds(path("ads.json"), true);
-        std::ofstream(path("replay.jsonl")) << R"({"at": 5, "replay": 3})"
-                                            << "\n";
-        const auto action = brtest::runGame({"--headless", "--trace", "--prefs", path("progress.db"), "--ads",
-                                             path("ads.json"), "--script", path("replay.jsonl")});
+        const auto action = replayAction(R"({"at": 5, "replay": 3})");
         ASSERT_EQ(action.status, 0) << action.err;
-        const auto all = lines(action.out);
-        const std::vector<std::string> got(all.begin() + static_cast<long>(firstLevelLine(all)), all.end());
-        EXPECT_EQ(got, want);
+        EXPECT_EQ(fromLevel(lines(action.out)), want);
     }
 }
 
