@@ -12,6 +12,7 @@
 
 #include "controls/newsmoothfollow.h"
 #include "level/JControlledCar.h"
+#include "platform/core/OutsideInput.h"
 #include "platform/core/Registry.h"
 #include "platform/input/InputRecording.h"
 #include "platform/runner/Automation.h"
@@ -343,7 +344,7 @@ uint64_t unsignedOf(const nlohmann::json& j, const char* what) {
 double realIn(const nlohmann::json& j, double lo, double hi, const char* what) {
     if (!j.is_number()) refuse(what);
     const double v = j.get<double>();
-    if (!std::isfinite(v) || v < lo || v > hi) refuse(what);
+    if (!br::finiteIn(v, lo, hi)) refuse(what);
     return v;
 }
 
@@ -449,7 +450,7 @@ std::optional<RunRecord> decodeRun(const std::vector<uint8_t>& bytes) {
             std::memcpy(v, poses.data() + at, sizeof v);
             // The ghost looks poses up by time: they must be finite and in order.
             for (float x : v)
-                if (!std::isfinite(x) || std::fabs(x) > kMaxCoordinate) return std::nullopt;
+                if (!br::finiteIn(x, -kMaxCoordinate, kMaxCoordinate)) return std::nullopt;
             if (!run.poses.empty() && !(v[0] >= run.poses.back().t)) return std::nullopt;
             run.poses.push_back({v[0], {v[1], v[2], v[3]}, glm::quat(v[4], v[5], v[6], v[7])});
         }

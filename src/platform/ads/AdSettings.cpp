@@ -34,7 +34,7 @@ void readNetwork(const std::string& name, const nlohmann::json& j, NetworkSettin
             out.loadSeconds = std::max(v.get<double>(), -1.0);
         } else if (key == "showSeconds") {
             // A card must be closable: a show time is a few seconds, never more than a minute.
-            if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= kMaxShowSeconds))
+            if (!v.is_number() || !finiteIn(v.get<double>(), 0, kMaxShowSeconds))
                 throw std::runtime_error(name + ".showSeconds must be a number of seconds from 0 to " +
                                          std::to_string(static_cast<int>(kMaxShowSeconds)));
             out.showSeconds = v.get<double>();

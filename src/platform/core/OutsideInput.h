@@ -3,6 +3,7 @@
 // files are read only when they are regular files of a sane size, JSON is refused before it is
 // parsed when it nests too deep for the recursive code that walks it, and values echoed in
 // messages are cut short so that a message stays one readable line.
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -29,5 +30,10 @@ std::size_t jsonTooDeepAt(std::string_view text, int maxDepth = kMaxJsonDepth);
 // An outside value for a message: JSON-quoted (control characters and invalid UTF-8 cannot break
 // the line) and cut to `max` bytes with "..." when longer.
 std::string echoed(std::string_view text, std::size_t max = kMaxEchoed);
+
+// Whether an outside number lies in [lo, hi]; NaN and the infinities never do.
+inline bool finiteIn(double v, double lo, double hi) {
+    return std::isfinite(v) && v >= lo && v <= hi;
+}
 
 }  // namespace br

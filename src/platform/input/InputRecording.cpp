@@ -4,6 +4,8 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/core/OutsideInput.h"
+
 namespace br {
 
 namespace {
@@ -307,7 +309,7 @@ constexpr float kMaxPixels = 1e9f;
 constexpr float kMaxAxis = 1e4f;  // sticks and triggers are within 1, tilt within 180 degrees
 
 bool inRange(float v, float limit) {
-    return std::isfinite(v) && std::fabs(v) <= limit;
+    return finiteIn(v, -limit, limit);
 }
 bool inRange(glm::vec2 v, float limit) {
     return inRange(v.x, limit) && inRange(v.y, limit);
@@ -315,7 +317,7 @@ bool inRange(glm::vec2 v, float limit) {
 
 // Every value a decoded frame hands to the game is one a real frame can have.
 bool plausible(double delta, const Input& in) {
-    if (!std::isfinite(delta) || delta < 0 || delta > kMaxFrameDelta) return false;
+    if (!finiteIn(delta, 0, kMaxFrameDelta)) return false;
     if (!inRange(in.mousePosition, kMaxPixels)) return false;
     for (const Touch& t : in.touches)
         if (!inRange(t.position, kMaxPixels) || !inRange(t.deltaPosition, 2 * kMaxPixels)) return false;

@@ -5,6 +5,7 @@
 
 #include "platform/content/mesh/RoadMesh.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/OutsideInput.h"
 #include "platform/render/Render.h"
 
 namespace br::physics {
@@ -28,7 +29,7 @@ float sizeOf(const nlohmann::json& v, const char* what) {
     return static_cast<float>(d);
 }
 float coordinateOf(const nlohmann::json& v, const char* what) {
-    if (!v.is_number() || !(std::fabs(v.get<double>()) <= kMaxSize))
+    if (!v.is_number() || !br::finiteIn(v.get<double>(), -kMaxSize, kMaxSize))
         throw RecipeError{std::string(what) + " must be numbers within 100000"};
     return v.get<float>();
 }

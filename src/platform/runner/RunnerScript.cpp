@@ -285,7 +285,7 @@ void readSwitch(const Json& j, const Json& v, const std::string& name, ScriptAct
 }
 
 void readTilt(const Json& v, ScriptAction& a) {
-    if (!v.is_number() || !(std::fabs(v.get<double>()) <= 90.0))
+    if (!v.is_number() || !finiteIn(v.get<double>(), -90.0, 90.0))
         fail("\"tilt\" must be a number of degrees from -90 to 90");
     a.tilt = static_cast<float>(v.get<double>());
 }
