@@ -142,7 +142,7 @@ void JControlledCar::update() {
 
 void JControlledCar::fixedUpdate() {
     const br::Rigidbody* rb = busbody::rigidbodyOf(&gameObject());
-    approach_.step(rb ? rb->speed() : 0.0f, 0.02f);
+    approach_.step(rb ? rb->speed() : 0.0f, br::Engine::kFixedStep);
 }
 
 float JControlledCar::speedKmh() {

@@ -19,6 +19,12 @@ br::GameObject* lockOverlayOf(br::GameObject* tile) {
 }
 }  // namespace
 
+br::GameObject* Levelselection::tile(int theme, int level) const {
+    const std::array<const std::array<br::Ref<br::GameObject>, catalog::kLevelsPerTheme>*, catalog::kThemes>
+        themes = {&levelLocks_Th1, &levelLocks_Th2, &levelLocks_Th3, &levelLocks_Th4};
+    return (*themes[static_cast<size_t>(theme - 1)])[static_cast<size_t>(level - 1)].get();
+}
+
 bool Levelselection::reachable(int theme, int level) {
     if (theme < 1 || theme > catalog::kThemes || level < 1 || level > catalog::kLevelsPerTheme) return false;
     const auto& prefs = br::engine().prefs();
@@ -31,15 +37,10 @@ void Levelselection::start() {
     chosenLevel = 0;  // back on this screen: an earlier choice is left behind
     auto& prefs = br::engine().prefs();
     progress::writeMissingDefaults(prefs);
-    const std::array<const std::array<br::Ref<br::GameObject>, catalog::kLevelsPerTheme>*, catalog::kThemes>
-        themes = {&levelLocks_Th1, &levelLocks_Th2, &levelLocks_Th3, &levelLocks_Th4};
-    for (int t = 1; t <= catalog::kThemes; ++t) {
-        for (int i = 0; i < catalog::kLevelsPerTheme; ++i) {
-            br::GameObject* button = (*themes[t - 1])[i].get();
-            if (br::GameObject* lockOverlay = lockOverlayOf(button))
-                lockOverlay->setActive(!reachable(t, i + 1));
-        }
-    }
+    for (int t = 1; t <= catalog::kThemes; ++t)
+        for (int l = 1; l <= catalog::kLevelsPerTheme; ++l)
+            if (br::GameObject* lockOverlay = lockOverlayOf(tile(t, l)))
+                lockOverlay->setActive(!reachable(t, l));
 }
 
 void Levelselection::selectthemenext() {
@@ -63,12 +64,7 @@ void Levelselection::CheckThemesToBeVisible() {
 void Levelselection::chooseLevel(int theme, int level) {
     if (theme < 1 || theme > catalog::kThemes || level < 1 || level > catalog::kLevelsPerTheme) return;
     if (!reachable(theme, level)) {
-        const std::array<const std::array<br::Ref<br::GameObject>, catalog::kLevelsPerTheme>*,
-                         catalog::kThemes>
-            themes = {&levelLocks_Th1, &levelLocks_Th2, &levelLocks_Th3, &levelLocks_Th4};
-        if (br::GameObject* tile =
-                (*themes[static_cast<size_t>(theme - 1)])[static_cast<size_t>(level - 1)].get())
-            lockedtile::refuse(*tile);
+        if (br::GameObject* t = tile(theme, level)) lockedtile::refuse(*t);
         return;
     }
     JControlledCar::myLevelname = "LEVEL" + std::to_string(theme) + "_" + std::to_string(level);

@@ -29,4 +29,8 @@ public:
     // Level l of theme t is open: the theme's count has come to it, and so has the game's count of
     // unlocked levels (a theme's first level opens only once the levels before it are done).
     static bool reachable(int theme, int level);
+
+private:
+    // The button of level l (1 to kLevelsPerTheme) of theme t (1 to kThemes); null when unset.
+    br::GameObject* tile(int theme, int level) const;
 };

@@ -250,6 +250,14 @@ void placeBus(ShippedLevel& lv, glm::vec3 at, glm::vec3 forward) {
     JControlledCar::crashPointsNum = 0;
 }
 
+// The level's roadside houses that have a box collider, in scene order.
+std::vector<br::GameObject*> roadsideHouses(ShippedLevel& lv) {
+    std::vector<br::GameObject*> houses;
+    for (auto& o : lv.root->findChild("Roadside")->children())
+        if (o->name.rfind("House", 0) == 0 && o->getComponent<br::BoxCollider>()) houses.push_back(o.get());
+    return houses;
+}
+
 TEST(PhysicalPropsTest, SceneryNeverHoldsTheBus) {
     ShippedLevel lv(1);
     ASSERT_TRUE(lv.root && lv.vehicle);
@@ -352,9 +360,7 @@ TEST(PhysicalPropsTest, ABusSlidesAlongAHouseFront) {
     onlyScenery(lv);
     std::mt19937 rng(7);
     auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
-    std::vector<br::GameObject*> houses;
-    for (auto& o : lv.root->findChild("Roadside")->children())
-        if (o->name.rfind("House", 0) == 0 && o->getComponent<br::BoxCollider>()) houses.push_back(o.get());
+    const std::vector<br::GameObject*> houses = roadsideHouses(lv);
     ASSERT_GT(houses.size(), 4u);
     constexpr int kRuns = 20;
     int slid = 0;
@@ -412,9 +418,7 @@ TEST(PhysicalPropsTest, ABusStandingAgainstAFrontSteersAwayFromIt) {
     onlyScenery(lv);
     std::mt19937 rng(11);
     auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
-    std::vector<br::GameObject*> houses;
-    for (auto& o : lv.root->findChild("Roadside")->children())
-        if (o->name.rfind("House", 0) == 0 && o->getComponent<br::BoxCollider>()) houses.push_back(o.get());
+    const std::vector<br::GameObject*> houses = roadsideHouses(lv);
     ASSERT_GT(houses.size(), 4u);
     constexpr int kRuns = 20;
     int stood = 0, freed = 0;
