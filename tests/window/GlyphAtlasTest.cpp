@@ -3,7 +3,6 @@
 // OpenGL ES alike (the atlas holds coverage in one channel; the old texture of a growth must live
 // until the quads queued with it are drawn).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include "platform/window/GlWindow.h"
 #include "platform/window/GlyphAtlas.h"
 #include "platform/window/SpriteBatch.h"
+#include "support/GlChildCheck.h"
 
 namespace br {
 namespace {
@@ -82,18 +82,7 @@ int compareAtlases(bool es) {
 }
 
 TEST(GlyphAtlas, GrowingWhileALineIsQueuedDrawsAsALargeAtlasDoes) {
-    for (bool es : {false, true}) {
-        SCOPED_TRACE(es ? "OpenGL ES" : "desktop OpenGL");
-        // In a child process that ends without the leak check: the GL driver keeps one-time
-        // allocations of its own.
-        EXPECT_EXIT(
-            {
-                const int status = compareAtlases(es);
-                std::fflush(stderr);
-                _exit(status == 2 ? 0 : status);
-            },
-            testing::ExitedWithCode(0), "");
-    }
+    brtest::expectOnDesktopAndEsGl(compareAtlases);
 }
 
 TEST(GlyphAtlas, StartsSmallAndNeverPastTheLargestSide) {

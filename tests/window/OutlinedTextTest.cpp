@@ -2,7 +2,6 @@
 // straight onto the screen (within the rounding of 8-bit blending, a few levels in 255), on desktop
 // OpenGL and OpenGL ES, in the frame the picture is made and in later frames that reuse it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "platform/window/GlWindow.h"
 #include "platform/window/SpriteBatch.h"
 #include "platform/window/TextDrawer.h"
+#include "support/GlChildCheck.h"
 
 namespace br {
 namespace {
@@ -87,18 +87,7 @@ int compareOutlines(bool es) {
 }
 
 TEST(OutlinedText, KeptPictureLooksAsTheCopiesDrawnStraightOnTheScreen) {
-    for (bool es : {false, true}) {
-        SCOPED_TRACE(es ? "OpenGL ES" : "desktop OpenGL");
-        // In a child process that ends without the leak check: the GL driver keeps one-time
-        // allocations of its own.
-        EXPECT_EXIT(
-            {
-                const int status = compareOutlines(es);
-                std::fflush(stderr);
-                _exit(status == 2 ? 0 : status);
-            },
-            testing::ExitedWithCode(0), "");
-    }
+    brtest::expectOnDesktopAndEsGl(compareOutlines);
 }
 
 }  // namespace

@@ -37,6 +37,32 @@ std::string withDefines(const char* source, const std::string& defines) {
     return s;
 }
 
+// Gives a scene target (made on first use) a colour and a depth buffer of w x h, multisampled when
+// samples > 0; false when the driver cannot draw into it.
+bool sizeTarget(GLuint& fbo, GLuint& colour, GLuint& depth, int samples, int w, int h) {
+    if (!fbo) {
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &colour);
+        glGenRenderbuffers(1, &depth);
+    }
+    auto storage = [&](GLuint rb, GLenum format) {
+        glBindRenderbuffer(GL_RENDERBUFFER, rb);
+        if (samples > 0)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, w, h);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
+    };
+    // RGB8 like the window's framebuffer: WebGL blits only between matching formats.
+    storage(colour, GL_RGB8);
+    storage(depth, GL_DEPTH_COMPONENT24);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(GpuTextureCache& textures, int samples, bool softShadows)
@@ -127,24 +153,10 @@ bool SceneRenderer::ready(std::string& error) {
 
 void SceneRenderer::ensureTarget(int w, int h) {
     if (samples_ == 0 || (fbo_ && w == targetW_ && h == targetH_)) return;
-    if (!fbo_) {
-        glGenFramebuffers(1, &fbo_);
-        glGenRenderbuffers(1, &colourRb_);
-        glGenRenderbuffers(1, &depthRb_);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, colourRb_);
-    // RGB8 like the window's framebuffer: WebGL blits only between matching formats.
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGB8, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthRb_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourRb_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    if (!sizeTarget(fbo_, colourRb_, depthRb_, samples_, w, h)) {
         log("multisampled framebuffer unavailable: drawing without anti-aliasing");
         samples_ = 0;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     targetW_ = w;
     targetH_ = h;
 }
@@ -675,23 +687,10 @@ void SceneRenderer::setRenderScale(float scale) {
 
 void SceneRenderer::ensureScaledTarget(int w, int h) {
     if (scaledFbo_ && w == scaledW_ && h == scaledH_) return;
-    if (!scaledFbo_) {
-        glGenFramebuffers(1, &scaledFbo_);
-        glGenRenderbuffers(1, &scaledColourRb_);
-        glGenRenderbuffers(1, &scaledDepthRb_);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, scaledColourRb_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, scaledDepthRb_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, scaledFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaledColourRb_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaledDepthRb_);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    if (!sizeTarget(scaledFbo_, scaledColourRb_, scaledDepthRb_, 0, w, h)) {
         log("smaller scene framebuffer unavailable: drawing the scene at full size");
         scale_ = 1.0f;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     scaledW_ = w;
     scaledH_ = h;
 }
