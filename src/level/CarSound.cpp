@@ -5,6 +5,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
+#include "platform/core/MathUtil.h"
 #include "platform/core/Registry.h"
 #include "platform/motion/Physics.h"
 
@@ -21,7 +22,7 @@ void CarSound::lateUpdate() {
     if (!source || !body) return;
     const float fraction = std::clamp(glm::length(body->velocity) / std::max(0.1f, fastSpeed), 0.0f, 1.0f);
     const float target = idlePitch + (fastPitch - idlePitch) * fraction;
-    pitch_ += (target - pitch_) * (1.0f - std::exp(-dt / 0.3f));
+    pitch_ = br::approach(pitch_, target, dt, 0.3f);
     source->pitch = basePitch_ * pitch_;
     source->refresh();
 }

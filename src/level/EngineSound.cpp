@@ -5,6 +5,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
+#include "platform/core/MathUtil.h"
 #include "platform/core/Registry.h"
 #include "platform/vehicle/VehicleController.h"
 
@@ -29,9 +30,9 @@ void EngineSound::lateUpdate() {
     if (!bus || !idle) return;
     const float top = std::max(1.0f, bus->topSpeedKmh);
     const float pedal = bus->reversing() ? bus->throttle() * 0.6f : bus->throttle();
-    throttle_ += (pedal - throttle_) * (1.0f - std::exp(-dt / kPedalLag));
+    throttle_ = br::approach(throttle_, pedal, dt, kPedalLag);
     const float target = pitchFor(std::abs(bus->speedKmh()) / top, throttle_, topPitch);
-    pitch_ += (target - pitch_) * (1.0f - std::exp(-dt / kPitchLag));
+    pitch_ = br::approach(pitch_, target, dt, kPitchLag);
     idle->pitch = pitch_;
     idle->volume = idleVolume * (1.0f - 0.4f * throttle_);
     idle->refresh();

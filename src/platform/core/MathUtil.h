@@ -2,6 +2,7 @@
 // World conventions: 1 unit = 1 m, y is up, +z is forward and +x is right. Euler angles are degrees
 // applied as z, then x, then y (roll, pitch, heading), so heading 0 looks along +z and heading 90
 // along +x, and a positive pitch tips the nose down.
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -24,6 +25,11 @@ float lerpAngle(float current, float target, float t);
 // The rotation whose forward (+z) axis points along `forward` with its up axis toward `up`;
 // `forward` need not be of unit length but must not be zero.
 glm::quat lookRotation(const glm::vec3& forward, const glm::vec3& up = {0.0f, 1.0f, 0.0f});
+// `current` moved toward `target` by a lag of time constant `tau` seconds over a frame of `dt`: the
+// same share of the way however the frames are cut.
+inline float approach(float current, float target, float dt, float tau) {
+    return current + (target - current) * (1.0f - std::exp(-dt / tau));
+}
 
 // a + b held to the 32-bit range of stored integers: a balance or a count at the limit stays
 // there instead of wrapping round to a large negative number.
