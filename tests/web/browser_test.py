@@ -62,6 +62,21 @@ def find_program(setting, names):
     return None
 
 
+def import_webdriver(script):
+    """Selenium's webdriver, or None. Debian's python3-selenium belongs to Debian's Python; another python3
+    first on PATH (pyenv, a virtual environment) does not see it, so SCRIPT is started again under that one."""
+    try:
+        from selenium import webdriver
+        return webdriver
+    except ImportError:
+        system = "/usr/bin/python3"
+        if os.path.realpath(sys.executable) != os.path.realpath(system) and os.access(system, os.X_OK) \
+                and not os.environ.get("BUSRIDE_BROWSER_TEST_REEXEC"):
+            os.environ["BUSRIDE_BROWSER_TEST_REEXEC"] = "1"
+            os.execv(system, [system, os.path.abspath(script)] + sys.argv[1:])
+        return None
+
+
 def load_server_script():
     """The project's own server for the build (scripts/serve-web.py), as a module."""
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "serve-web.py")
@@ -553,16 +568,8 @@ def main():
     chromedriver = find_program("BUSRIDE_CHROMEDRIVER", ("chromedriver",))
     if not chromedriver:
         skip("no chromedriver (install chromium-driver or set BUSRIDE_CHROMEDRIVER)")
-    try:
-        from selenium import webdriver
-    except ImportError:
-        # Debian's python3-selenium belongs to Debian's Python; another python3 first on PATH (pyenv, a
-        # virtual environment) does not see it.
-        system = "/usr/bin/python3"
-        if os.path.realpath(sys.executable) != os.path.realpath(system) and os.access(system, os.X_OK) \
-                and not os.environ.get("BUSRIDE_BROWSER_TEST_REEXEC"):
-            os.environ["BUSRIDE_BROWSER_TEST_REEXEC"] = "1"
-            os.execv(system, [system, os.path.abspath(__file__)] + sys.argv[1:])
+    webdriver = import_webdriver(__file__)
+    if not webdriver:
         skip("no selenium for Python (install python3-selenium)")
 
     shots = args.screenshots
