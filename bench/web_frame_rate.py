@@ -39,14 +39,9 @@ def main():
     width, height = (int(n) for n in args.size.split("x"))
 
     bt = load_browser_test()
-    try:
-        from selenium import webdriver
-    except ImportError:
-        system = "/usr/bin/python3"
-        if os.path.realpath(sys.executable) != os.path.realpath(system) and not os.environ.get("BUSRIDE_REEXEC"):
-            os.environ["BUSRIDE_REEXEC"] = "1"
-            os.execv(system, [system, os.path.abspath(__file__)] + sys.argv[1:])
-        raise
+    webdriver = bt.import_webdriver(__file__)
+    if not webdriver:
+        raise ImportError("no selenium for Python (install python3-selenium)")
     chromium = bt.find_program("BUSRIDE_CHROMIUM", ("chromium", "chromium-browser", "google-chrome"))
     chromedriver = bt.find_program("BUSRIDE_CHROMEDRIVER", ("chromedriver",))
     server = bt.Served(args.folder)

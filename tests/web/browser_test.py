@@ -26,7 +26,6 @@ import argparse
 import base64
 import http.server
 import importlib.util
-import io
 import json
 import math
 import os
@@ -61,6 +60,21 @@ def find_program(setting, names):
         if path:
             return path
     return None
+
+
+def import_webdriver(script):
+    """Selenium's webdriver, or None. Debian's python3-selenium belongs to Debian's Python; another python3
+    first on PATH (pyenv, a virtual environment) does not see it, so SCRIPT is started again under that one."""
+    try:
+        from selenium import webdriver
+        return webdriver
+    except ImportError:
+        system = "/usr/bin/python3"
+        if os.path.realpath(sys.executable) != os.path.realpath(system) and os.access(system, os.X_OK) \
+                and not os.environ.get("BUSRIDE_BROWSER_TEST_REEXEC"):
+            os.environ["BUSRIDE_BROWSER_TEST_REEXEC"] = "1"
+            os.execv(system, [system, os.path.abspath(script)] + sys.argv[1:])
+        return None
 
 
 def load_server_script():
@@ -212,51 +226,24 @@ class Page:
         return base64.b64decode(self.driver.find_element("id", "canvas").screenshot_as_base64)
 
 
+def load_png_reader():
+    """The project's small PNG reader (tools/pngrows.py), as a module."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "pngrows.py")
+    spec = importlib.util.spec_from_file_location("pngrows", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+pngrows = load_png_reader()
+
+
 def png_rows(png, every=1):
     """The rows of a PNG as lists of (r, g, b), every `every`-th pixel, read without outside libraries."""
-    import struct
-    import zlib
-
-    data = io.BytesIO(png)
-    assert data.read(8) == b"\x89PNG\r\n\x1a\n"
-    width = height = depth = ctype = None
-    raw = b""
-    while True:
-        length, kind = struct.unpack(">I4s", data.read(8))
-        body = data.read(length)
-        data.read(4)
-        if kind == b"IHDR":
-            width, height, depth, ctype = struct.unpack(">IIBB", body[:10])
-        elif kind == b"IDAT":
-            raw += body
-        elif kind == b"IEND":
-            break
-    assert depth == 8 and ctype in (2, 6), (depth, ctype)
-    bpp = 3 if ctype == 2 else 4
-    pixels = zlib.decompress(raw)
+    width, _, bpp, lines = pngrows.decode(png)
     stride = width * bpp
-    prev = bytearray(stride)
-    pos = 0
-    for _ in range(height):
-        f = pixels[pos]
-        line = bytearray(pixels[pos + 1:pos + 1 + stride])
-        pos += 1 + stride
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b = prev[i]
-            c = prev[i - bpp] if i >= bpp else 0
-            if f == 1:
-                line[i] = (line[i] + a) & 255
-            elif f == 2:
-                line[i] = (line[i] + b) & 255
-            elif f == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    for line in lines:
         yield [(line[i], line[i + 1], line[i + 2]) for i in range(0, stride, bpp * every)]
-        prev = line
 
 
 def distinct_colours(png):
@@ -581,16 +568,8 @@ def main():
     chromedriver = find_program("BUSRIDE_CHROMEDRIVER", ("chromedriver",))
     if not chromedriver:
         skip("no chromedriver (install chromium-driver or set BUSRIDE_CHROMEDRIVER)")
-    try:
-        from selenium import webdriver
-    except ImportError:
-        # Debian's python3-selenium belongs to Debian's Python; another python3 first on PATH (pyenv, a
-        # virtual environment) does not see it.
-        system = "/usr/bin/python3"
-        if os.path.realpath(sys.executable) != os.path.realpath(system) and os.access(system, os.X_OK) \
-                and not os.environ.get("BUSRIDE_BROWSER_TEST_REEXEC"):
-            os.environ["BUSRIDE_BROWSER_TEST_REEXEC"] = "1"
-            os.execv(system, [system, os.path.abspath(__file__)] + sys.argv[1:])
+    webdriver = import_webdriver(__file__)
+    if not webdriver:
         skip("no selenium for Python (install python3-selenium)")
 
     shots = args.screenshots

@@ -27,6 +27,9 @@ import sys
 import tempfile
 import zlib
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import pngrows  # noqa: E402  (tools/pngrows.py)
+
 ALL_SHAPES = ["2340x1080", "1280x800", "1024x768", "800x1280", "640x360"]
 HALVE_ABOVE = 1600
 
@@ -134,47 +137,16 @@ def make(busride, name, shape, out_png, work):
     shutil.rmtree(tmp, ignore_errors=True)
 
 
-# --- a small PNG reader and writer for 8-bit RGB or RGBA, enough for the game's own screenshots ---
+# --- PNG reading (tools/pngrows.py) and a small writer for 8-bit RGB, enough for the game's own screenshots ---
 
 def read_png(path):
     with open(path, "rb") as f:
         data = f.read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise RuntimeError(f"{path}: not a PNG")
-    pos, idat, width = 8, b"", 0
-    while pos < len(data):
-        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + n]
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            if depth != 8 or colour not in (2, 6):
-                raise RuntimeError(f"{path}: not 8-bit RGB(A)")
-            bpp = 3 if colour == 2 else 4
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + n
-    raw = zlib.decompress(idat)
-    stride = width * bpp
-    rows, prev = [], bytearray(stride)
-    for y in range(height):
-        f = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b = prev[i]
-            c = prev[i - bpp] if i >= bpp else 0
-            if f == 1:
-                line[i] = (line[i] + a) & 255
-            elif f == 2:
-                line[i] = (line[i] + b) & 255
-            elif f == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        prev = line
-        rows.append(line if bpp == 3 else bytearray(v for i, v in enumerate(line) if i % 4 != 3))
+    try:
+        width, height, bpp, lines = pngrows.decode(data)
+    except ValueError as e:
+        raise RuntimeError(f"{path}: {e}") from None
+    rows = [line if bpp == 3 else bytearray(v for i, v in enumerate(line) if i % 4 != 3) for line in lines]
     return width, height, rows
 
 
