@@ -2,6 +2,7 @@
 // heard at their moment, the ambience is the theme's, and traffic cars and waiting people are heard
 // from where they are.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "LevelTestSupport.h"
 #include "audio/LevelAmbience.h"
@@ -24,7 +25,9 @@ struct LevelRender {
 
     explicit LevelRender(int level) {
         static int counter = 0;
-        wav = testing::TempDir() + "level-sounds-" + std::to_string(++counter) + ".wav";
+        // Named for this process too: ctest runs this file's tests side by side.
+        wav = testing::TempDir() + "level-sounds-" + std::to_string(::getpid()) + "-" +
+              std::to_string(++counter) + ".wav";
         br::Registry::instance().resetShared();
         br::EngineConfig cfg;
         cfg.logToStderr = false;
@@ -47,7 +50,9 @@ struct LevelRender {
     Wav finish() {
         engine->traceSink = nullptr;
         engine.reset();
-        return readWav(wav);
+        Wav w = readWav(wav);
+        std::remove(wav.c_str());
+        return w;
     }
     double when(const std::string& object) const {
         for (const auto& [t, o] : played)
