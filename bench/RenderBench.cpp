@@ -296,50 +296,62 @@ BENCHMARK(BM_LevelFrame)
     ->UseRealTime()
     ->Iterations(180);
 
-// One whole frame of a screen as a player sees it at 1280 x 800 in the game's default look: the
-// main menu (argument 0) beside a level driven by the built-in driver (its number), so that the
-// two frames' costs can be set side by side. Counters: the median and slowest frame, the draw calls.
+// One whole frame of a screen as a player sees it in the game's default look: the main menu
+// (first argument 0) beside a level driven by the built-in driver (its number), so that the two
+// frames' costs can be set side by side, at a window's width and height. Counters: the median and
+// slowest frame, the draw calls.
 void BM_ScreenFrame(benchmark::State& state) {
-    withGlContext(state, [&](int w, int h) {
-        br::EngineConfig cfg;
-        cfg.logToStderr = false;
-        br::Engine engine(cfg);
-        engine.setScreenSize(w, h);
-        const int level = static_cast<int>(state.range(0));
-        if (level > 0) engine.prefs().setInt("CurrentLevel", level);
-        br::FrameRenderer renderer(0, false);
-        std::string error;
-        if (!engine.loadSceneNow(level > 0 ? "MainLevel" : "Menu") || !renderer.ready(error)) {
-            state.SkipWithError("the screen cannot be shown");
-            return;
-        }
-        engine.renderHook = [&] { renderer.renderScene(engine, w, h); };
-        for (int i = 0; i < 5; ++i) engine.frame(1.0 / 60.0);
-        std::string why;
-        if (level > 0)
-            if (auto& drive = br::AutomationHooks::instance().autopilot) drive(true, why);
-        for (int i = 0; i < 60; ++i) {  // warm up: meshes and pictures are built on first sight
-            renderer.beginFrame();
-            engine.frame(1.0 / 60.0);
-            renderer.renderGui(engine.gui(), w, h);
-        }
-        glFinish();
-        std::vector<double> frameMs;
-        for (auto _ : state) {
-            const auto t0 = std::chrono::steady_clock::now();
-            renderer.beginFrame();
-            engine.frame(1.0 / 60.0);
-            renderer.renderGui(engine.gui(), w, h);
+    withGlContext(
+        state,
+        [&](int w, int h) {
+            br::EngineConfig cfg;
+            cfg.logToStderr = false;
+            br::Engine engine(cfg);
+            engine.setScreenSize(w, h);
+            const int level = static_cast<int>(state.range(0));
+            if (level > 0) engine.prefs().setInt("CurrentLevel", level);
+            br::FrameRenderer renderer(0, false);
+            std::string error;
+            if (!engine.loadSceneNow(level > 0 ? "MainLevel" : "Menu") || !renderer.ready(error)) {
+                state.SkipWithError("the screen cannot be shown");
+                return;
+            }
+            engine.renderHook = [&] { renderer.renderScene(engine, w, h); };
+            for (int i = 0; i < 5; ++i) engine.frame(1.0 / 60.0);
+            std::string why;
+            if (level > 0)
+                if (auto& drive = br::AutomationHooks::instance().autopilot) drive(true, why);
+            for (int i = 0; i < 60; ++i) {  // warm up: meshes and pictures are built on first sight
+                renderer.beginFrame();
+                engine.frame(1.0 / 60.0);
+                renderer.renderGui(engine.gui(), w, h);
+            }
             glFinish();
-            frameMs.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        }
-        reportFrameTimes(state, frameMs);
-        state.counters["draw_calls"] = renderer.stats().drawCalls;
-        state.counters["shadow_casters"] = renderer.stats().shadowCasters;
-    });
+            std::vector<double> frameMs;
+            for (auto _ : state) {
+                const auto t0 = std::chrono::steady_clock::now();
+                renderer.beginFrame();
+                engine.frame(1.0 / 60.0);
+                renderer.renderGui(engine.gui(), w, h);
+                glFinish();
+                frameMs.push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            }
+            reportFrameTimes(state, frameMs);
+            state.counters["draw_calls"] = renderer.stats().drawCalls;
+            state.counters["shadow_casters"] = renderer.stats().shadowCasters;
+        },
+        static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
 }
-BENCHMARK(BM_ScreenFrame)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(120);
+BENCHMARK(BM_ScreenFrame)
+    ->ArgNames({"level", "w", "h"})
+    ->Args({0, 1280, 800})
+    ->Args({3, 1280, 800})
+    ->Args({0, 2340, 1080})
+    ->Args({3, 2340, 1080})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(120);
 
 // The replay viewer in the window at 1x, 2x and 4x: each shown frame runs that many engine frames
 // of a recorded run of level 3 (driven by the built-in driver), draws the last one from the behind
