@@ -25,6 +25,7 @@ done
 root="$scratch/root"
 dpkg -x "$deb" "$root"
 for f in usr/bin/busride usr/share/busride/assets/scenes/Menu.json usr/share/busride/assets/ads.json \
+         usr/share/busride/assets/catalog.json \
          usr/share/applications/org.busride.BusRide.desktop \
          usr/share/icons/hicolor/scalable/apps/org.busride.BusRide.svg \
          usr/share/metainfo/org.busride.BusRide.metainfo.xml; do

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The browser build's game under node plays as the native binary does: for each of the 20 levels
+# The browser build's game under node plays as the native binary does: for each level of the catalogue
 # the built-in driver drives it headless in both (same seed, same script), and the traces, the
 # final snapshots and the exit statuses must be byte-identical.
 #
@@ -11,19 +11,23 @@
 # (glibc natively, musl in WebAssembly) differ in the last bit for some arguments, and over a
 # level such a bit moves the bus and the end of the level.
 #
-# Environment: JOBS (levels run at once, default nproc), LEVELS (default "1 2 ... 20"),
+# Environment: JOBS (levels run at once, default nproc), LEVELS (default every level of the
+# catalogue the native binary reads: "1 2 ... 20" for the shipped game),
 # PARITY_WORK (the work folder, default OUTDIR/../parity; kept for a look after a failure).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 OUT="$(realpath -m "${1:-$ROOT/build-web/out}")"
 NATIVE="$(realpath -m "${2:-$ROOT/build}")/busride"
 JOBS="${JOBS:-$(nproc)}"
-LEVELS="${LEVELS:-$(seq -s ' ' 1 20)}"
 WORK="$(realpath -m "${PARITY_WORK:-$OUT/../parity}")"
 SEED=7
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
 [ -x "$NATIVE" ] || { echo "web-parity: no native binary $NATIVE" >&2; exit 1; }
+if [ -z "${LEVELS:-}" ]; then
+    COUNT="$("$NATIVE" --registry | python3 -c 'import json, sys; print(json.load(sys.stdin)["catalog"]["levels"])')"
+    LEVELS="$(seq -s ' ' 1 "$COUNT")"
+fi
 [ -f "$OUT/busride.js" ] || { echo "web-parity: no browser build in $OUT (scripts/build-web.sh)" >&2; exit 1; }
 command -v node >/dev/null || { echo "web-parity: node is missing" >&2; exit 1; }
 

@@ -208,8 +208,8 @@ void describeOptions(CLI::App& app, Options& o) {
                    "headless: write what the game would play to this WAV file (48 kHz, 16-bit stereo), "
                    "frame by frame in run time");
     app.add_option("--replay", o.replayLevel,
-                   "play the best run of this level (1 to 20) stored in the progress store, then end")
-        ->check(CLI::Range(1, 20));
+                   "play the best run of this level (1 to the last level of the catalogue) stored in the "
+                   "progress store, then end");
     app.add_option("--replay-bus", o.replayBus,
                    "with --replay: the bus whose best run to play (default: truck5)");
     app.add_flag(
@@ -289,6 +289,21 @@ Exit readSafeArea(const Options& o, Numbers& n) {
     return std::nullopt;
 }
 
+// The levels and buses, from the assets folder, before anything asks how many there are (the
+// registry's families of names follow them). A folder without a readable catalogue is no game's.
+Exit loadCatalog(const Options& o) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(o.assets, ec))
+        return badOption("--assets", br::echoed(o.assets) + " is not a folder");
+    std::string why;
+    if (!catalog::load(o.assets, why)) {
+        std::fprintf(stderr, "busride: catalogue %s: %s\n", br::echoed(catalog::file(o.assets)).c_str(),
+                     why.c_str());
+        return 1;
+    }
+    return std::nullopt;
+}
+
 // The seed, the run times and the options that only make sense with another.
 Exit checkValues(const Options& o, Numbers& n) {
     if (!wholeNumber(o.seedText, 20, n.seed))
@@ -296,6 +311,9 @@ Exit checkValues(const Options& o, Numbers& n) {
                                        br::echoed(o.seedText) + ")");
     if (auto why = checkSeconds(o.exitAfter)) return badOption("--exit-after", *why);
     if (auto why = checkSeconds(o.maxRunTime)) return badOption("--max-run-time", *why);
+    if (o.replayLevel && (*o.replayLevel < 1 || *o.replayLevel > catalog::levels()))
+        return badOption("--replay", "takes a level from 1 to " + std::to_string(catalog::levels()) +
+                                         " (got " + std::to_string(*o.replayLevel) + ")");
     if (!o.replayBus.empty() && !o.replayLevel) return badOption("--replay-bus", "needs --replay");
     if (!o.audioOut.empty() && !o.headless) return badOption("--audio-out", "needs --headless");
     return std::nullopt;
@@ -440,6 +458,7 @@ int main(int argc, char** argv) {
     Options o;
     describeOptions(app, o);
     if (Exit e = parseCommandLine(app, argc, argv)) return *e;
+    if (Exit e = loadCatalog(o)) return *e;
     if (o.registry) {
         nlohmann::json described = br::Registry::instance().describe();
         described["catalog"] = catalog::describe();  // the levels and buses, for the level builder

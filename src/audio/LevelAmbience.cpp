@@ -13,7 +13,7 @@ std::string LevelAmbience::clipFor(const LevelAmbience& a, int level) {
 }
 
 float LevelAmbience::pitchFor(int level) {
-    if (level < 1 || level > catalog::kLevels) return 1.0f;
+    if (level < 1 || level > catalog::levels()) return 1.0f;
     return 0.94f + 0.03f * static_cast<float>(catalog::placeInTheme(level) - 1);
 }
 

@@ -13,8 +13,8 @@ public:
     // Entry k belongs to stop k + 1.
     static inline std::array<int, 5> numberOfPersonsIntoBus = {3, 2, 1, 0, 2};
     static inline std::array<int, 5> numberOfPersonsOutBus = {1, 2, 2, 2, 0};
-    // Entry n - 1 belongs to level n.
-    static inline std::array<int, catalog::kLevels> NumberOfBusStops = catalog::kStops;
+    // Entry n - 1 belongs to level n: the catalogue's stop counts.
+    static inline const catalog::StopCounts& NumberOfBusStops = catalog::stopCounts();
 
     using Group = std::vector<br::Ref<br::Animator>>;
     // Boarding groups: the people waiting at stop 1 to 4.

@@ -8,8 +8,8 @@
 void LevelsActivate::awake() {
     instance = this;
     const int n = br::engine().prefs().getInt("CurrentLevel");
-    if (n >= 1 && n <= kLevels) {
-        for (int i = 0; i < kLevels; ++i)
+    if (n >= 1 && n <= static_cast<int>(levels.size())) {
+        for (int i = 0; i < static_cast<int>(levels.size()); ++i)
             if (br::GameObject* obj = level(i + 1)) obj->setActive(i + 1 == n);
     }
     // Lookups find only active objects, so each level may carry its own copies of these names.
@@ -21,7 +21,8 @@ void LevelsActivate::awake() {
 }
 
 br::GameObject* LevelsActivate::level(int n) const {
-    return n >= 1 && n <= kLevels ? levels[n - 1].get() : nullptr;
+    return n >= 1 && n <= static_cast<int>(levels.size()) ? levels[static_cast<size_t>(n - 1)].get()
+                                                          : nullptr;
 }
 
 br::GameObject* LevelsActivate::triggerSet(int n) const {
@@ -35,8 +36,8 @@ br::GameObject* LevelsActivate::stopPosition(int n) const {
 BR_COMPONENT(LevelsActivate) {
     c.shared("instance", &LevelsActivate::instance)
         .fieldIndexed(
-            "Level", 1, LevelsActivate::kLevels,
-            [](LevelsActivate & self, int k) -> auto& { return self.levels[k - 1]; })
+            "Level", 1, catalog::levels(),
+            [](LevelsActivate & self, int k) -> auto& { return self.levels[static_cast<size_t>(k - 1)]; })
         .fieldIndexed(
             "BusStopTriggers", 1, LevelsActivate::kStops,
             [](LevelsActivate & self, int k) -> auto& { return self.stopTriggers[k - 1]; })

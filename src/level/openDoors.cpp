@@ -25,8 +25,7 @@ br::Ref<br::GameObject> openDoors::*leafField(std::string_view leaf) {
 std::vector<openDoors::DoorAngle> angles(const std::optional<std::string>& bus, bool open) {
     const catalog::Bus* b = bus ? catalog::bus(*bus) : nullptr;
     std::vector<openDoors::DoorAngle> out;
-    for (int i = 0; b && i < b->doorCount; ++i) {
-        const catalog::Door& d = b->doors[static_cast<size_t>(i)];
+    for (const catalog::Door& d : b ? b->doors : std::vector<catalog::Door>{}) {
         if (auto field = leafField(d.leaf)) out.push_back({field, open ? d.open : d.shut});
     }
     return out;

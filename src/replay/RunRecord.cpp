@@ -108,7 +108,7 @@ void beginAttempt(br::Engine& e) {
     Recorder& r = recorder();
     auto run = std::make_unique<RunRecord>();
     const int level = e.prefs().getInt("CurrentLevel");
-    run->level = level >= 1 && level <= catalog::kLevels ? level : 0;
+    run->level = level >= 1 && level <= catalog::levels() ? level : 0;
     run->bus = JControlledCar::selectedbike.value_or("truck5");
     run->build = buildFingerprint();
     run->random = e.random().state();
@@ -562,7 +562,8 @@ std::optional<RunRecord> bestRun(br::PrefsStore& store, int level, const std::st
 }
 
 bool offerRun(br::PrefsStore& store, const RunRecord& run) {
-    if (run.level < 1 || run.level > catalog::kLevels || run.bus.empty() || !std::isfinite(run.finishSeconds))
+    if (run.level < 1 || run.level > catalog::levels() || run.bus.empty() ||
+        !std::isfinite(run.finishSeconds))
         return false;
     // One row per level and bus: this build's best, which takes the place of another build's.
     if (std::optional<RunRecord> best = bestRun(store, run.level, run.bus))

@@ -36,7 +36,7 @@ struct RunAdEvent {
 };
 
 struct RunRecord {
-    int level = 0;      // 1 to catalog::kLevels
+    int level = 0;      // 1 to catalog::levels()
     std::string bus;    // the chosen bus, as the store names it ("truck5")
     std::string build;  // buildFingerprint() of the game that recorded it
     // What the run starts from, taken as the level scene starts: the random state, the screen, the

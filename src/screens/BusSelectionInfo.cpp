@@ -9,7 +9,7 @@
 
 const char* BusSelectionInfo::busName(int bus) {
     const catalog::Bus* b = catalog::bus(bus);
-    return b ? b->caption : "";
+    return b ? b->caption.c_str() : "";
 }
 
 void BusSelectionInfo::showFigures(int bus) {

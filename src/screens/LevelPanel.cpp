@@ -11,8 +11,8 @@ br::GameObject* find() {
 }
 
 std::optional<int> pageAt(float localX) {
-    for (size_t i = 0; i < kPageX.size(); ++i)
-        if (localX == kPageX[i]) return static_cast<int>(i) + 1;
+    for (int p = 1; p <= catalog::pages(); ++p)
+        if (localX == catalog::pageX(p)) return p;
     return std::nullopt;
 }
 

@@ -12,13 +12,12 @@ class GameObject;
 
 namespace levelpanel {
 
-inline constexpr int kPages = catalog::kPages;
-inline constexpr const std::array<float, kPages>& kPageX = catalog::kPageX;
 inline constexpr double kSlideSeconds = 0.5;
 
 // The panel, looked up by name at every use; null (with a log line) when the scene has none.
 br::GameObject* find();
-// Page (1 to kPages) whose rest position is exactly `localX`; none while the panel is between pages.
+// Page (1 to catalog::pages()) whose rest position is exactly `localX`; none while the panel is between
+// pages.
 std::optional<int> pageAt(float localX);
 // Slides the panel's local x to `targetX` in 0.5 s, linear.
 void slideTo(br::GameObject& panel, float targetX);

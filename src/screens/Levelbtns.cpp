@@ -10,7 +10,7 @@
 #include "state/SceneNames.h"
 
 void Levelbtns::startLevel(int k) {
-    if (k < 1 || k > catalog::kLevels) return;
+    if (k < 1 || k > catalog::levels()) return;
     if (k >= 2 && br::engine().prefs().getInt("TotalLevelsUnlocked") < k) {
         if (auto* locks = br::engine().findComponent<levellocksnew>())
             if (br::GameObject* lock = locks->lock(k); lock && lock->parent())
@@ -21,7 +21,7 @@ void Levelbtns::startLevel(int k) {
 }
 
 void Levelbtns::playLevel(int k) {
-    if (k < 1 || k > catalog::kLevels) return;
+    if (k < 1 || k > catalog::levels()) return;
     if (k != 11) GameConfigs::requestAd("levelselection");  // level 11 never had one
     br::engine().prefs().setInt("CurrentLevel", k);
     JControlledCar::crashPointsNum = 0;  // a new attempt
@@ -32,17 +32,17 @@ void Levelbtns::RightArrow() {
     br::GameObject* panel = levelpanel::find();
     if (!panel) return;
     const auto page = levelpanel::pageAt(panel->transform().localPosition().x);
-    if (page && *page < levelpanel::kPages) levelpanel::slideTo(*panel, levelpanel::kPageX[*page]);
+    if (page && *page < catalog::pages()) levelpanel::slideTo(*panel, catalog::pageX(*page + 1));
 }
 
 void Levelbtns::LeftArrow() {
     br::GameObject* panel = levelpanel::find();
     if (!panel) return;
     const auto page = levelpanel::pageAt(panel->transform().localPosition().x);
-    if (page && *page > 1) levelpanel::slideTo(*panel, levelpanel::kPageX[*page - 2]);
+    if (page && *page > 1) levelpanel::slideTo(*panel, catalog::pageX(*page - 1));
 }
 
 BR_COMPONENT(Levelbtns) {
-    c.opIndexed("Level", 1, catalog::kLevels, [](Levelbtns& self, int k) { self.startLevel(k); });
+    c.opIndexed("Level", 1, catalog::levels(), [](Levelbtns& self, int k) { self.startLevel(k); });
     c.op("RightArrow", &Levelbtns::RightArrow).op("LeftArrow", &Levelbtns::LeftArrow);
 }

@@ -4,7 +4,7 @@
 
 class Levelbtns : public br::Component {
 public:
-    // Starts level k (1 to catalog::kLevels) if it is unlocked.
+    // Starts level k (1 to catalog::levels()) if it is unlocked.
     void startLevel(int k);
     // Starts level k through the loading screen, as a new attempt; the caller has
     // checked that the player may play it.

@@ -60,9 +60,9 @@ void Levelcomplete::start() {
     setTextActive(dollarsEarned, false);
     invoke("showTime", 1.0);
     JControlledCar::crashPointsNum = 0;
-    for (int k = 1; k <= catalog::kLevels; ++k)
+    for (int k = 1; k <= catalog::levels(); ++k)
         if (!prefs.hasKey(gameEnum::bestMinKey(k))) prefs.setInt(gameEnum::bestMinKey(k), 100);
-    for (int k = 1; k <= catalog::kLevels; ++k)
+    for (int k = 1; k <= catalog::levels(); ++k)
         if (!prefs.hasKey(gameEnum::bestSecKey(k))) prefs.setInt(gameEnum::bestSecKey(k), 600);
     levelcomplete = true;
     const int n = JControlledCar::CurrentLevelNew;
@@ -100,7 +100,7 @@ void Levelcomplete::bestTimeAndTexts(int n) {
         t->text = stopsText(JControlledCar::StopsReached, JControlledCar::stopsOfLevel(),
                             JControlledCar::stopMarks);
     if (auto* t = dollarsEarned.get()) t->text = std::to_string(JControlledCar::dollarsThisRun);
-    if (n < 1 || n > catalog::kLevels) return;
+    if (n < 1 || n > catalog::levels()) return;
     const int m = newsmoothfollow::displayMinutes, s = newsmoothfollow::displaySeconds;
     recordBestTime(n, m, s);
     if (auto* t = yourTime.use("Levelcomplete.yourTime")) t->text = progress::clockText(m, s);

@@ -24,7 +24,7 @@ int MenuGUI_FT::price(int bus) {
 
 bool MenuGUI_FT::owned(int bus) {
     if (bus == 1) return true;
-    return bus >= 2 && bus <= catalog::kBusCount &&
+    return bus >= 2 && bus <= catalog::busCount() &&
            br::engine().prefs().getString(gameEnum::truckKey(bus)) == "true";
 }
 
@@ -42,7 +42,7 @@ bool MenuGUI_FT::dialogOpen() const {
 }
 
 br::GameObject* MenuGUI_FT::buyButton(int bus) const {
-    return bus >= 2 && bus <= catalog::kBusCount ? buyButtons[static_cast<size_t>(bus - 2)].get() : nullptr;
+    return bus >= 2 && bus <= catalog::busCount() ? buyButtons[static_cast<size_t>(bus - 2)].get() : nullptr;
 }
 
 void MenuGUI_FT::start() {
@@ -61,7 +61,7 @@ void MenuGUI_FT::start() {
 
 void MenuGUI_FT::updateArrows() {
     if (auto* o = Btn_Back_Ts.get()) o->setActive(TruckCount > 1);
-    if (auto* o = Btn_Next_Ts.get()) o->setActive(TruckCount < catalog::kBusCount);
+    if (auto* o = Btn_Next_Ts.get()) o->setActive(TruckCount < catalog::busCount());
 }
 
 void MenuGUI_FT::introTween() {
@@ -104,7 +104,7 @@ void MenuGUI_FT::Freemodebtn() {
 }
 
 void MenuGUI_FT::BtnNextTs() {
-    if (TruckCount >= catalog::kBusCount) return;
+    if (TruckCount >= catalog::busCount()) return;
     ++TruckCount;
     showTruck();
     updateButtons();
@@ -120,7 +120,7 @@ void MenuGUI_FT::BtnBackTs() {
 }
 
 void MenuGUI_FT::showTruck() {
-    for (int i = 0; i < catalog::kBusCount; ++i)
+    for (int i = 0; i < catalog::busCount(); ++i)
         if (auto* o = Trucks[static_cast<size_t>(i)].get()) o->setActive(i == TruckCount - 1);
 }
 
@@ -128,14 +128,14 @@ void MenuGUI_FT::updateButtons() {
     const int k = TruckCount;
     if (owned(k)) {
         setActive(TruckPlayBtn, true, "MenuGUI_FT.TruckPlayBtn");
-        for (int b = 2; b <= catalog::kBusCount; ++b)
+        for (int b = 2; b <= catalog::busCount(); ++b)
             if (auto* o = buyButton(b)) o->setActive(false);
         return;
     }
-    if (k < 2 || k > catalog::kBusCount || br::engine().prefs().getString(gameEnum::truckKey(k)) != "false")
+    if (k < 2 || k > catalog::busCount() || br::engine().prefs().getString(gameEnum::truckKey(k)) != "false")
         return;
     setActive(TruckPlayBtn, false, "MenuGUI_FT.TruckPlayBtn");
-    for (int b = 2; b <= catalog::kBusCount; ++b)
+    for (int b = 2; b <= catalog::busCount(); ++b)
         if (auto* o = buyButton(b)) o->setActive(b == k);
 }
 
@@ -145,7 +145,7 @@ void MenuGUI_FT::TruckselPlayBtn() {
 
 void MenuGUI_FT::openGame() {
     const int k = TruckCount;
-    if (k < 1 || k > catalog::kBusCount) return;
+    if (k < 1 || k > catalog::busCount()) return;
     if (owned(k)) {
         JControlledCar::selectedbike = std::string(catalog::bus(k)->prefab);
         // Sent here by a level's tile on a theme page: that level starts; else the level grid.
@@ -188,7 +188,7 @@ void MenuGUI_FT::Areyousureyes() {
     // Yes buys the bus the dialog was opened for, whatever is shown now, and only while the
     // balance still covers it: it may have changed since the dialog opened.
     const int k = std::exchange(offeredTruck, 0);
-    if (k >= 2 && k <= catalog::kBusCount && !owned(k)) {
+    if (k >= 2 && k <= catalog::busCount() && !owned(k)) {
         auto& prefs = br::engine().prefs();
         const int balance = prefs.getInt(gameEnum::myTotalDollars);
         if (balance >= price(k)) {
@@ -213,7 +213,7 @@ BR_COMPONENT(MenuGUI_FT) {
         .field("offeredTruck", &MenuGUI_FT::offeredTruck)
         .field("TruckPlayBtn", &MenuGUI_FT::TruckPlayBtn)
         .fieldIndexed(
-            "Buybtn", 1, catalog::kBusCount - 1,
+            "Buybtn", 1, catalog::busCount() - 1,
             [](MenuGUI_FT & self, int k) -> auto& { return self.buyButtons[static_cast<size_t>(k - 1)]; })
         .field("Ttl_Ts", &MenuGUI_FT::Ttl_Ts)
         .field("Btn_Next_Ts", &MenuGUI_FT::Btn_Next_Ts)

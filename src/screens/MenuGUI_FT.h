@@ -1,8 +1,9 @@
 #pragma once
 // The bus selection screen and the game modes: a carousel of the catalogue's buses, buying every
 // bus but the first with dollars, and starting play with an owned bus.
-#include <array>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "state/Catalog.h"
@@ -16,12 +17,13 @@ public:
     static inline bool freeModeActivated = false;
     static inline bool Sound = false;  // sound on in level play; toggled by the pause page
 
-    std::array<br::Ref<br::GameObject>, catalog::kBusCount> Trucks;  // bus models; exactly one is active
-    int TruckCount = 1;                                              // the bus shown, 1 to catalog::kBusCount
+    br::SizedList<br::Ref<br::GameObject>, &catalog::busCount> Trucks;  // bus models; exactly one is active
+    int TruckCount = 1;    // the bus shown, 1 to catalog::busCount()
     int offeredTruck = 0;  // the bus the open confirm dialog is for; 0: none
     br::Ref<br::GameObject> TruckPlayBtn;
     // Buy buttons of bus 2 onwards, fields Buybtn1, Buybtn2 ... (Buybtn1 buys bus 2).
-    std::array<br::Ref<br::GameObject>, catalog::kBusCount - 1> buyButtons;
+    std::vector<br::Ref<br::GameObject>> buyButtons =
+        std::vector<br::Ref<br::GameObject>>(static_cast<size_t>(std::max(0, catalog::busCount() - 1)));
     br::Ref<br::GameObject> Ttl_Ts, Btn_Next_Ts, Btn_Back_Ts, Btn_Home_Ts;
     br::Ref<br::GameObject> areYouSureObj;
     br::Ref<br::UIText> dialogTitle, dialogText;  // the buy dialog's question and its price

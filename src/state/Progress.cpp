@@ -12,7 +12,7 @@ void writeMissingDefaults(br::PrefsStore& prefs) {
     if (!prefs.hasKey(gameEnum::myTotalDollars)) prefs.setInt(gameEnum::myTotalDollars, 0);
     for (int t = 1; t <= catalog::kThemes; ++t)
         if (!prefs.hasKey(gameEnum::themeKey(t))) prefs.setInt(gameEnum::themeKey(t), 1);
-    for (int k = 2; k <= catalog::kBusCount; ++k)
+    for (int k = 2; k <= catalog::busCount(); ++k)
         if (!prefs.hasKey(gameEnum::truckKey(k))) prefs.setString(gameEnum::truckKey(k), "false");
 }
 

@@ -7,32 +7,34 @@
 namespace {
 const std::string kNone;
 
-std::array<std::string, catalog::kLevels> keys(const char* prefix) {
-    std::array<std::string, catalog::kLevels> out;
-    for (int n = 1; n <= catalog::kLevels; ++n)
-        out[n - 1] = prefix + std::to_string(n) + "_" + std::to_string(n);
+std::vector<std::string> keys(const char* prefix) {
+    std::vector<std::string> out;
+    for (int n = 1; n <= catalog::levels(); ++n)
+        out.push_back(prefix + std::to_string(n) + "_" + std::to_string(n));
     return out;
 }
 }  // namespace
 
-const std::array<std::string, catalog::kLevels> gameEnum::bestLevelMin = keys("one");
-const std::array<std::string, catalog::kLevels> gameEnum::bestLevelSec = keys("onesec");
-
 const std::string& gameEnum::bestMinKey(int level) {
-    return level >= 1 && level <= catalog::kLevels ? bestLevelMin[level - 1] : kNone;
+    return level >= 1 && level <= static_cast<int>(bestLevelMin.size())
+               ? bestLevelMin[static_cast<size_t>(level - 1)]
+               : kNone;
 }
 const std::string& gameEnum::bestSecKey(int level) {
-    return level >= 1 && level <= catalog::kLevels ? bestLevelSec[level - 1] : kNone;
+    return level >= 1 && level <= static_cast<int>(bestLevelSec.size())
+               ? bestLevelSec[static_cast<size_t>(level - 1)]
+               : kNone;
 }
 
 const std::string& gameEnum::truckKey(int bus) {
-    static const std::array<std::string, catalog::kBusCount> keys = [] {
-        std::array<std::string, catalog::kBusCount> out;
-        for (int k = 2; k <= catalog::kBusCount; ++k)
-            out[k - 1] = std::string(catalog::kBuses[k - 1].prefab) + "_83";
-        return out;
-    }();
-    return bus >= 2 && bus <= catalog::kBusCount ? keys[bus - 1] : kNone;
+    const catalog::Bus* b = bus >= 2 ? catalog::bus(bus) : nullptr;
+    if (!b) return kNone;
+    // Kept for the references handed out; made again when the catalogue names another bus there.
+    static std::vector<std::string> keys;
+    if (keys.size() < catalog::buses().size()) keys.resize(catalog::buses().size());
+    std::string& key = keys[static_cast<size_t>(bus - 1)];
+    if (key != b->prefab + "_83") key = b->prefab + "_83";
+    return key;
 }
 
 const std::string& gameEnum::themeKey(int theme) {
@@ -55,8 +57,13 @@ BR_COMPONENT(gameEnum) {
         .shared("Truck3UnLocked", &gameEnum::Truck3UnLocked)
         .shared("Truck4UnLocked", &gameEnum::Truck4UnLocked)
         .shared("Truck5UnLocked", &gameEnum::Truck5UnLocked);
-    for (int n = 1; n <= catalog::kLevels; ++n) {
-        c.shared("bestLevel" + std::to_string(n) + "Min", &gameEnum::bestLevelMin[n - 1]);
-        c.shared("bestLevel" + std::to_string(n) + "Sec", &gameEnum::bestLevelSec[n - 1]);
+    // One pair per level of the catalogue: made here, as the class describes itself again once the
+    // catalogue is read.
+    gameEnum::bestLevelMin = keys("one");
+    gameEnum::bestLevelSec = keys("onesec");
+    for (size_t i = 0; i < gameEnum::bestLevelMin.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        c.shared("bestLevel" + n + "Min", static_cast<const std::string*>(&gameEnum::bestLevelMin[i]));
+        c.shared("bestLevel" + n + "Sec", static_cast<const std::string*>(&gameEnum::bestLevelSec[i]));
     }
 }

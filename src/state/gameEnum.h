@@ -1,8 +1,8 @@
 #pragma once
 // Names of the progress keys that several screens share. The other keys are written as literal
 // texts where they are used.
-#include <array>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "state/Catalog.h"
@@ -19,9 +19,9 @@ public:
     static inline const std::string Truck3UnLocked = "truck3_83";
     static inline const std::string Truck4UnLocked = "truck4_83";
     static inline const std::string Truck5UnLocked = "truck5_83";
-    // Best-time record keys of every level ("one13_13", "onesec13_13"); shared values
-    // bestLevel1Min, bestLevel1Sec and so on.
-    static const std::array<std::string, catalog::kLevels> bestLevelMin, bestLevelSec;
+    // Best-time record keys of every level of the catalogue ("one13_13", "onesec13_13"); shared
+    // values bestLevel1Min, bestLevel1Sec and so on. Made when the class describes itself.
+    static inline std::vector<std::string> bestLevelMin, bestLevelSec;
 
     // Best-time record keys of level n; empty texts outside that range.
     static const std::string& bestMinKey(int level);

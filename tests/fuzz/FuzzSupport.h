@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,18 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "state/Catalog.h"
+
+// Before the first input: the game's catalogue, as the game reads it at start-up, so that the
+// classes whose names follow it (Level1.., Buybtn1..) register them.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::string why;
+    if (!catalog::load(BUSRIDE_ASSETS_DIR, why)) {
+        std::fprintf(stderr, "fuzz: catalogue: %s\n", why.c_str());
+        std::abort();
+    }
+    return 0;
+}
 
 namespace brfuzz {
 

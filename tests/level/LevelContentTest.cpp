@@ -193,7 +193,7 @@ private:
 // One table over all twenty levels: a row per level that breaks a rule, with what is wrong.
 TEST(LevelContentTest, FuelStopsTrafficAndGroundEdgesHoldInEveryLevel) {
     std::ostringstream faults;
-    for (int n = 1; n <= catalog::kLevels; ++n) {
+    for (int n = 1; n <= catalog::levels(); ++n) {
         Level lv(n);
         ASSERT_NE(lv.root, nullptr) << n;
         ASSERT_GE(lv.route.size(), 2u) << n;
@@ -349,7 +349,7 @@ TEST(LevelContentTest, TheShippedBusRefuelsAtTheStationAndIsStoppedByTheBarrier)
 TEST(LevelContentTest, TheFuelStretchCannotBeDrivenRoundOverTheGround) {
     std::ostringstream faults;
     int levelsWithFuel = 0;
-    for (int n = 1; n <= catalog::kLevels; ++n) {
+    for (int n = 1; n <= catalog::levels(); ++n) {
         Level lv(n);
         ASSERT_NE(lv.root, nullptr) << n;
         br::GameObject* fuel = lv.root->findChild("Fuel");
@@ -387,7 +387,7 @@ TEST(LevelContentTest, TheFuelStretchCannotBeDrivenRoundOverTheGround) {
 // mesh shows the raised sidewalk, so the level file is what tells.)
 TEST(LevelContentTest, PeopleStandOnThePavement) {
     std::ostringstream faults;
-    for (int n = 1; n <= catalog::kLevels; ++n) {
+    for (int n = 1; n <= catalog::levels(); ++n) {
         const std::string file =
             std::string(BUSRIDE_ASSETS_DIR) + "/scenes/MainLevel/Level" + std::to_string(n) + ".json";
         std::ifstream in(file);

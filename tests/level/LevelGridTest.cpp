@@ -14,7 +14,6 @@ namespace {
 
 // The grid shows four levels a page and opens on the page of the newest unlocked level.
 constexpr int kLevelsPerPage = catalog::kLevelsPerPage;
-constexpr int kPages = catalog::kPages;
 constexpr double kGameSecondsCap = 60;
 
 struct LevelRun {
@@ -29,13 +28,13 @@ protected:
         brtest::writeQuietAds(dir.dir() + "/ads.json");
 
         std::ostringstream script;
-        script << R"({"at": 0, "prefs": {"TotalLevelsUnlocked": )" << catalog::kLevels << "}}"
+        script << R"({"at": 0, "prefs": {"TotalLevelsUnlocked": )" << catalog::levels() << "}}"
                << "\n"
                << R"({"at": 1.5, "load": "LevelSelection"})"
                << "\n";
         double at = 3.5;
         const int page = (level - 1) / kLevelsPerPage + 1;
-        for (int p = kPages; p > page;
+        for (int p = catalog::pages(); p > page;
              --p, at += 1.0)  // one slide at a time: an arrow works on a page at rest
             script << R"({"at": )" << at << R"(, "press": "Levelbtns.LeftArrow"})"
                    << "\n";
@@ -72,7 +71,7 @@ TEST_P(LevelGridTest, TheGridStartsTheChosenLevel) {
     EXPECT_EQ(end["scene"], "MainLevel");
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelGridTest, ::testing::Range(1, catalog::kLevels + 1),
+INSTANTIATE_TEST_SUITE_P(Levels, LevelGridTest, ::testing::Range(1, catalog::levels() + 1),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Level" + std::to_string(info.param);
                          });

@@ -15,7 +15,7 @@ using nlohmann::json;
 json levelScene() {
     json levels = json::array();
     json fields = {{"type", "LevelsActivate"}};
-    for (int n = 1; n <= catalog::kLevels; ++n) {
+    for (int n = 1; n <= catalog::levels(); ++n) {
         const std::string l = "Level" + std::to_string(n);
         fields[l] = "/LevelRoot/" + l;
         json kids = json::array();
@@ -49,7 +49,7 @@ protected:
 TEST_F(LevelLayoutTest, OnlyTheChosenLevelIsShownAndItsStopsAreFound) {
     for (int n : {7, 1, 20}) {
         startAt(n);
-        for (int m = 1; m <= catalog::kLevels; ++m)
+        for (int m = 1; m <= catalog::levels(); ++m)
             EXPECT_EQ(find("LevelRoot")->child(static_cast<size_t>(m - 1))->activeSelf(), m == n)
                 << n << "/" << m;
         LevelsActivate* layout = LevelsActivate::instance.get();
@@ -65,7 +65,7 @@ TEST_F(LevelLayoutTest, OnlyTheChosenLevelIsShownAndItsStopsAreFound) {
 
 TEST_F(LevelLayoutTest, AMissingLevelNumberLeavesTheLevelsAsTheSceneHasThem) {
     startAt(std::nullopt);  // never written: reads 0
-    for (int m = 1; m <= catalog::kLevels; ++m)
+    for (int m = 1; m <= catalog::levels(); ++m)
         EXPECT_EQ(find("LevelRoot")->child(static_cast<size_t>(m - 1))->activeSelf(), m == 3);
     EXPECT_EQ(levelOf(LevelsActivate::instance.get()->triggerSet(1))->name, "Level3");
 }

@@ -29,7 +29,7 @@ TEST(MainLevelScene, IsSmallAndLoadsForEveryLevel) {
         ASSERT_NE(bus, nullptr) << level;
         EXPECT_EQ(bus->name, "truck5");
         EXPECT_TRUE(JControlledCar::started);
-        const int shown = level >= 1 && level <= catalog::kLevels ? level : 1;
+        const int shown = level >= 1 && level <= catalog::levels() ? level : 1;
         const std::string name = "Level" + std::to_string(shown);
         LevelsActivate* layout = LevelsActivate::instance.get();
         ASSERT_NE(layout, nullptr);
@@ -56,7 +56,7 @@ TEST(MainLevelScene, BuildsOnlyTheLevelThatIsPlayed) {
         brtest::frames(*e, 3);
         LevelsActivate* layout = LevelsActivate::instance.get();
         ASSERT_NE(layout, nullptr);
-        for (int n = 1; n <= LevelsActivate::kLevels; ++n) {
+        for (int n = 1; n <= catalog::levels(); ++n) {
             EXPECT_EQ(layout->level(n)->childrenPending(), n != level) << level << ": level " << n;
             EXPECT_EQ(layout->level(n)->activeInHierarchy(), n == level) << level << ": level " << n;
         }

@@ -49,7 +49,7 @@ glm::vec2 drawnHeights(br::GameObject& o) {
 }
 
 TEST(StopTargetTest, OnlyTheNextStopIsMarkedAndTheIndicatorFollowsTheStopsInEveryLevel) {
-    for (int level = 1; level <= catalog::kLevels; ++level) {
+    for (int level = 1; level <= catalog::levels(); ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         br::Registry::instance().resetShared();
         br::EngineConfig cfg;

@@ -10,6 +10,7 @@
 #include "physics/BusFixture.h"
 #include "platform/physics/BulletPhysics.h"
 #include "screens/BusFigures.h"
+#include "state/Catalog.h"
 
 using phystest::BusOnTrack;
 
@@ -143,13 +144,14 @@ TEST(BusFeelTest, DragTenHoldsTheBusAndDragOfFiveHundredthsLetsItRoll) {
     }
 }
 
-// The game's own five buses, as their prefabs set them up, on a flat road.
+// The game's own buses (every one of the catalogue), as their prefabs set them up, on a flat road.
 TEST(BusFeelTest, EveryBusOfTheGameStandsLevelAndReachesItsTopSpeed) {
-    for (int n = 1; n <= 5; ++n) {
+    ASSERT_GT(catalog::busCount(), 0) << "no catalogue";
+    for (int n = 1; n <= catalog::busCount(); ++n) {
         br::EngineConfig cfg;
         cfg.logToStderr = false;
         br::Engine e(cfg);
-        const std::string name = "truck" + std::to_string(n);
+        const std::string name = catalog::bus(n)->prefab;
         ASSERT_TRUE(e.resources().prefabExists(name)) << "the committed prefab of " << name << " is missing";
         br::GameObject* ground = e.createObject("Ground");
         ground->transform().setPosition({0, -0.5f, 0});

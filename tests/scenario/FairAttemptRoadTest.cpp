@@ -78,6 +78,7 @@ protected:
         // Level 1's objects are in a file of their own; everything else is the shipped game's.
         fs::create_directories(fx / "scenes" / "MainLevel");
         fs::create_symlink(real / "resources", fx / "resources");
+        fs::create_symlink(real / "catalog.json", fx / "catalog.json");
         for (const auto& f : fs::directory_iterator(real / "scenes"))
             if (f.path().filename() != "MainLevel")
                 fs::create_symlink(f.path(), fx / "scenes" / f.path().filename());

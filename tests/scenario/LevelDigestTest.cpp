@@ -25,7 +25,6 @@
 
 namespace {
 
-[[maybe_unused]] constexpr int kLevels = catalog::kLevels;  // all of them, but under the sanitizers
 constexpr double kGameSecondsCap = 900;
 constexpr long kScoreBefore = 700;
 // Run times of the snapshots taken on the way (seconds); those after the level is over see no bus.
@@ -198,9 +197,9 @@ TEST_P(LevelDigestTest, DrivenRunMatchesTheCheckedInDigest) {
 #ifdef BUSRIDE_SANITIZED
 // Under the sanitizers a few whole levels (one of each theme and the last) show that the game's
 // code is clean; the ordinary build drives all of them.
-INSTANTIATE_TEST_SUITE_P(Levels, LevelDigestTest, ::testing::Values(3, 8, 13, 20),
+INSTANTIATE_TEST_SUITE_P(Levels, LevelDigestTest, ::testing::Values(3, 8, 13, catalog::levels()),
 #else
-INSTANTIATE_TEST_SUITE_P(Levels, LevelDigestTest, ::testing::Range(1, kLevels + 1),
+INSTANTIATE_TEST_SUITE_P(Levels, LevelDigestTest, ::testing::Range(1, catalog::levels() + 1),  // all of them
 #endif
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "Level" + std::to_string(info.param);

@@ -41,7 +41,7 @@ TEST(BusSelectionTest, CarouselStopsAtTheFirstAndLastBus) {
     EXPECT_TRUE(activeNamed(*e, "Btn_Next_Ts"));
     s.BtnNextTs();
     EXPECT_TRUE(activeNamed(*e, "Btn_Back_Ts"));
-    const int last = catalog::kBusCount;
+    const int last = catalog::busCount();
     for (int i = 0; i <= last; ++i) s.BtnNextTs();
     EXPECT_EQ(s.TruckCount, last);
     EXPECT_FALSE(activeNamed(*e, "Btn_Next_Ts"));
@@ -143,7 +143,7 @@ TEST(BusSelectionTest, FreeModeReachesEachOfItsFourLevelsAndCareerClearsIt) {
 // What a buy button says it costs is what the catalogue asks and what the purchase takes, for
 // every bus on sale: a price typed twice cannot drift.
 TEST(BusSelectionTest, EveryBusCostsWhatItsButtonSaysAndExactlyThatBuysIt) {
-    for (int k = 2; k <= catalog::kBusCount; ++k) {
+    for (int k = 2; k <= catalog::busCount(); ++k) {
         SCOPED_TRACE(k);
         const catalog::Bus& bus = *catalog::bus(k);
         auto e = gameEngine();
@@ -175,7 +175,7 @@ TEST(BusSelectionTest, EveryBusCostsWhatItsButtonSaysAndExactlyThatBuysIt) {
 // Each bus model has exactly the door leaves the catalogue turns, resting at its shut angle.
 TEST(BusSelectionTest, EveryBusPrefabHasTheDoorsOfItsCatalogueRow) {
     auto e = gameEngine();
-    for (const catalog::Bus& bus : catalog::kBuses) {
+    for (const catalog::Bus& bus : catalog::buses()) {
         SCOPED_TRACE(bus.prefab);
         ASSERT_TRUE(e->resources().prefabExists(bus.prefab));
         const nlohmann::json& root = e->resources().prefabJson(bus.prefab)["object"];
@@ -186,8 +186,7 @@ TEST(BusSelectionTest, EveryBusPrefabHasTheDoorsOfItsCatalogueRow) {
         std::set<std::string> wired, listed;
         for (const char* leaf : {"frontDoor1", "frontDoor2", "backDoor1", "backDoor2"})
             if (doorsComp.contains(leaf)) wired.insert(leaf);
-        for (int i = 0; i < bus.doorCount; ++i) {
-            const catalog::Door& d = bus.doors[static_cast<size_t>(i)];
+        for (const catalog::Door& d : bus.doors) {
             listed.insert(d.leaf);
             const nlohmann::json* leaf = nullptr;
             for (const auto& child : root["children"])
@@ -209,10 +208,11 @@ TEST(BusSelectionTest, EachBusShowsItsOwnFiguresFromItsPrefab) {
         return e->findIncludingInactive(n)->getComponent<br::UIText>()->text;
     };
     std::set<std::string> speeds, lengths, seats;
-    for (int n = 1; n <= 5; ++n) {
+    const int buses = catalog::busCount();
+    for (int n = 1; n <= buses; ++n) {
         if (n > 1) screen(*e).BtnNextTs();
         e->frame(1.0 / 60.0);
-        const auto f = BusFigures::fromPrefab(e->resources().prefabJson("truck" + std::to_string(n)));
+        const auto f = BusFigures::fromPrefab(e->resources().prefabJson(catalog::bus(n)->prefab));
         ASSERT_TRUE(f.has_value()) << n;
         EXPECT_EQ(text("TopSpeedText"), f->topSpeedText()) << n;
         EXPECT_EQ(text("AccelText"), f->accelerationText()) << n;
@@ -223,10 +223,10 @@ TEST(BusSelectionTest, EachBusShowsItsOwnFiguresFromItsPrefab) {
         lengths.insert(text("LengthText"));
         seats.insert(text("SeatsText"));
     }
-    // Every dearer bus is faster, and the five differ in length and seats, so a price buys a change.
-    EXPECT_EQ(speeds.size(), 5u);
-    EXPECT_EQ(lengths.size(), 5u);
-    EXPECT_EQ(seats.size(), 5u);
+    // Every dearer bus is faster, and the buses differ in length and seats, so a price buys a change.
+    EXPECT_EQ(speeds.size(), static_cast<size_t>(buses));
+    EXPECT_EQ(lengths.size(), static_cast<size_t>(buses));
+    EXPECT_EQ(seats.size(), static_cast<size_t>(buses));
 }
 
 TEST(BusFiguresTest, ReadFromThePrefabAsTheControllerDrives) {

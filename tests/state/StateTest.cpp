@@ -21,11 +21,11 @@ TEST(GameEnumTest, HoldsTheFiftyKeyNames) {
                                   gameEnum::LevelsUnlockedTh_3, gameEnum::LevelsUnlockedTh_4,
                                   gameEnum::Truck2UnLocked,     gameEnum::Truck3UnLocked,
                                   gameEnum::Truck4UnLocked,     gameEnum::Truck5UnLocked};
-    for (int n = 1; n <= catalog::kLevels; ++n) {
+    for (int n = 1; n <= catalog::levels(); ++n) {
         keys.insert(gameEnum::bestMinKey(n));
         keys.insert(gameEnum::bestSecKey(n));
     }
-    EXPECT_EQ(keys.size(), 10u + 2u * catalog::kLevels) << "two keys share a name";  // 50 for 20 levels
+    EXPECT_EQ(keys.size(), 10u + 2u * catalog::levels()) << "two keys share a name";  // 50 for 20 levels
     EXPECT_EQ(gameEnum::myTotalDollars, "Score");
     EXPECT_EQ(gameEnum::LevelsUnlocked, "00");
     EXPECT_EQ(gameEnum::themeKey(3), "th3_83");
@@ -35,7 +35,7 @@ TEST(GameEnumTest, HoldsTheFiftyKeyNames) {
     EXPECT_EQ(gameEnum::bestMinKey(13), "one13_13");
     // Outside the tables nothing is read.
     EXPECT_EQ(gameEnum::bestMinKey(0), "");
-    EXPECT_EQ(gameEnum::bestSecKey(catalog::kLevels + 1), "");
+    EXPECT_EQ(gameEnum::bestSecKey(catalog::levels() + 1), "");
     EXPECT_EQ(gameEnum::truckKey(1), "");
     EXPECT_EQ(gameEnum::themeKey(5), "");
 }

@@ -21,6 +21,8 @@ public:
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "scenes");
         std::filesystem::create_directories(dir_ / "resources" / "prefabs");
+        // The game reads its levels and buses from every assets folder it starts on.
+        std::filesystem::copy_file(std::string(BUSRIDE_ASSETS_DIR) + "/catalog.json", dir_ / "catalog.json");
     }
     ~TestAssets() {
         std::error_code ec;

@@ -3,17 +3,20 @@
 
     python3 tools/level_builder/build_level.py            # writes the files
     python3 tools/level_builder/build_level.py --check    # fails if the committed files differ
+    python3 tools/level_builder/build_level.py --out DIR --data DIR2   # another game's assets (tests)
 
-What the scene may name comes from the game itself: `busride --registry`, run from ./build/busride
-(or --busride PATH), or read from a file printed earlier (--registry FILE). A component, field or
-button handler the game does not register is an error (exit 1), nothing is written. How many
-levels and buses there are, each level's stops and each bus's price, caption, seats and doors come
-from the catalogue the registry carries ("catalog").
+What the scene may name comes from the game itself: `busride --registry --assets OUT/assets`, run
+from ./build/busride (or --busride PATH), or read from a file printed earlier (--registry FILE). A
+component, field or button handler the game does not register is an error (exit 1), nothing is
+written. How many levels and buses there are, each level's stops and each bus's price, caption,
+seats and doors come from the catalogue the registry carries ("catalog"): the game's reading of
+OUT/assets/catalog.json.
 
-Inputs: tools/level_builder/levels/levelNN.json (one per level; a level without a file gets a
-plain road with its bus stops), tools/level_builder/menus/{LevelSelection,BusSelection}.json (the
-hand-kept parts of those menus). Outputs, always byte-identical for the same inputs and code:
-assets/scenes/MainLevel.json with each level's objects in assets/scenes/MainLevel/LevelN.json,
+Inputs: in the data folder (--data, default tools/level_builder) levels/levelNN.json (one per level;
+a level without a file gets a plain road with its bus stops) and buses.json (each bus's shape);
+tools/level_builder/menus/{LevelSelection,BusSelection}.json (the hand-kept parts of those menus).
+Outputs under the output root (--out, default the repository), always byte-identical for the same
+inputs and code: assets/scenes/MainLevel.json with each level's objects in assets/scenes/MainLevel/LevelN.json,
 assets/resources/prefabs/{truckN, truckN_model for every bus, Passenger,
 PassengerB}.json, assets/resources/textures_level.json, assets/resources/materials_level.json,
 assets/scenes/{LevelSelection,BusSelection}.json, assets/resources/textures_buses.json.
@@ -68,9 +71,9 @@ MATERIALS = {
 }
 
 
-def shared_textures():
+def shared_textures(root):
     out = {}
-    res = os.path.join(ROOT, "assets", "resources")
+    res = os.path.join(root, "assets", "resources")
     for f in sorted(os.listdir(res)):
         if f.startswith("textures") and f.endswith(".json") and f != "textures_level.json":
             out.update(json.load(open(os.path.join(res, f), encoding="utf-8")))
@@ -80,10 +83,10 @@ def shared_textures():
 class Pictures(dict):
     """Picture name by role, and each picture's size in page pixels."""
 
-    def __init__(self):
+    def __init__(self, root):
         super().__init__()
         self.sizes, self.own = {}, {}
-        shared = shared_textures()
+        shared = shared_textures(root)
         for k, v in PICTURES.items():
             name = k if k in shared else "Lvl" + k
             self[k] = name
@@ -95,15 +98,15 @@ class Pictures(dict):
         return self.sizes[self[role]]
 
 
-def pictures():
-    p = Pictures()
+def pictures(root):
+    p = Pictures(root)
     return p, p.own
 
 
-def load_descriptions(catalog):
+def load_descriptions(catalog, data):
     out = []
     for n in range(1, catalog["levels"] + 1):
-        path = os.path.join(HERE, "levels", "level%02d.json" % n)
+        path = os.path.join(data, "levels", "level%02d.json" % n)
         if os.path.exists(path):
             d = json.load(open(path, encoding="utf-8"))
         else:
@@ -177,11 +180,11 @@ def dump(data):
     return json.dumps(data, indent=None, separators=(",", ":"), sort_keys=False) + "\n"
 
 
-def outputs(reg):
+def outputs(reg, root=ROOT, data=HERE):
     scene.REG = reg
-    tex, own_textures = pictures()
+    tex, own_textures = pictures(root)
     files = {}
-    for b in buses.rows(reg.catalog):
+    for b in buses.rows(reg.catalog, buses.load_shapes(os.path.join(data, "buses.json"))):
         files["assets/resources/prefabs/%s_model.json" % b["name"]] = buses.model(b)
         prefab = buses.bus(b)
         buses.set_camsymbol(prefab, tex["CamSymbol"])
@@ -189,7 +192,7 @@ def outputs(reg):
     for name, p in people.prefabs().items():
         files["assets/resources/prefabs/%s.json" % name] = p
     parts = {}
-    files["assets/scenes/MainLevel.json"] = main_scene(load_descriptions(reg.catalog), tex, reg, parts)
+    files["assets/scenes/MainLevel.json"] = main_scene(load_descriptions(reg.catalog, data), tex, reg, parts)
     files.update(parts)
     files["assets/resources/textures_level.json"] = dict(sorted({**own_textures, **hud.LABELS}.items()))
     files["assets/resources/materials_level.json"] = MATERIALS
@@ -209,13 +212,24 @@ def main():
     ap.add_argument("--registry", metavar="FILE", help="the game's registry as printed by busride --registry")
     ap.add_argument("--busride", metavar="PATH", default=os.path.join(ROOT, "build", "busride"),
                     help="the game to ask for its registry (default: build/busride); ignored with --registry")
+    ap.add_argument("--out", metavar="DIR", default=ROOT,
+                    help="the output root: writes DIR/assets/..., whose catalog.json the game reads "
+                         "(default: the repository)")
+    ap.add_argument("--data", metavar="DIR", default=HERE,
+                    help="the folder of levels/levelNN.json and buses.json (default: beside this script)")
     args = ap.parse_args()
+    root, data = os.path.abspath(args.out), os.path.abspath(args.data)
     try:
-        reg = Registry.from_file(args.registry) if args.registry else Registry.from_game(args.busride)
+        reg = (Registry.from_file(args.registry) if args.registry
+               else Registry.from_game(args.busride, os.path.join(root, "assets")))
     except RegistryError as e:
         print("build_level: %s" % e, file=sys.stderr)
         return 2
-    text = outputs(reg)
+    try:
+        text = outputs(reg, root, data)
+    except (OSError, ValueError, KeyError) as e:
+        print("build_level: %s" % e, file=sys.stderr)
+        return 2
     if reg.unknown:
         for what in sorted(reg.unknown):
             print("build_level: unknown to the game: " + what, file=sys.stderr)
@@ -223,12 +237,14 @@ def main():
         return 1
     stale = []
     for rel, body in sorted(text.items()):
-        path = os.path.join(ROOT, rel)
+        path = os.path.join(root, rel)
         old = open(path, encoding="utf-8").read() if os.path.exists(path) else None
         if old != body:
             stale.append(rel)
             if not args.check:
                 os.makedirs(os.path.dirname(path), exist_ok=True)
+                if os.path.islink(path):
+                    os.remove(path)  # a link into another folder's assets is replaced, not written through
                 with open(path, "w", encoding="utf-8") as f:
                     f.write(body)
     if args.check and stale:

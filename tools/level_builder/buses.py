@@ -1,8 +1,10 @@
 """The buses: the driveable prefab truckN and its visual body truckN_model.
 
 Which buses there are, their seats and their door leaves come from the game's catalogue (the
-registry's "catalog"); this file keeps only how each one is built.
+registry's "catalog"); each one's shape from buses.json; this file keeps how each one is built.
 """
+import json
+
 from scene import obj, comp, mesh, box, part, group, r2
 import people
 
@@ -10,32 +12,34 @@ GLASS = "#2E4257"
 DARK = "#2B2B2B"
 OPENING = "#1B232D"
 
-# name, body colour, stripe colour, length, height, axles (z of each axle, front first),
-# top speed km/h, pull-away m/s², mass, colour of the destination sign.
+# Each bus's shape is data, one row per prefab in buses.json beside this file (or in the builder's
+# --data folder): name, body colour, stripe colour, length, height, axles (z of each axle, front
+# first), top speed km/h, pull-away m/s², mass, colour of the destination sign.
 # Each dearer bus is quicker: top speed and pull-away grow with the price, from 0-40 km/h in about
 # 13.5 s (truck1) to about 10.5 s (truck5), the pace of a loaded city bus. The midi truck3 steers
 # tightest; the coach truck5 is the fastest and the longest to place at a stop.
-SHAPES = [
-    dict(name="truck1", color="#F2B33D", stripe="#2B2B2B", length=10.5, height=3.05, axles=[3.25, -2.55],
-         top=48, pull=0.855, mass=11000, sign="#FFB000"),
-    dict(name="truck2", color="#D94F4F", stripe="#F2F2F2", length=12.0, height=3.1, axles=[3.9, -2.4],
-         top=51, pull=0.9, mass=12000, sign="#FFB000"),
-    dict(name="truck3", color="#3F7FBF", stripe="#F2C94C", length=9.0, height=2.95, axles=[2.75, -2.25],
-         top=54, pull=0.96, mass=9500, sign="#7CFC9A"),
-    dict(name="truck4", color="#4CAF7A", stripe="#F2F2F2", length=12.5, height=3.1, axles=[4.1, -2.5],
-         top=57, pull=1.02, mass=12500, sign="#FFB000"),
-    dict(name="truck5", color="#E8E8E8", stripe="#2F4F6F", length=13.5, height=3.45, axles=[4.5, -2.9, -4.3],
-         top=60, pull=1.09, mass=14000, sign="#FFB000"),
-]
+SHAPE_KEYS = ("name", "color", "stripe", "length", "height", "axles", "top", "pull", "mass", "sign")
 
 
-def rows(catalog):
-    """One row per catalogue bus: its shape here with the catalogue's seats and front door."""
-    shapes = {b["name"]: b for b in SHAPES}
+def load_shapes(path):
+    """The shapes of buses.json at `path`, by prefab name."""
+    with open(path, encoding="utf-8") as f:
+        rows = json.load(f)
+    out = {}
+    for r in rows:
+        missing = [k for k in SHAPE_KEYS if k not in r]
+        if missing or set(r) - set(SHAPE_KEYS):
+            raise KeyError("%s: the shape %s needs exactly the keys %s" % (path, r.get("name"), ", ".join(SHAPE_KEYS)))
+        out[r["name"]] = r
+    return out
+
+
+def rows(catalog, shapes):
+    """One row per catalogue bus: its shape (`shapes`, by prefab) with the catalogue's seats and front door."""
     out = []
     for c in catalog["buses"]:
         if c["prefab"] not in shapes:
-            raise KeyError("the catalogue's bus %s has no shape in buses.py" % c["prefab"])
+            raise KeyError("the catalogue's bus %s has no shape in buses.json" % c["prefab"])
         leaves = {d["leaf"]: d for d in c["doors"]}
         if "frontDoor2" in leaves:
             front = "double"

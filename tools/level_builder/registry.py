@@ -33,11 +33,15 @@ class Registry:
             raise RegistryError("cannot read the registry %s: %s" % (path, e))
 
     @staticmethod
-    def from_game(binary):
+    def from_game(binary, assets=None):
+        """The registry the game prints, with the catalogue it reads from `assets` (default: its own)."""
+        cmd = [binary, "--registry"] + (["--assets", assets] if assets else [])
         try:
-            out = subprocess.run([binary, "--registry"], capture_output=True, text=True, check=True).stdout
+            out = subprocess.run(cmd, capture_output=True, text=True, check=True).stdout
             return Registry(json.loads(out))
-        except (OSError, subprocess.CalledProcessError) as e:
+        except subprocess.CalledProcessError as e:
+            raise RegistryError("%s failed (%s): %s" % (" ".join(cmd), e.returncode, (e.stderr or "").strip()))
+        except OSError as e:
             raise RegistryError("cannot run %s --registry (build the game first, or pass --busride or "
                                 "--registry): %s" % (binary, e))
         except (ValueError, KeyError, TypeError) as e:

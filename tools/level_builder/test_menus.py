@@ -96,9 +96,10 @@ class MenusFollowTheCatalogue(unittest.TestCase):
         self.assertNotIn("BusBuy1", pictures, "the first bus is never sold")
 
     def test_a_bus_without_a_shape_is_named(self):
+        shapes = buses.load_shapes(os.path.join(HERE, "buses.json"))
         with self.assertRaisesRegex(KeyError, "truck%d" % self.k):
-            buses.rows(self.v)
-        rows = buses.rows(self.shipped)
+            buses.rows(self.v, shapes)
+        rows = buses.rows(self.shipped, shapes)
         self.assertEqual([r["name"] for r in rows], [b["prefab"] for b in self.shipped["buses"]])
         # The second bus's front door rests at 180 in the catalogue: the model draws it so.
         self.assertEqual(rows[1]["front"], "single180")

@@ -3,6 +3,7 @@
 // FieldCodec; engine types (textures, materials, button bindings) add theirs next to their own
 // definitions. References to scene objects are paths ("/Levels/Level3/BusStop_1") resolved after
 // the whole file has been built.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -253,6 +254,38 @@ struct FieldCodec<std::vector<T>> {
     }
     static GameObject* referent(const std::vector<T>&) { return nullptr; }
     static std::string typeName() { return "list<" + FieldCodec<T>::typeName() + ">"; }
+};
+
+// A list whose length the game learns only when it starts (one entry per bus of the catalogue it
+// reads from its assets): made with `Size()` entries, read from scene files only at that length,
+// and named "array<T,N>" as a fixed array of that length is.
+template <class T, int (*Size)()>
+struct SizedList : std::vector<T> {
+    SizedList() : std::vector<T>(static_cast<size_t>(std::max(0, Size()))) {}
+    using std::vector<T>::vector;
+    using std::vector<T>::operator=;
+};
+
+template <class T, int (*Size)()>
+struct FieldCodec<SizedList<T, Size>> {
+    static void read(const nlohmann::json& j, LoadContext& ctx, SizedList<T, Size>& v) {
+        const size_t n = static_cast<size_t>(std::max(0, Size()));
+        if (!j.is_array() || j.size() != n) ctx.fail("expected an array of " + std::to_string(n));
+        v.resize(n);  // sized first: deferred references keep pointing at stable elements
+        for (size_t i = 0; i < n; ++i) {
+            LoadContext::Scope s(ctx, std::to_string(i));
+            FieldCodec<T>::read(j[i], ctx, v[i]);
+        }
+    }
+    static nlohmann::json write(const SizedList<T, Size>& v) {
+        nlohmann::json a = nlohmann::json::array();
+        for (auto& e : v) a.push_back(FieldCodec<T>::write(e));
+        return a;
+    }
+    static GameObject* referent(const SizedList<T, Size>&) { return nullptr; }
+    static std::string typeName() {
+        return "array<" + FieldCodec<T>::typeName() + "," + std::to_string(std::max(0, Size())) + ">";
+    }
 };
 
 template <class T, size_t N>

@@ -89,6 +89,18 @@ void Registry::resetShared() {
             if (v.reset) v.reset();
 }
 
+void Registry::describeAgain() {
+    resetShared();
+    for (auto& c : classes_) {
+        if (!c->describe) continue;
+        c->fields.clear();
+        c->operations.clear();
+        c->shared.clear();
+        c->state.clear();
+        c->describe(*c);
+    }
+}
+
 std::string registeredName(std::type_index type) {
     const ClassInfo* c = Registry::instance().find(type);
     return c ? c->name : "Component";

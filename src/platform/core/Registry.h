@@ -7,9 +7,11 @@
 //       c.shared("levelName", &Loading::levelName);
 //   }
 //
-// A family of names is one call: `c.opIndexed("Level", 1, 20, [](Levelbtns& s, int k) { s.startLevel(k); })`
-// registers Level1..Level20. The fields a base class gives all its subclasses are listed once, by a
-// `describeBase(ClassBuilder<Base>&)` beside the base class, and taken with `c.base<Base>()`.
+// A family of names is one call: `c.opIndexed("Level", 1, n, [](Levelbtns& s, int k) { s.startLevel(k); })`
+// registers Level1..LevelN. A range the game learns only at start-up (from a data file) is
+// taken when the registry describes every class again then (`describeAgain`). The fields a base class gives
+// all its subclasses are listed once, by a `describeBase(ClassBuilder<Base>&)` beside the base class, and
+// taken with `c.base<Base>()`.
 #include <concepts>
 #include <functional>
 #include <memory>
@@ -75,6 +77,9 @@ struct ClassInfo {
     std::vector<OperationInfo> operations;
     std::vector<SharedInfo> shared;
     std::vector<StateInfo> state;
+    // Lists the fields, operations, shared values and state references again (the class's
+    // BR_COMPONENT body), e.g. when the number of levels a family of names follows is known.
+    std::function<void(ClassInfo&)> describe;
 
     const FieldInfo* field(const std::string& n) const;
     const StateInfo* stateRef(const std::string& n) const;
@@ -96,6 +101,10 @@ public:
     // Every shared value back to its initial value, as at the game's start: tests that start
     // engine after engine in one process begin each from the same state.
     void resetShared();
+    // Every class describes itself again, as it did at registration: for families of names whose
+    // range the game learns at start-up (the catalogue's levels and buses). Shared values go back to
+    // their initial values first, which the new descriptions then keep as theirs.
+    void describeAgain();
 
 private:
     std::vector<std::unique_ptr<ClassInfo>> classes_;
@@ -242,8 +251,11 @@ bool registerComponent(const char* name, void (*describe)(ClassBuilder<C>&)) {
                  (std::is_same_v<decltype(&C::update), void (Component::*)()> ? 0u : kHookUpdate) |
                  (std::is_same_v<decltype(&C::lateUpdate), void (Component::*)()> ? 0u : kHookLate) |
                  (std::is_same_v<decltype(&C::onGUI), void (Component::*)(Gui&)> ? 0u : kHookGui);
-    ClassBuilder<C> b(info);
-    describe(b);
+    info.describe = [describe](ClassInfo& i) {
+        ClassBuilder<C> b(i);
+        describe(b);
+    };
+    info.describe(info);
     return true;
 }
 

@@ -20,6 +20,8 @@ struct AutomationHooks {
     // Plays the stored best run of a level with a bus (empty: the chosen bus) from the progress store
     // in use: at once when `now`, else from the end of this frame. False with a reason when there is none.
     std::function<bool(int level, const std::string& bus, bool now, std::string& reason)> replay;
+    // How many levels the game has (its catalogue's): a replay action or --replay names 1 to this.
+    int levels = 0;
 
     static AutomationHooks& instance();
 };

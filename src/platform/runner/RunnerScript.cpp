@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/OutsideInput.h"
+#include "platform/runner/Automation.h"
 
 namespace br {
 namespace {
@@ -321,7 +322,8 @@ void readScreen(const Json& v, ScriptAction& a) {
 
 void readReplay(const Json& j, const Json& v, const std::string& name, ScriptAction& a) {
     a.level = nonNegativeInt(v, name);
-    if (a.level < 1 || a.level > 20) fail("\"replay\" must be a level from 1 to 20");
+    if (const int last = AutomationHooks::instance().levels; a.level < 1 || a.level > last)
+        fail("\"replay\" must be a level from 1 to " + std::to_string(last));
     if (const auto it = j.find("bus"); it != j.end()) a.bus = nonEmptyString(*it, "bus");
 }
 
