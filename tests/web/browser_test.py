@@ -360,8 +360,10 @@ def check_card_over_pause(page, keep):
 
     set_ad_ready = ("Module.ccall('busride_set_ad_ready', null, ['string', 'number'], "
                     "[arguments[0], arguments[1]]);")
-    # The Resume button as it looks with no card: paused while no network has an advertisement.
-    page.js(set_ad_ready, "B", 0)
+    # The Resume button as it looks with no card: paused while no network has an advertisement. The
+    # shipped networks load within a minute, which a slow machine reaches by now: all are held unready.
+    for network in ("A", "B", "C", "video"):
+        page.js(set_ad_ready, network, 0)
     time.sleep(0.3)
     page.tap("pausemenu.OnButtonClick:Pause")
     page.wait_for("the pause page", lambda: objects("PausePanel")[1]["PausePanel"].get("active"), 10)
