@@ -156,15 +156,10 @@ struct Ray {
 
 void test(const Ray& ray, btCollisionObject& o, btCollisionWorld::RayResultCallback& cb) {
     if (cb.m_closestHitFraction == btScalar(0)) return;  // nothing can come closer
-    auto* proxy = static_cast<btDbvtProxy*>(o.getBroadphaseHandle());
-    if (!proxy || !proxy->leaf) return;
-    const btDbvtVolume& box = proxy->leaf->volume;
     // Far from the ray's own box (by more than any rounding): the walk's test fails too.
-    const btScalar slack = 0.01f;
-    if (box.Mins().x() > ray.hi.x() + slack || box.Mins().y() > ray.hi.y() + slack ||
-        box.Mins().z() > ray.hi.z() + slack || box.Maxs().x() < ray.lo.x() - slack ||
-        box.Maxs().y() < ray.lo.y() - slack || box.Maxs().z() < ray.lo.z() - slack)
-        return;
+    if (!SceneWorld::NearRays::mayReach(o, ray.lo, ray.hi)) return;
+    auto* proxy = static_cast<btDbvtProxy*>(o.getBroadphaseHandle());
+    const btDbvtVolume& box = proxy->leaf->volume;
     if (!cb.needsCollision(proxy)) return;
     const btVector3 bounds[2] = {box.Mins(), box.Maxs()};
     btScalar tmin = 1;
@@ -174,11 +169,41 @@ void test(const Ray& ray, btCollisionObject& o, btCollisionWorld::RayResultCallb
 }
 }  // namespace
 
+bool SceneWorld::NearRays::mayReach(const btCollisionObject& o, const btVector3& lo, const btVector3& hi) {
+    auto* proxy = static_cast<const btDbvtProxy*>(o.getBroadphaseHandle());
+    if (!proxy || !proxy->leaf) return false;
+    const btDbvtVolume& box = proxy->leaf->volume;
+    return !(box.Mins().x() > hi.x() + kSlack || box.Mins().y() > hi.y() + kSlack ||
+             box.Mins().z() > hi.z() + kSlack || box.Maxs().x() < lo.x() - kSlack ||
+             box.Maxs().y() < lo.y() - kSlack || box.Maxs().z() < lo.z() - kSlack);
+}
+
 void SceneWorld::NearRays::rayTest(SceneWorld& world, const btVector3& from, const btVector3& to,
                                    btCollisionWorld::RayResultCallback& cb, bool solidOnly) {
+    rayTest(world, from, to, cb, solidOnly ? world.solidMovers() : world.movers());
+}
+
+void SceneWorld::NearRays::rayTest(SceneWorld& world, const btVector3& from, const btVector3& to,
+                                   btCollisionWorld::RayResultCallback& cb,
+                                   const std::vector<btCollisionObject*>& movers) {
     const Ray ray(from, to);
-    for (btCollisionObject* o : solidOnly ? world.solidMovers() : world.movers()) test(ray, *o, cb);
+    for (btCollisionObject* o : movers) test(ray, *o, cb);
     for (btCollisionObject* o : near(world, ray.lo, ray.hi).fixed) test(ray, *o, cb);
+}
+
+void SceneWorld::internalSingleStepSimulation(btScalar timeStep) {
+    inStep_ = true;
+    btDiscreteDynamicsWorld::internalSingleStepSimulation(timeStep);
+    inStep_ = settled_ = false;
+}
+
+void SceneWorld::performDiscreteCollisionDetection() {
+    settled_ = false;
+    btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+    if (inStep_) {
+        ++settledPasses_;
+        settled_ = true;
+    }
 }
 
 const SceneWorld::NearRays::Near& SceneWorld::NearRays::near(SceneWorld& world, const btVector3& lo,

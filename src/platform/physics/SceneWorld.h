@@ -45,6 +45,11 @@ public:
         return o.isStaticObject() && !o.isKinematicObject();
     }
 
+    // Within a step, once the broadphase has its boxes and pairs, no box changes until the step
+    // ends: what is found from the boxes holds for the rest of it (the vehicles' wheel rays). A
+    // number for each such stretch, or 0 outside one.
+    uint64_t settledBoxes() const { return settled_ ? settledPasses_ : 0; }
+
     // Ray tests near where earlier rays of the same caller went. Rather than walking the whole
     // broadphase, a ray tests every mover and the plain static bodies kept near those rays (kept
     // until rays leave that place or a static body changes). Each object passes the same test of
@@ -57,6 +62,16 @@ public:
         // `solidOnly`: the callback takes nothing without a contact response (triggers).
         void rayTest(SceneWorld& world, const btVector3& from, const btVector3& to,
                      btCollisionWorld::RayResultCallback& cb, bool solidOnly = false);
+        // The same with the caller's own list of movers: those of the world's movers (in their
+        // order) that the ray's box may reach; the others would fail the box test anyway.
+        void rayTest(SceneWorld& world, const btVector3& from, const btVector3& to,
+                     btCollisionWorld::RayResultCallback& cb, const std::vector<btCollisionObject*>& movers);
+
+        // Slack of the box tests (m): more than any rounding of a box or of a ray.
+        static constexpr btScalar kSlack = 0.01f;
+        // Whether an object's broadphase box may be reached by a ray whose box is lo..hi (false
+        // means the ray's test of it fails before anything else is asked).
+        static bool mayReach(const btCollisionObject& o, const btVector3& lo, const btVector3& hi);
 
     private:
         struct Near {
@@ -71,6 +86,10 @@ public:
         std::vector<Near> near_;
         uint64_t uses_ = 0;
     };
+
+protected:
+    void internalSingleStepSimulation(btScalar timeStep) override;
+    void performDiscreteCollisionDetection() override;
 
 private:
     struct Kept {
@@ -92,6 +111,8 @@ private:
     std::vector<Kept> kept_;  // by the object's index in the world
     std::vector<btCollisionObject*> movers_, solidMovers_;
     uint64_t fixedVersion_ = 1;
+    uint64_t settledPasses_ = 0;
+    bool inStep_ = false, settled_ = false;
 };
 
 }  // namespace br::physics
