@@ -155,7 +155,7 @@ void WheelVehicle::applyInputs(float dt) {
 }
 
 void WheelVehicle::writeBack(float dt) {
-    const btTransform& chassisT = chassis_.getWorldTransform();
+    const btQuaternion chassisRot = chassis_.getWorldTransform().getRotation();
     for (size_t i = 0; i < wheels_.size(); ++i) {
         WheelCollider* w = wheels_[i].get();
         if (!w) continue;
@@ -170,7 +170,7 @@ void WheelVehicle::writeBack(float dt) {
                               info.m_raycastInfo.m_wheelDirectionWS * info.m_raycastInfo.m_suspensionLength;
         w->worldPosition = toGlm(pos);
         const btQuaternion steer(btVector3(0, 1, 0), info.m_steering);
-        const btQuaternion rot = chassisT.getRotation() * steer;
+        const btQuaternion rot = chassisRot * steer;
         w->worldRotation = toGlm(rot);
         const float radius = std::max(w->radius, 0.05f);
         if (w->isGrounded) {
