@@ -122,7 +122,7 @@ constexpr uint64_t kContactGraceSteps = 5;
 struct BulletPhysics::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    CountingBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     SceneWorld world{&dispatcher, &broadphase, &solver, &config};
     // The game's rays: look-ahead rays of the traffic, wheels in the air, the driver's checks.

@@ -15,6 +15,26 @@
 
 namespace br::physics {
 
+// Bullet's broadphase, counting the calls that may change a box it holds: proxies made, moved or
+// removed, and the search for pairs (which moves resting proxies from one tree to the other).
+class CountingBroadphase : public btDbvtBroadphase {
+public:
+    using btDbvtBroadphase::btDbvtBroadphase;
+    uint64_t changes() const { return changes_; }
+
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                   void* userPtr, int collisionFilterGroup, int collisionFilterMask,
+                                   btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+    void resetPool(btDispatcher* dispatcher) override;
+
+private:
+    uint64_t changes_ = 0;
+};
+
 class SceneWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -45,6 +65,16 @@ public:
         return o.isStaticObject() && !o.isKinematicObject();
     }
 
+    // The movers' (or the solid movers') broadphase boxes side by side, kept until the broadphase
+    // changes any box or an object joins or leaves; null unless the broadphase counts its changes.
+    struct MoverBoxes {
+        std::vector<btCollisionObject*> objects;
+        std::vector<btVector3> lo, hi;  // an object without a box in the broadphase: lo above hi
+        uint64_t changes = 0, members = 0;
+        bool made = false;
+    };
+    const MoverBoxes* moverBoxes(bool solidOnly);
+
     // Within a step, once the broadphase has its boxes and pairs, no box changes until the step
     // ends: what is found from the boxes holds for the rest of it (the vehicles' wheel rays). A
     // number for each such stretch, or 0 outside one.
@@ -72,6 +102,9 @@ public:
         // Whether an object's broadphase box may be reached by a ray whose box is lo..hi (false
         // means the ray's test of it fails before anything else is asked).
         static bool mayReach(const btCollisionObject& o, const btVector3& lo, const btVector3& hi);
+        // The same for a box boxLo..boxHi held by the broadphase.
+        static bool boxesMeet(const btVector3& boxLo, const btVector3& boxHi, const btVector3& lo,
+                              const btVector3& hi);
 
     private:
         struct Near {
@@ -111,6 +144,10 @@ private:
     std::vector<Kept> kept_;  // by the object's index in the world
     std::vector<btCollisionObject*> movers_, solidMovers_;
     uint64_t fixedVersion_ = 1;
+    MoverBoxes moverBoxes_, solidMoverBoxes_;
+    uint64_t members_ = 0;  // counts joins and leaves
+    const btBroadphaseInterface* castFrom_ = nullptr;
+    CountingBroadphase* counting_ = nullptr;
     uint64_t settledPasses_ = 0;
     bool inStep_ = false, settled_ = false;
 };

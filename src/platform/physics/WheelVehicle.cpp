@@ -68,8 +68,14 @@ private:
             lo_ -= pad;
             hi_ += pad;
             movers_.clear();
-            for (btCollisionObject* o : world_.solidMovers())
-                if (SceneWorld::NearRays::mayReach(*o, lo_, hi_)) movers_.push_back(o);
+            if (const SceneWorld::MoverBoxes* boxes = world_.moverBoxes(true)) {
+                for (size_t k = 0; k < boxes->objects.size(); ++k)
+                    if (SceneWorld::NearRays::boxesMeet(boxes->lo[k], boxes->hi[k], lo_, hi_))
+                        movers_.push_back(boxes->objects[k]);
+            } else {
+                for (btCollisionObject* o : world_.solidMovers())
+                    if (SceneWorld::NearRays::mayReach(*o, lo_, hi_)) movers_.push_back(o);
+            }
         }
         btVector3 lo = from, hi = from;
         lo.setMin(to);
