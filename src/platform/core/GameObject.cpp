@@ -38,7 +38,18 @@ const Transform::World& Transform::refreshWorld() const {
     w.lossyScale = pw ? pw->lossyScale * localScale_ : localScale_;
     w.hasMatrix = false;
     w.hasInverse = false;
+    w.hasInverseRotation = false;
     return w;
+}
+
+// The world rotation kept is the one rotation() gives (the same product of the same values).
+const glm::quat& Transform::inverseRotation() const {
+    const World& w = world();
+    if (!w.hasInverseRotation) {
+        world_->inverseRotation = glm::inverse(w.worldRotation);
+        world_->hasInverseRotation = true;
+    }
+    return w.inverseRotation;
 }
 
 // The world values just found current were made from the local values as they are now and from
@@ -82,7 +93,7 @@ glm::quat Transform::rotation() const {
 
 void Transform::setRotation(const glm::quat& q) {
     if (Transform* p = parent())
-        setLocalRotation(glm::normalize(glm::inverse(p->rotation()) * q));
+        setLocalRotation(glm::normalize(p->inverseRotation() * q));
     else
         setLocalRotation(glm::normalize(q));
 }
