@@ -688,11 +688,12 @@ struct BulletPhysics::Impl {
 
     // In key order, the first touch of each pair as the manifolds gave them.
     static void firstOfEachPair(std::vector<Touch>& touches) {
+        const auto sameKey = [](const Touch& x, const Touch& y) { return x.key == y.key; };
+        // A manifold's points come in a row: of a run with one key only the first can be its pair's first.
+        touches.erase(std::unique(touches.begin(), touches.end(), sameKey), touches.end());
         std::stable_sort(touches.begin(), touches.end(),
                          [](const Touch& x, const Touch& y) { return x.key < y.key; });
-        touches.erase(std::unique(touches.begin(), touches.end(),
-                                  [](const Touch& x, const Touch& y) { return x.key == y.key; }),
-                      touches.end());
+        touches.erase(std::unique(touches.begin(), touches.end(), sameKey), touches.end());
     }
 
     void report() {
