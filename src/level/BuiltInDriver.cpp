@@ -152,8 +152,19 @@ glm::vec3 BuiltInDriver::pointAt(float s) const {
     if (route_.empty()) return transform().position();
     if (s <= 0) return route_.front();
     if (s >= along_.back()) return route_.back();
-    const auto it = std::upper_bound(along_.begin(), along_.end(), s);
-    const size_t i = static_cast<size_t>(it - along_.begin()) - 1;
+    // The segment holding s is the one with along_[i] <= s < along_[i + 1] (one only, as the arc
+    // lengths never fall). Look-ups come in runs along the route: near the last one first.
+    size_t i = segmentHint_;
+    const auto holds = [&](size_t k) { return k + 1 < along_.size() && along_[k] <= s && s < along_[k + 1]; };
+    if (!holds(i)) {
+        if (holds(i + 1))
+            ++i;
+        else if (i > 0 && holds(i - 1))
+            --i;
+        else
+            i = static_cast<size_t>(std::upper_bound(along_.begin(), along_.end(), s) - along_.begin()) - 1;
+    }
+    segmentHint_ = i;
     const float len = along_[i + 1] - along_[i];
     const float t = len > 1e-6f ? (s - along_[i]) / len : 0.0f;
     return glm::mix(route_[i], route_[i + 1], t);

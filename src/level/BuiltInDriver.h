@@ -65,7 +65,8 @@ private:
     glm::vec3 sideAt(float s) const;
 
     std::vector<glm::vec3> route_;
-    std::vector<float> along_;  // arc length at each waypoint
+    std::vector<float> along_;        // arc length at each waypoint
+    mutable size_t segmentHint_ = 0;  // where pointAt last found its segment
     int waypoint_ = 0;
     int segment_ = 0;
     float progress_ = 0;

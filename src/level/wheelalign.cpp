@@ -8,17 +8,19 @@ void wheelalign::update() {
     br::WheelCollider* c = corresponding.get();
     if (!c) return;
     const br::Transform& ct = c->gameObject().transform();
-    const glm::vec3 centre = ct.transformPoint(c->center);
-    const glm::vec3 up = ct.up();
     // A wheel on the ground sits where the vehicle's own suspension put it in the last step; a ray
     // of our own finds only a wheel in the air or one that is not simulated.
-    br::RaycastHit hit;
-    if (c->isGrounded)
+    if (c->isGrounded) {
         transform().setPosition(c->worldPosition);
-    else if (br::engine().physics().raycast(centre, -up, c->suspensionDistance + c->radius, hit))
-        transform().setPosition(hit.point + up * c->radius);
-    else
-        transform().setPosition(centre - up * c->suspensionDistance);
+    } else {
+        const glm::vec3 centre = ct.transformPoint(c->center);
+        const glm::vec3 up = ct.up();
+        br::RaycastHit hit;
+        if (br::engine().physics().raycast(centre, -up, c->suspensionDistance + c->radius, hit))
+            transform().setPosition(hit.point + up * c->radius);
+        else
+            transform().setPosition(centre - up * c->suspensionDistance);
+    }
     rotationvalue += c->rpm * 6.0f * br::engine().deltaTime();
     transform().setRotation(ct.rotation() * br::eulerToQuat({rotationvalue, c->steerAngle, 0.0f}));
 }

@@ -1,13 +1,17 @@
 // How the bus drives on the flat test track: it stands level on its wheels, pulls away like a
 // bus, tops out at its top speed, brakes in about three seconds, turns a street corner at full
-// lock, and the drags the game sets hold it (10) or let it roll (0.05).
+// lock, and the drags the game sets hold it (10) or let it roll (0.05); its wheels stand on moving
+// bodies as on the road.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "physics/BusFixture.h"
+#include "physics/PhysicsTestObjects.h"
 #include "platform/physics/BulletPhysics.h"
 #include "screens/BusFigures.h"
 #include "state/Catalog.h"
@@ -184,5 +188,37 @@ TEST(BusFeelTest, EveryBusOfTheGameStandsLevelAndReachesItsTopSpeed) {
         ASSERT_TRUE(shown.has_value()) << name;
         EXPECT_NEAR(shown->zeroTo40, to40, 1.0f) << name << ": the shown 0-40 km/h time";
         EXPECT_NEAR(shown->topSpeedKmh, v->speedKmh(), 4.0f) << name << ": the shown top speed";
+    }
+}
+
+// Wheels stand on moving bodies (a deck the game carries along, a heavy loose one) as they do on
+// the road, with other moving bodies all around that the wheel rays must pass over.
+TEST(BusFeelTest, WheelsStandOnMovingBodiesAsOnTheRoad) {
+    constexpr float kDeckTop = 0.4f;
+    for (const bool kinematic : {true, false}) {
+        SCOPED_TRACE(kinematic ? "deck moved by the game" : "loose heavy deck");
+        BusOnTrack t;
+        br::GameObject* deck = phystest::dynamicBox("Deck", {30, kDeckTop / 2, 0}, {6, kDeckTop, 16}, 200000);
+        deck->getComponent<br::Rigidbody>()->isKinematic = kinematic;
+        for (int i = 0; i < 12; ++i) {
+            const float a = glm::radians(30.0f * i);
+            phystest::dynamicBox("Crate" + std::to_string(i), {30 + 9 * std::cos(a), 0.5f, 11 * std::sin(a)},
+                                 {1, 1, 1}, 50);
+        }
+        t.bus->transform().setPosition({30, 0.3f + kDeckTop, 0});
+        t.body->velocity = glm::vec3(0);
+        t.run(0.1f);
+        for (int i = 0; i < 100; ++i) {
+            if (kinematic) deck->transform().translate({0.002f, 0, 0}, br::Space::World);
+            t.run(0.02f);
+        }
+        std::vector<br::WheelCollider*> wheels;
+        t.bus->getComponentsInChildren<br::WheelCollider>(wheels);
+        ASSERT_EQ(wheels.size(), 4u);
+        for (auto* w : wheels) {
+            EXPECT_TRUE(w->isGrounded) << w->gameObject().name;
+            EXPECT_NEAR(w->worldPosition.y, kDeckTop + 0.5f, 0.05f) << w->gameObject().name << " on the deck";
+        }
+        EXPECT_GT(t.bus->transform().up().y, std::cos(glm::radians(1.0f))) << "level within a degree";
     }
 }

@@ -23,12 +23,13 @@ enum Group : int {
     kSensor = 1 << 6,
 };
 
-// One world and everything in it; the same calls build and drive each of the two compared.
-template <class World>
+// One world and everything in it; the same calls build and drive each of the two compared. The
+// game's broadphase counts its changes, which lets our world keep the movers' boxes between them.
+template <class World, class Broadphase = br::physics::CountingBroadphase>
 struct Scene {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    Broadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     World world{&dispatcher, &broadphase, &solver, &config};
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
@@ -142,8 +143,8 @@ void tree(std::ostringstream& out, const btDbvtNode* n) {
 // stage and leaf, the stage lists and trees in order, the pairs and contacts in order. Not the
 // broadphase's update counters: statistics it reads for nothing. `stages`: false between a query
 // pass and the next step, whose full pass puts every proxy in the current stage anew.
-template <class World>
-std::string state(Scene<World>& s, bool stages = true) {
+template <class S>
+std::string state(S& s, bool stages = true) {
     std::ostringstream out;
     btCollisionObjectArray& objects = s.world.getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i) {
@@ -191,8 +192,8 @@ std::string state(Scene<World>& s, bool stages = true) {
     return out.str();
 }
 
-template <class World>
-std::string rays(Scene<World>& s, int step) {
+template <class S>
+std::string rays(S& s, int step) {
     std::ostringstream out;
     for (int i = 0; i < 6; ++i) {
         const btVector3 from(-20.0f + 8.0f * i + 0.01f * step, 10, -12.0f + 0.05f * step);
@@ -208,7 +209,7 @@ std::string rays(Scene<World>& s, int step) {
 }  // namespace
 
 TEST(SceneWorldTest, BroadphaseAndSimulationMatchBulletsOwnPassesBitForBit) {
-    auto bullet = std::make_unique<Scene<btDiscreteDynamicsWorld>>();
+    auto bullet = std::make_unique<Scene<btDiscreteDynamicsWorld, btDbvtBroadphase>>();
     auto ours = std::make_unique<Scene<br::physics::SceneWorld>>();
     bullet->build();
     ours->build();
@@ -269,11 +270,13 @@ std::string hitOf(const btCollisionWorld::ClosestRayResultCallback& cb) {
 }
 }  // namespace
 
-// Rays through the kept lists of nearby static bodies end exactly as Bullet's walk of the whole
-// broadphase: in a world whose static bodies rest (as the game's do), through steps, static bodies
-// moved, removed and added, and rays that do or do not stop at triggers.
-TEST(SceneWorldTest, NearRaysHitWhatBulletsRayWalkHits) {
-    Scene<br::physics::SceneWorld> s;
+// Rays through the kept lists of nearby static bodies (and, with a counting broadphase, the kept
+// boxes of the movers) end exactly as Bullet's walk of the whole broadphase: in a world whose static
+// bodies rest (as the game's do), through steps, static bodies moved, removed and added, and rays
+// that do or do not stop at triggers.
+template <class Broadphase>
+void nearRaysMatchBulletsWalk() {
+    Scene<br::physics::SceneWorld, Broadphase> s;
     s.build();
     s.world.setForceUpdateAllAabbs(false);
     for (int i = 0; i < s.world.getNumCollisionObjects(); ++i) {
@@ -340,4 +343,13 @@ TEST(SceneWorldTest, NearRaysHitWhatBulletsRayWalkHits) {
         s.world.stepSimulation(0.02f, 0, 0.02f);
     }
     EXPECT_GT(hits, 1000) << "the rays must hit things for the comparison to mean anything";
+}
+
+TEST(SceneWorldTest, NearRaysHitWhatBulletsRayWalkHits) {
+    {
+        SCOPED_TRACE("Bullet's own broadphase");
+        nearRaysMatchBulletsWalk<btDbvtBroadphase>();
+    }
+    SCOPED_TRACE("the counting broadphase");
+    nearRaysMatchBulletsWalk<br::physics::CountingBroadphase>();
 }

@@ -90,9 +90,13 @@ TEST(TransformTest, WorldValuesFollowEveryWriteUpTheChainExactly) {
         {"back to the root, keeping the pose", [&] { mid->setParent(root, true); }},
         {"made a root", [&] { leaf->setParent(nullptr, false); }},
     };
+    const glm::quat turn = br::eulerToQuat({20, -35, 10});
     for (const Case& c : cases) {
-        // Read first so that something is kept, then write, then read again.
+        // Read first so that something is kept (matrices, the inverse rotation a child's rotation
+        // is set through), then write, then read again.
         (void)leaf->transform().position();
+        for (br::GameObject* o : {root, mid, leaf}) (void)o->transform().localToWorld();
+        leaf->transform().setRotation(turn);
         c.write();
         for (br::GameObject* o : {root, mid, leaf}) {
             const br::Transform& t = o->transform();
@@ -101,6 +105,12 @@ TEST(TransformTest, WorldValuesFollowEveryWriteUpTheChainExactly) {
             EXPECT_TRUE(sameBits(t.position(), positionFromScratch(t))) << c.what << ": " << o->name;
             EXPECT_TRUE(sameBits(t.rotation(), rotationFromScratch(t))) << c.what << ": " << o->name;
             EXPECT_TRUE(sameBits(t.worldToLocal(), glm::inverse(want))) << c.what << ": " << o->name;
+        }
+        if (const br::Transform* p = leaf->transform().parent()) {
+            leaf->transform().setRotation(turn);
+            EXPECT_TRUE(sameBits(leaf->transform().localRotation(),
+                                 glm::normalize(glm::inverse(rotationFromScratch(*p)) * turn)))
+                << c.what << ": a rotation set through the parent";
         }
     }
 }

@@ -34,19 +34,41 @@ const Transform::World& Transform::refreshWorld() const {
     w.localVersion = localVersion_;
     w.parentVersion = pw ? pw->version : 0;
     w.version = ++nextWorldVersion;
-    const glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                        glm::scale(glm::mat4(1.0f), localScale_);
-    w.matrix = pw ? pw->matrix * m : m;
     w.worldRotation = pw ? pw->worldRotation * localRotation_ : localRotation_;
     w.lossyScale = pw ? pw->lossyScale * localScale_ : localScale_;
+    w.hasMatrix = false;
     w.hasInverse = false;
+    w.hasInverseRotation = false;
     return w;
+}
+
+// The world rotation kept is the one rotation() gives (the same product of the same values).
+const glm::quat& Transform::inverseRotation() const {
+    const World& w = world();
+    if (!w.hasInverseRotation) {
+        world_->inverseRotation = glm::inverse(w.worldRotation);
+        world_->hasInverseRotation = true;
+    }
+    return w.inverseRotation;
+}
+
+// The world values just found current were made from the local values as they are now and from
+// the parent's current world values: the matrix made now is the one they stand for.
+const glm::mat4& Transform::worldMatrix() const {
+    const World& w = world();
+    if (!w.hasMatrix) {
+        const glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                            glm::scale(glm::mat4(1.0f), localScale_);
+        world_->matrix = w.parent ? w.parent->worldMatrix() * m : m;
+        world_->hasMatrix = true;
+    }
+    return w.matrix;
 }
 
 glm::mat4 Transform::worldToLocal() const {
     const World& w = world();
     if (!w.hasInverse) {
-        world_->inverse = glm::inverse(w.matrix);
+        world_->inverse = glm::inverse(worldMatrix());
         world_->hasInverse = true;
     }
     return w.inverse;
@@ -71,7 +93,7 @@ glm::quat Transform::rotation() const {
 
 void Transform::setRotation(const glm::quat& q) {
     if (Transform* p = parent())
-        setLocalRotation(glm::normalize(glm::inverse(p->rotation()) * q));
+        setLocalRotation(glm::normalize(p->inverseRotation() * q));
     else
         setLocalRotation(glm::normalize(q));
 }
@@ -95,7 +117,7 @@ glm::vec3 Transform::lossyScale() const {
 }
 
 glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
-    return glm::vec3(world().matrix * glm::vec4(local, 1.0f));
+    return glm::vec3(worldMatrix() * glm::vec4(local, 1.0f));
 }
 
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {

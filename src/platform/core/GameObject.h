@@ -50,7 +50,7 @@ public:
     GameObject& gameObject() const { return owner_; }
     Transform* parent() const;
 
-    glm::mat4 localToWorld() const { return world().matrix; }
+    glm::mat4 localToWorld() const { return worldMatrix(); }
     glm::mat4 worldToLocal() const;
 
     glm::vec3 position() const;
@@ -89,7 +89,10 @@ private:
         glm::mat4 matrix{1.0f}, inverse{1.0f};
         glm::quat worldRotation{1, 0, 0, 0};
         glm::vec3 lossyScale{1.0f};
-        bool hasInverse = false;
+        glm::quat inverseRotation{1, 0, 0, 0};
+        // Many ask only for the rotation or the scale: the matrices (and the inverse rotation,
+        // which the children's rotations are set through) are made when first wanted.
+        bool hasMatrix = false, hasInverse = false, hasInverseRotation = false;
     };
     const World& world() const {
         // Nothing in any hierarchy changed since this was last found current: no need to ask up the chain.
@@ -97,6 +100,8 @@ private:
         return refreshWorld();
     }
     const World& refreshWorld() const;
+    const glm::mat4& worldMatrix() const;
+    const glm::quat& inverseRotation() const;
     // Bit equality: 0 and -0 differ, so a write of -0 over 0 is a change.
     template <class T>
     void assign(T& field, const T& v) {

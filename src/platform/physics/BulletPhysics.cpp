@@ -122,7 +122,7 @@ constexpr uint64_t kContactGraceSteps = 5;
 struct BulletPhysics::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    CountingBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     SceneWorld world{&dispatcher, &broadphase, &solver, &config};
     // The game's rays: look-ahead rays of the traffic, wheels in the air, the driver's checks.
@@ -345,13 +345,15 @@ struct BulletPhysics::Impl {
         }
         const glm::vec3 pos = t.position();
         const glm::quat rot = t.rotation();
-        const btTransform pose = toBt(pos, rot) * b->objectToBody();
+        // Most bodies are where the last step left them: their pose is made only when moved.
+        const bool moved = !samePose(pos, rot, b->lastPos, b->lastRot);
         if (rb.isKinematic) {
             // Bullet derives the kinematic body's velocity from this move.
-            if (!samePose(pos, rot, b->lastPos, b->lastRot)) body.setWorldTransform(pose);
+            if (moved) body.setWorldTransform(toBt(pos, rot) * b->objectToBody());
         } else {
             // Whatever the game does to a resting body wakes it.
-            if (!samePose(pos, rot, b->lastPos, b->lastRot)) {
+            if (moved) {
+                const btTransform pose = toBt(pos, rot) * b->objectToBody();
                 body.setWorldTransform(pose);
                 body.setInterpolationWorldTransform(pose);
                 body.activate();
@@ -686,11 +688,12 @@ struct BulletPhysics::Impl {
 
     // In key order, the first touch of each pair as the manifolds gave them.
     static void firstOfEachPair(std::vector<Touch>& touches) {
+        const auto sameKey = [](const Touch& x, const Touch& y) { return x.key == y.key; };
+        // A manifold's points come in a row: of a run with one key only the first can be its pair's first.
+        touches.erase(std::unique(touches.begin(), touches.end(), sameKey), touches.end());
         std::stable_sort(touches.begin(), touches.end(),
                          [](const Touch& x, const Touch& y) { return x.key < y.key; });
-        touches.erase(std::unique(touches.begin(), touches.end(),
-                                  [](const Touch& x, const Touch& y) { return x.key == y.key; }),
-                      touches.end());
+        touches.erase(std::unique(touches.begin(), touches.end(), sameKey), touches.end());
     }
 
     void report() {
@@ -703,6 +706,10 @@ struct BulletPhysics::Impl {
             auto* b1 = static_cast<Body*>(m->getBody1()->getUserPointer());
             if (!b0 || !b1) continue;
             const bool sensor = b0->kind == Kind::Sensor || b1->kind == Kind::Sensor;
+            // A manifold's points mostly name the same two colliders, and no hierarchy changes
+            // while the manifolds are read: each collider's body is looked up once in a row.
+            Collider *last0 = nullptr, *last1 = nullptr;
+            Rigidbody *body0 = nullptr, *body1 = nullptr;
             for (int p = 0; p < m->getNumContacts(); ++p) {
                 const btManifoldPoint& pt = m->getContactPoint(p);
                 if (pt.getDistance() >= (sensor ? 0.0f : kTouchDistance)) continue;
@@ -711,8 +718,15 @@ struct BulletPhysics::Impl {
                 Collider* c0 = b0->colliderAt(i0);
                 Collider* c1 = b1->colliderAt(i1);
                 if (!c0 || !c1) continue;
-                Rigidbody* r0 = c0->attachedRigidbody();
-                if (r0 && r0 == c1->attachedRigidbody()) continue;  // parts of one body never meet
+                if (c0 != last0) {
+                    last0 = c0;
+                    body0 = c0->attachedRigidbody();
+                }
+                if (body0 && c1 != last1) {
+                    last1 = c1;
+                    body1 = c1->attachedRigidbody();
+                }
+                if (body0 && body0 == body1) continue;  // parts of one body never meet
                 const PairKey key = keyOf(*b0, i0, *b1, i1);
                 const bool forward = key == PairKey{b0->serial, i0, b1->serial, i1};
                 const Touch touch{key, forward ? c0 : c1, forward ? c1 : c0, toGlm(pt.getPositionWorldOnA())};

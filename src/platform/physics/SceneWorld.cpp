@@ -88,6 +88,63 @@ void SceneWorld::updateChangedAabbs() {
     }
 }
 
+btBroadphaseProxy* CountingBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
+                                                   int shapeType, void* userPtr, int collisionFilterGroup,
+                                                   int collisionFilterMask, btDispatcher* dispatcher) {
+    ++changes_;
+    return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup,
+                                         collisionFilterMask, dispatcher);
+}
+
+void CountingBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    ++changes_;
+    btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+}
+
+void CountingBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                                 btDispatcher* dispatcher) {
+    ++changes_;
+    btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+}
+
+void CountingBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+    ++changes_;
+    btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+}
+
+void CountingBroadphase::resetPool(btDispatcher* dispatcher) {
+    ++changes_;
+    btDbvtBroadphase::resetPool(dispatcher);
+}
+
+const SceneWorld::MoverBoxes* SceneWorld::moverBoxes(bool solidOnly) {
+    if (getBroadphase() != castFrom_) {
+        castFrom_ = getBroadphase();
+        counting_ = dynamic_cast<CountingBroadphase*>(getBroadphase());
+    }
+    if (!counting_) return nullptr;
+    MoverBoxes& m = solidOnly ? solidMoverBoxes_ : moverBoxes_;
+    if (m.made && m.changes == counting_->changes() && m.members == members_) return &m;
+    const std::vector<btCollisionObject*>& list = solidOnly ? solidMovers_ : movers_;
+    m.objects = list;
+    m.lo.resize(list.size());
+    m.hi.resize(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        const auto* proxy = static_cast<const btDbvtProxy*>(list[i]->getBroadphaseHandle());
+        if (proxy && proxy->leaf) {
+            m.lo[i] = proxy->leaf->volume.Mins();
+            m.hi[i] = proxy->leaf->volume.Maxs();
+        } else {
+            m.lo[i] = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+            m.hi[i] = -m.lo[i];
+        }
+    }
+    m.changes = counting_->changes();
+    m.members = members_;
+    m.made = true;
+    return &m;
+}
+
 void SceneWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
     btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
     joined(object);
@@ -100,6 +157,7 @@ void SceneWorld::addRigidBody(btRigidBody* body, int group, int mask) {
 
 // Bullet's add and remove calls reach each other, virtually or not: both notes bear repeating.
 void SceneWorld::joined(btCollisionObject* object) {
+    ++members_;
     if (plainStatic(*object))
         ++fixedVersion_;
     else if (std::find(movers_.begin(), movers_.end(), object) == movers_.end()) {
@@ -109,6 +167,7 @@ void SceneWorld::joined(btCollisionObject* object) {
 }
 
 void SceneWorld::left(btCollisionObject* object) {
+    ++members_;
     kept_.clear();  // removing an object moves another into its index: what was kept by index goes
     if (auto it = std::find(movers_.begin(), movers_.end(), object); it != movers_.end()) {
         movers_.erase(it);
@@ -156,15 +215,10 @@ struct Ray {
 
 void test(const Ray& ray, btCollisionObject& o, btCollisionWorld::RayResultCallback& cb) {
     if (cb.m_closestHitFraction == btScalar(0)) return;  // nothing can come closer
-    auto* proxy = static_cast<btDbvtProxy*>(o.getBroadphaseHandle());
-    if (!proxy || !proxy->leaf) return;
-    const btDbvtVolume& box = proxy->leaf->volume;
     // Far from the ray's own box (by more than any rounding): the walk's test fails too.
-    const btScalar slack = 0.01f;
-    if (box.Mins().x() > ray.hi.x() + slack || box.Mins().y() > ray.hi.y() + slack ||
-        box.Mins().z() > ray.hi.z() + slack || box.Maxs().x() < ray.lo.x() - slack ||
-        box.Maxs().y() < ray.lo.y() - slack || box.Maxs().z() < ray.lo.z() - slack)
-        return;
+    if (!SceneWorld::NearRays::mayReach(o, ray.lo, ray.hi)) return;
+    auto* proxy = static_cast<btDbvtProxy*>(o.getBroadphaseHandle());
+    const btDbvtVolume& box = proxy->leaf->volume;
     if (!cb.needsCollision(proxy)) return;
     const btVector3 bounds[2] = {box.Mins(), box.Maxs()};
     btScalar tmin = 1;
@@ -174,11 +228,53 @@ void test(const Ray& ray, btCollisionObject& o, btCollisionWorld::RayResultCallb
 }
 }  // namespace
 
+bool SceneWorld::NearRays::boxesMeet(const btVector3& boxLo, const btVector3& boxHi, const btVector3& lo,
+                                     const btVector3& hi) {
+    return !(boxLo.x() > hi.x() + kSlack || boxLo.y() > hi.y() + kSlack || boxLo.z() > hi.z() + kSlack ||
+             boxHi.x() < lo.x() - kSlack || boxHi.y() < lo.y() - kSlack || boxHi.z() < lo.z() - kSlack);
+}
+
+bool SceneWorld::NearRays::mayReach(const btCollisionObject& o, const btVector3& lo, const btVector3& hi) {
+    auto* proxy = static_cast<const btDbvtProxy*>(o.getBroadphaseHandle());
+    if (!proxy || !proxy->leaf) return false;
+    return boxesMeet(proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs(), lo, hi);
+}
+
 void SceneWorld::NearRays::rayTest(SceneWorld& world, const btVector3& from, const btVector3& to,
                                    btCollisionWorld::RayResultCallback& cb, bool solidOnly) {
+    const MoverBoxes* boxes = world.moverBoxes(solidOnly);
+    if (!boxes) {
+        rayTest(world, from, to, cb, solidOnly ? world.solidMovers() : world.movers());
+        return;
+    }
+    // The movers whose boxes miss the ray's are left out: their test would end there.
     const Ray ray(from, to);
-    for (btCollisionObject* o : solidOnly ? world.solidMovers() : world.movers()) test(ray, *o, cb);
+    for (size_t i = 0; i < boxes->objects.size(); ++i)
+        if (boxesMeet(boxes->lo[i], boxes->hi[i], ray.lo, ray.hi)) test(ray, *boxes->objects[i], cb);
     for (btCollisionObject* o : near(world, ray.lo, ray.hi).fixed) test(ray, *o, cb);
+}
+
+void SceneWorld::NearRays::rayTest(SceneWorld& world, const btVector3& from, const btVector3& to,
+                                   btCollisionWorld::RayResultCallback& cb,
+                                   const std::vector<btCollisionObject*>& movers) {
+    const Ray ray(from, to);
+    for (btCollisionObject* o : movers) test(ray, *o, cb);
+    for (btCollisionObject* o : near(world, ray.lo, ray.hi).fixed) test(ray, *o, cb);
+}
+
+void SceneWorld::internalSingleStepSimulation(btScalar timeStep) {
+    inStep_ = true;
+    btDiscreteDynamicsWorld::internalSingleStepSimulation(timeStep);
+    inStep_ = settled_ = false;
+}
+
+void SceneWorld::performDiscreteCollisionDetection() {
+    settled_ = false;
+    btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+    if (inStep_) {
+        ++settledPasses_;
+        settled_ = true;
+    }
 }
 
 const SceneWorld::NearRays::Near& SceneWorld::NearRays::near(SceneWorld& world, const btVector3& lo,

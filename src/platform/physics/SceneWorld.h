@@ -15,6 +15,26 @@
 
 namespace br::physics {
 
+// Bullet's broadphase, counting the calls that may change a box it holds: proxies made, moved or
+// removed, and the search for pairs (which moves resting proxies from one tree to the other).
+class CountingBroadphase : public btDbvtBroadphase {
+public:
+    using btDbvtBroadphase::btDbvtBroadphase;
+    uint64_t changes() const { return changes_; }
+
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                   void* userPtr, int collisionFilterGroup, int collisionFilterMask,
+                                   btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+    void resetPool(btDispatcher* dispatcher) override;
+
+private:
+    uint64_t changes_ = 0;
+};
+
 class SceneWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -45,6 +65,21 @@ public:
         return o.isStaticObject() && !o.isKinematicObject();
     }
 
+    // The movers' (or the solid movers') broadphase boxes side by side, kept until the broadphase
+    // changes any box or an object joins or leaves; null unless the broadphase counts its changes.
+    struct MoverBoxes {
+        std::vector<btCollisionObject*> objects;
+        std::vector<btVector3> lo, hi;  // an object without a box in the broadphase: lo above hi
+        uint64_t changes = 0, members = 0;
+        bool made = false;
+    };
+    const MoverBoxes* moverBoxes(bool solidOnly);
+
+    // Within a step, once the broadphase has its boxes and pairs, no box changes until the step
+    // ends: what is found from the boxes holds for the rest of it (the vehicles' wheel rays). A
+    // number for each such stretch, or 0 outside one.
+    uint64_t settledBoxes() const { return settled_ ? settledPasses_ : 0; }
+
     // Ray tests near where earlier rays of the same caller went. Rather than walking the whole
     // broadphase, a ray tests every mover and the plain static bodies kept near those rays (kept
     // until rays leave that place or a static body changes). Each object passes the same test of
@@ -57,6 +92,19 @@ public:
         // `solidOnly`: the callback takes nothing without a contact response (triggers).
         void rayTest(SceneWorld& world, const btVector3& from, const btVector3& to,
                      btCollisionWorld::RayResultCallback& cb, bool solidOnly = false);
+        // The same with the caller's own list of movers: those of the world's movers (in their
+        // order) that the ray's box may reach; the others would fail the box test anyway.
+        void rayTest(SceneWorld& world, const btVector3& from, const btVector3& to,
+                     btCollisionWorld::RayResultCallback& cb, const std::vector<btCollisionObject*>& movers);
+
+        // Slack of the box tests (m): more than any rounding of a box or of a ray.
+        static constexpr btScalar kSlack = 0.01f;
+        // Whether an object's broadphase box may be reached by a ray whose box is lo..hi (false
+        // means the ray's test of it fails before anything else is asked).
+        static bool mayReach(const btCollisionObject& o, const btVector3& lo, const btVector3& hi);
+        // The same for a box boxLo..boxHi held by the broadphase.
+        static bool boxesMeet(const btVector3& boxLo, const btVector3& boxHi, const btVector3& lo,
+                              const btVector3& hi);
 
     private:
         struct Near {
@@ -71,6 +119,10 @@ public:
         std::vector<Near> near_;
         uint64_t uses_ = 0;
     };
+
+protected:
+    void internalSingleStepSimulation(btScalar timeStep) override;
+    void performDiscreteCollisionDetection() override;
 
 private:
     struct Kept {
@@ -92,6 +144,12 @@ private:
     std::vector<Kept> kept_;  // by the object's index in the world
     std::vector<btCollisionObject*> movers_, solidMovers_;
     uint64_t fixedVersion_ = 1;
+    MoverBoxes moverBoxes_, solidMoverBoxes_;
+    uint64_t members_ = 0;  // counts joins and leaves
+    const btBroadphaseInterface* castFrom_ = nullptr;
+    CountingBroadphase* counting_ = nullptr;
+    uint64_t settledPasses_ = 0;
+    bool inStep_ = false, settled_ = false;
 };
 
 }  // namespace br::physics

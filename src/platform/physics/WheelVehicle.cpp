@@ -32,7 +32,7 @@ public:
                 return ClosestRayResultCallback::needsCollision(proxy);
             }
         } cb(from, to, &self_);
-        near_.rayTest(world_, from, to, cb, true);
+        near_.rayTest(world_, from, to, cb, moversFor(from, to));
         if (!cb.hasHit()) return nullptr;
         result.m_hitPointInWorld = cb.m_hitPointWorld;
         result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
@@ -40,11 +40,61 @@ public:
         return const_cast<btCollisionObject*>(cb.m_collisionObject);
     }
 
+    void setVehicle(const btRaycastVehicle* vehicle) { vehicle_ = vehicle; }
+
 private:
+    // The world's solid movers that a wheel ray of this step may reach. The wheels cast after the
+    // step's boxes are settled: the movers are sorted out once a step against a box holding every
+    // wheel's ray, a little widened for rounding. A ray outside that box (which the wheels' poses
+    // should not allow) or outside a step is tested against all of them.
+    const std::vector<btCollisionObject*>& moversFor(const btVector3& from, const btVector3& to) {
+        const uint64_t pass = world_.settledBoxes();
+        if (pass == 0 || !vehicle_) return world_.solidMovers();
+        if (pass != pass_) {
+            pass_ = pass;
+            const btTransform& chassis = vehicle_->getChassisWorldTransform();
+            lo_ = hi_ = chassis.getOrigin();
+            for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+                const btWheelInfo& w = vehicle_->getWheelInfo(i);
+                const btVector3 source = chassis(w.m_chassisConnectionPointCS);
+                const btVector3 target = source + chassis.getBasis() * w.m_wheelDirectionCS *
+                                                      (w.getSuspensionRestLength() + w.m_wheelsRadius);
+                lo_.setMin(source);
+                lo_.setMin(target);
+                hi_.setMax(source);
+                hi_.setMax(target);
+            }
+            const btVector3 pad(kPad, kPad, kPad);
+            lo_ -= pad;
+            hi_ += pad;
+            movers_.clear();
+            if (const SceneWorld::MoverBoxes* boxes = world_.moverBoxes(true)) {
+                for (size_t k = 0; k < boxes->objects.size(); ++k)
+                    if (SceneWorld::NearRays::boxesMeet(boxes->lo[k], boxes->hi[k], lo_, hi_))
+                        movers_.push_back(boxes->objects[k]);
+            } else {
+                for (btCollisionObject* o : world_.solidMovers())
+                    if (SceneWorld::NearRays::mayReach(*o, lo_, hi_)) movers_.push_back(o);
+            }
+        }
+        btVector3 lo = from, hi = from;
+        lo.setMin(to);
+        hi.setMax(to);
+        if (lo.x() < lo_.x() || lo.y() < lo_.y() || lo.z() < lo_.z() || hi.x() > hi_.x() ||
+            hi.y() > hi_.y() || hi.z() > hi_.z())
+            return world_.solidMovers();
+        return movers_;
+    }
+
+    static constexpr btScalar kPad = 0.05f;  // m
     SceneWorld& world_;
     const btCollisionObject& self_;
+    const btRaycastVehicle* vehicle_ = nullptr;
     // A wheel moves at most about half a metre a step; one kept list per part of a long bus.
     SceneWorld::NearRays near_{2.5f, 8};
+    uint64_t pass_ = 0;
+    btVector3 lo_{0, 0, 0}, hi_{0, 0, 0};
+    std::vector<btCollisionObject*> movers_;
 };
 
 WheelVehicle::WheelVehicle(SceneWorld& world, btRigidBody& chassis, const std::vector<WheelCollider*>& wheels,
@@ -53,6 +103,7 @@ WheelVehicle::WheelVehicle(SceneWorld& world, btRigidBody& chassis, const std::v
     raycaster_ = std::make_unique<Raycaster>(world, chassis);
     btRaycastVehicle::btVehicleTuning tuning;
     vehicle_ = std::make_unique<btRaycastVehicle>(tuning, &chassis, raycaster_.get());
+    raycaster_->setVehicle(vehicle_.get());
     vehicle_->setCoordinateSystem(0, 1, 2);
 
     const btTransform chassisInv = chassis.getWorldTransform().inverse();
@@ -110,7 +161,7 @@ void WheelVehicle::applyInputs(float dt) {
 }
 
 void WheelVehicle::writeBack(float dt) {
-    const btTransform& chassisT = chassis_.getWorldTransform();
+    const btQuaternion chassisRot = chassis_.getWorldTransform().getRotation();
     for (size_t i = 0; i < wheels_.size(); ++i) {
         WheelCollider* w = wheels_[i].get();
         if (!w) continue;
@@ -125,7 +176,7 @@ void WheelVehicle::writeBack(float dt) {
                               info.m_raycastInfo.m_wheelDirectionWS * info.m_raycastInfo.m_suspensionLength;
         w->worldPosition = toGlm(pos);
         const btQuaternion steer(btVector3(0, 1, 0), info.m_steering);
-        const btQuaternion rot = chassisT.getRotation() * steer;
+        const btQuaternion rot = chassisRot * steer;
         w->worldRotation = toGlm(rot);
         const float radius = std::max(w->radius, 0.05f);
         if (w->isGrounded) {
