@@ -40,9 +40,6 @@ TEST(BusFeelTest, StandsLevelOnItsFourWheels) {
     t.bus->getComponentsInChildren<br::WheelCollider>(wheels);
     ASSERT_EQ(wheels.size(), 4u);
     for (auto* w : wheels) {
-        std::printf("dbg %s y=%.3f rootY=%.3f wheelObjY=%.3f\n", w->gameObject().name.c_str(),
-                    w->worldPosition.y, t.bus->transform().position().y,
-                    w->gameObject().transform().position().y);
         EXPECT_TRUE(w->isGrounded) << w->gameObject().name;
         EXPECT_NEAR(w->worldPosition.y, 0.5f, 0.05f) << "wheel centre one radius above the road";
     }
