@@ -35,7 +35,7 @@ set(BULLET_LIBRARIES ${deps_lib}/libBulletDynamics.a ${deps_lib}/libBulletCollis
 
 # The game catches exceptions (bad scene files, command-line errors): emscripten turns catching
 # off unless asked. WebAssembly's own exceptions, not JavaScript's: with those every call that may
-# throw leaves the module through a JavaScript wrapper, a fifth of the time a level takes. Its C++
+# throw leaves the module through a JavaScript wrapper, and the module is a tenth larger. Its C++
 # library has coroutines only as std::experimental, which clang 14 calls deprecated.
 add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
 add_link_options(-fwasm-exceptions)
