@@ -34,10 +34,11 @@ set(BULLET_INCLUDE_DIRS ${deps_include}/bullet)
 set(BULLET_LIBRARIES ${deps_lib}/libBulletDynamics.a ${deps_lib}/libBulletCollision.a ${deps_lib}/libLinearMath.a)
 
 # The game catches exceptions (bad scene files, command-line errors): emscripten turns catching
-# off unless asked. Its C++ library has coroutines only as std::experimental, which clang 14
-# calls deprecated.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions)
+# off unless asked. WebAssembly's own exceptions, not JavaScript's: with those every call that may
+# throw leaves the module through a JavaScript wrapper, and the module is a tenth larger. Its C++
+# library has coroutines only as std::experimental, which clang 14 calls deprecated.
+add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
+add_link_options(-fwasm-exceptions)
 
 # Link options of the game: one build for the browser and for node (the headless runner under
 # node is how the browser build's game logic is checked against the native binary), WebGL 2,

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -411,12 +412,21 @@ br::RunOptions runOptions(const Options& o) {
     return run;
 }
 
+// The engine and the runner of one run, made in main() and kept on the heap: in the browser they
+// outlive main(), whose stack is gone by the time the page calls the frames.
+struct Session {
+    explicit Session(const br::EngineConfig& config) : engine(config) {}
+    br::Engine engine;
+    std::optional<br::Runner> runner;  // made once the engine is equipped
+};
+
 // Plays the run to its end, headless or in a window; the process's exit status.
-int play(br::Engine& engine, const Options& o, const Numbers& n, const br::RunOptions& run,
-         br::Runner& runner) {
+int play(std::unique_ptr<Session> session, const Options& o, const Numbers& n, const br::RunOptions& run) {
+    br::Engine& engine = session->engine;
+    br::Runner& runner = *session->runner;
     // A replay's copy of the store goes before the engine does; the real one comes back.
-    const auto finish = [&runner] {
-        const int status = runner.finish();
+    const auto finish = [r = &runner] {
+        const int status = r->finish();
         runs::ReplaySession::stop();
         return status;
     };
@@ -438,12 +448,21 @@ int play(br::Engine& engine, const Options& o, const Numbers& n, const br::RunOp
     win.quality = o.quality;
     // The launch hands over to the menu after its second.
     if (run.startScene == scenes::kLaunch) win.sceneAhead = scenes::kMenu;
-    win.ended = [&](int rc) {
-        // Only in the browser, where runWindow does not return.
+#ifdef __EMSCRIPTEN__
+    // The page calls the frames after this returns, until the run ends the process: the session
+    // is theirs from here on and goes with the process.
+    win.ended = [finish](int rc) {
         const int status = finish();
         std::exit(status != 0 ? status : rc);
     };
-    const int rc = br::runWindow(engine, win, [&](double dt) { return runner.step(dt); });
+    const int rc = br::runWindow(engine, win, [r = &runner](double dt) { return r->step(dt); });
+    if (rc == 0) {
+        session.release();
+        return 0;
+    }
+#else
+    const int rc = br::runWindow(engine, win, [r = &runner](double dt) { return r->step(dt); });
+#endif
     const int status = finish();
     return status != 0 ? status : rc;
 }
@@ -474,9 +493,9 @@ int main(int argc, char** argv) {
     std::vector<br::ScriptAction> actions;
     if (Exit e = loadScript(o, actions)) return *e;
 
-    br::Engine engine(engineConfig(o, n));
-    if (Exit e = equipEngine(engine, o, n)) return *e;
-    br::RunOptions run = runOptions(o);
-    br::Runner runner(engine, run, std::move(actions));
-    return play(engine, o, n, run, runner);
+    auto session = std::make_unique<Session>(engineConfig(o, n));
+    if (Exit e = equipEngine(session->engine, o, n)) return *e;
+    const br::RunOptions run = runOptions(o);
+    session->runner.emplace(session->engine, run, std::move(actions));
+    return play(std::move(session), o, n, run);
 }

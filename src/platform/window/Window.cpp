@@ -315,9 +315,10 @@ int runWindow(Engine& engine, const WindowOptions& options, const std::function<
         return 1;
     }
 #ifdef __EMSCRIPTEN__
-    // The browser draws when it is ready: one call per animation frame, and this call never returns
-    // (the stack of the caller, with its engine, stays as it is).
-    emscripten_set_main_loop_arg(browserFrame, run.release(), 0, 1);
+    // The browser draws when it is ready: one call per animation frame, from the page once this has
+    // returned. Not the loop that never returns: the exception it leaves by would unwind the
+    // caller's stack, and with WebAssembly's exceptions run the destructors of what is on it.
+    emscripten_set_main_loop_arg(browserFrame, run.release(), 0, 0);
     return 0;
 #else
     while (run->tick()) {

@@ -17,15 +17,16 @@ struct WindowOptions {
     // A scene expected after the start scene: its meshes go to the GPU, and the driver builds its
     // shaders, in the start scene's second frame (it changes nothing the game sees).
     std::string sceneAhead;
-    // In the browser runWindow never returns: the page calls the frames, and this gets the status
-    // runWindow would have returned once the run is over.
+    // In the browser runWindow returns 0 at once and the page calls the frames afterwards, so what
+    // `frame` and this use must outlive the call; this gets the status runWindow would have
+    // returned once the run is over.
     std::function<void(int status)> ended;
 };
 
 // Opens the window, installs the window's audio backend and render hook on `engine`, then calls
 // `frame(dt)` once per displayed frame with the measured frame time (at most 1/3 s) until it
 // returns false or the player closes the window. Returns 0, or 1 with a message on stderr when
-// no window could be opened.
+// no window could be opened (in the browser see WindowOptions::ended).
 int runWindow(Engine& engine, const WindowOptions& options, const std::function<bool(double dt)>& frame);
 
 }  // namespace br
