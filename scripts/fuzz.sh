@@ -36,12 +36,14 @@ run_one() {
   local t=$1 bin scratch log rc execs start
   bin="$FUZZ_BUILD/fuzz/fuzz_$t"
   scratch=$(mktemp -d)
-  mkdir -p "$scratch/corpus" "$FUZZ_BUILD/fuzz-artifacts/$t"
+  mkdir -p "$scratch/corpus" "$scratch/tmp" "$FUZZ_BUILD/fuzz-artifacts/$t"
   cp tests/fuzz/corpus/"$t"/* "$scratch/corpus/"
   log="$FUZZ_BUILD/fuzz-artifacts/$t.log"
   start=$(date +%s)
   set +e
-  "$bin" "$scratch/corpus" -dict="tests/fuzz/dict/$t.dict" -max_total_time="$FUZZ_SECONDS" -timeout=10 \
+  # The target's own scratch files go with the run's folder: a target ended by a fault or by its time
+  # limit does not get to remove them itself.
+  TMPDIR="$scratch/tmp" "$bin" "$scratch/corpus" -dict="tests/fuzz/dict/$t.dict" -max_total_time="$FUZZ_SECONDS" -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$FUZZ_BUILD/fuzz-artifacts/$t/" >"$log" 2>&1
   rc=$?
   set -e
