@@ -4,7 +4,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "platform/content/picture/FontFace.h"
+#include "platform/window/GlApi.h"
+#include "platform/window/GlWindow.h"
 
 namespace brtest {
 
@@ -22,6 +32,31 @@ void expectOnDesktopAndEsGl(Check check) {
             },
             testing::ExitedWithCode(0), "");
     }
+}
+
+// Runs body() in an offscreen window of w x h on desktop OpenGL or OpenGL ES, with the game's bold
+// font at hand; its status as expectOnDesktopAndEsGl wants it (2 without a window or the font).
+template <typename Body>
+int inOffscreenWindow(bool es, const char* title, int w, int h, Body body) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("BUSRIDE_GLES", es ? "1" : "0", 1);
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) return 2;
+    int status = 2;
+    {
+        br::GlWindow window;
+        std::string error;
+        if (window.open(title, w, h, error) && br::boldFont().valid()) status = body();
+    }
+    SDL_Quit();
+    return status;
+}
+
+// The window's w x h pixels, RGBA, bottom row first.
+inline std::vector<uint8_t> readPixels(int w, int h) {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
 }
 
 }  // namespace brtest

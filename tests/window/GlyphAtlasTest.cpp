@@ -9,10 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <SDL.h>
-
 #include "platform/content/picture/FontFace.h"
-#include "platform/window/GlWindow.h"
 #include "platform/window/GlyphAtlas.h"
 #include "platform/window/SpriteBatch.h"
 #include "support/GlChildCheck.h"
@@ -46,39 +43,25 @@ std::vector<uint8_t> drawLine(const std::string& text, int startSide, int& grewT
     }
     batch.end();
     atlas.releaseRetired();
-    std::vector<uint8_t> px(static_cast<size_t>(kW) * kH * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     grewTo = atlas.side();
-    return px;
+    return brtest::readPixels(kW, kH);
 }
 
 // 0 when both atlases draw the same lit picture, 1 when not, 2 without a GL context or font.
 int compareAtlases(bool es) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("BUSRIDE_GLES", es ? "1" : "0", 1);
-    if (SDL_Init(SDL_INIT_EVENTS) != 0) return 2;
-    int status = 0;
-    {
-        GlWindow window;
-        std::string error;
-        if (!window.open("atlas", kW, kH, error) || !boldFont().valid()) {
-            status = 2;
-        } else {
-            const std::string text = "Bus Ride 0123456789 STOP km/h";
-            int small = 0, large = 0;
-            const std::vector<uint8_t> grown = drawLine(text, 64, small);
-            const std::vector<uint8_t> whole = drawLine(text, GlyphAtlas::maxSideFor(40), large);
-            size_t lit = 0;
-            for (size_t i = 0; i < whole.size(); i += 4) lit += whole[i] > 128 ? 1 : 0;
-            if (small <= 64 || grown.empty() || grown != whole || lit < 2000) {
-                std::fprintf(stderr, "grew to %d, lit %zu, same %d\n", small, lit, grown == whole ? 1 : 0);
-                status = 1;
-            }
+    return brtest::inOffscreenWindow(es, "atlas", kW, kH, [] {
+        const std::string text = "Bus Ride 0123456789 STOP km/h";
+        int small = 0, large = 0;
+        const std::vector<uint8_t> grown = drawLine(text, 64, small);
+        const std::vector<uint8_t> whole = drawLine(text, GlyphAtlas::maxSideFor(40), large);
+        size_t lit = 0;
+        for (size_t i = 0; i < whole.size(); i += 4) lit += whole[i] > 128 ? 1 : 0;
+        if (small <= 64 || grown.empty() || grown != whole || lit < 2000) {
+            std::fprintf(stderr, "grew to %d, lit %zu, same %d\n", small, lit, grown == whole ? 1 : 0);
+            return 1;
         }
-    }
-    SDL_Quit();
-    return status;
+        return 0;
+    });
 }
 
 TEST(GlyphAtlas, GrowingWhileALineIsQueuedDrawsAsALargeAtlasDoes) {

@@ -9,10 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <SDL.h>
-
 #include "platform/content/picture/FontFace.h"
-#include "platform/window/GlWindow.h"
 #include "platform/window/SpriteBatch.h"
 #include "platform/window/TextDrawer.h"
 #include "support/GlChildCheck.h"
@@ -45,45 +42,32 @@ std::vector<uint8_t> drawTitle(SpriteBatch& batch, TextDrawer& text) {
     text.draw(batch, "Every stop counts", {50, 170, 700, 60}, sub);
     batch.end();
     text.releaseRetired();
-    std::vector<uint8_t> px(static_cast<size_t>(kW) * kH * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    return px;
+    return brtest::readPixels(kW, kH);
 }
 
 // 0 when the pictures match the copies, 1 when not, 2 without a GL context or font.
 int compareOutlines(bool es) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("BUSRIDE_GLES", es ? "1" : "0", 1);
-    if (SDL_Init(SDL_INIT_EVENTS) != 0) return 2;
-    int status = 0;
-    {
-        GlWindow window;
+    return brtest::inOffscreenWindow(es, "outline", kW, kH, [] {
+        SpriteBatch batch;
         std::string error;
-        if (!window.open("outline", kW, kH, error) || !boldFont().valid()) {
-            status = 2;
-        } else {
-            SpriteBatch batch;
-            if (!batch.ready(error)) std::fprintf(stderr, "%s\n", error.c_str());
-            TextDrawer copies, kept;
-            copies.keepOutlinedPictures(false);
-            const std::vector<uint8_t> want = drawTitle(batch, copies);
-            const std::vector<uint8_t> first = drawTitle(batch, kept), later = drawTitle(batch, kept);
-            int worst = 0;
-            size_t dark = 0;
-            for (size_t i = 0; i < want.size(); ++i) {
-                worst = std::max({worst, std::abs(want[i] - first[i]), std::abs(want[i] - later[i])});
-                if (i % 4 == 0 && want[i] < 60 && want[i + 1] < 60 && want[i + 2] < 60) ++dark;
-            }
-            // The outline must be there for the comparison to mean anything.
-            if (worst > 6 || dark < 5000) {
-                std::fprintf(stderr, "worst difference %d, outline pixels %zu\n", worst, dark);
-                status = 1;
-            }
+        if (!batch.ready(error)) std::fprintf(stderr, "%s\n", error.c_str());
+        TextDrawer copies, kept;
+        copies.keepOutlinedPictures(false);
+        const std::vector<uint8_t> want = drawTitle(batch, copies);
+        const std::vector<uint8_t> first = drawTitle(batch, kept), later = drawTitle(batch, kept);
+        int worst = 0;
+        size_t dark = 0;
+        for (size_t i = 0; i < want.size(); ++i) {
+            worst = std::max({worst, std::abs(want[i] - first[i]), std::abs(want[i] - later[i])});
+            if (i % 4 == 0 && want[i] < 60 && want[i + 1] < 60 && want[i + 2] < 60) ++dark;
         }
-    }
-    SDL_Quit();
-    return status;
+        // The outline must be there for the comparison to mean anything.
+        if (worst > 6 || dark < 5000) {
+            std::fprintf(stderr, "worst difference %d, outline pixels %zu\n", worst, dark);
+            return 1;
+        }
+        return 0;
+    });
 }
 
 TEST(OutlinedText, KeptPictureLooksAsTheCopiesDrawnStraightOnTheScreen) {
