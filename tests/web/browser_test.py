@@ -77,10 +77,10 @@ def import_webdriver(script):
         return None
 
 
-def load_server_script():
-    """The project's own server for the build (scripts/serve-web.py), as a module."""
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "serve-web.py")
-    spec = importlib.util.spec_from_file_location("serve_web", path)
+def project_module(name, *where):
+    """A Python file of the project (its path from the repository's root) loaded as module `name`."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", *where)
+    spec = importlib.util.spec_from_file_location(name, path)
     module = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(module)
     return module
@@ -90,7 +90,7 @@ class Served:
     """FOLDER on a localhost port through scripts/serve-web.py, counting what goes over the wire."""
 
     def __init__(self, folder):
-        serve_web = load_server_script()
+        serve_web = project_module("serve_web", "scripts", "serve-web.py")
         self.sent = []  # [path, bytes of the body], in order
         record = self.sent
 
@@ -226,16 +226,7 @@ class Page:
         return base64.b64decode(self.driver.find_element("id", "canvas").screenshot_as_base64)
 
 
-def load_png_reader():
-    """The project's small PNG reader (tools/pngrows.py), as a module."""
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "pngrows.py")
-    spec = importlib.util.spec_from_file_location("pngrows", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
-
-
-pngrows = load_png_reader()
+pngrows = project_module("pngrows", "tools", "pngrows.py")  # the project's small PNG reader
 
 
 def png_rows(png, every=1):
