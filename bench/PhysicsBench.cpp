@@ -2,6 +2,8 @@
 // one fixed step of 0.02 s per iteration, scene sync and event reporting included.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "platform/core/Engine.h"
 
 namespace {
@@ -44,20 +46,33 @@ namespace {
 // per CPU second (the "rate" counter), from loading the level to the level-complete screen.
 // Beside it, the limit set by the physics library alone: game seconds per second of Bullet's own
 // step for the same world ("bullet_rate"), and that step's processor time per run ("bullet_ms").
+// A quiet engine with level `level` chosen; null (the benchmark skipped) without the level scene.
+// `beforeLoad` sees the engine just before the level loads.
+template <typename BeforeLoad>
+std::unique_ptr<br::Engine> levelEngine(benchmark::State& state, int level, BeforeLoad beforeLoad) {
+    br::EngineConfig cfg;
+    cfg.logToStderr = false;
+    auto e = std::make_unique<br::Engine>(cfg);
+    if (!e->sceneExists("MainLevel")) {
+        state.SkipWithError("no level scene");
+        return nullptr;
+    }
+    e->prefs().setInt("CurrentLevel", level);
+    beforeLoad(*e);
+    e->loadSceneNow("MainLevel");
+    return e;
+}
+
 void driveLevelHeadless(benchmark::State& state, int level) {
     double gameSeconds = 0, bulletSeconds = 0;
     for (auto _ : state) {
-        br::EngineConfig cfg;
-        cfg.logToStderr = false;
-        br::Engine e(cfg);
-        if (!e.sceneExists("MainLevel")) {
-            state.SkipWithError("no level scene");
-            return;
-        }
-        e.prefs().setInt("CurrentLevel", level);
-        auto* bullet = dynamic_cast<br::BulletPhysics*>(&e.physics());
-        if (bullet) bullet->countLibraryStep(true);
-        e.loadSceneNow("MainLevel");
+        br::BulletPhysics* bullet = nullptr;
+        auto engine = levelEngine(state, level, [&bullet](br::Engine& e) {
+            bullet = dynamic_cast<br::BulletPhysics*>(&e.physics());
+            if (bullet) bullet->countLibraryStep(true);
+        });
+        if (!engine) return;
+        br::Engine& e = *engine;
         for (int i = 0; i < 3; ++i) e.frame(1.0 / 60);
         br::GameObject* bus = e.findWithTag("Player");
         if (bus && !bus->getComponent<br::VehicleController>()) bus->addComponent<br::VehicleController>();
@@ -95,23 +110,13 @@ void BM_Level20DrivenHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_Level20DrivenHeadless)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
-}  // namespace
-
-namespace {
-
 // The longest frame a stored run can ask for: a recorded frame time of 1 s (the most a recording may
 // hold) at the largest time scale a run may hold, in level 20 with its traffic driving: the engine's
 // cap of fixed steps per frame bounds it.
 void BM_LongestDecodedFrame(benchmark::State& state) {
-    br::EngineConfig cfg;
-    cfg.logToStderr = false;
-    br::Engine e(cfg);
-    if (!e.sceneExists("MainLevel")) {
-        state.SkipWithError("no level scene");
-        return;
-    }
-    e.prefs().setInt("CurrentLevel", 20);
-    e.loadSceneNow("MainLevel");
+    auto engine = levelEngine(state, 20, [](br::Engine&) {});
+    if (!engine) return;
+    br::Engine& e = *engine;
     for (int i = 0; i < 120; ++i) e.frame(1.0 / 60);
     e.setTimeScale(10);
     for (auto _ : state) e.frame(1.0);
