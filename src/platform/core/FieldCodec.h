@@ -266,23 +266,14 @@ struct SizedList : std::vector<T> {
     using std::vector<T>::operator=;
 };
 
+// Written as a list is; read only at its length, and named as a fixed array.
 template <class T, int (*Size)()>
-struct FieldCodec<SizedList<T, Size>> {
+struct FieldCodec<SizedList<T, Size>> : FieldCodec<std::vector<T>> {
     static void read(const nlohmann::json& j, LoadContext& ctx, SizedList<T, Size>& v) {
         const size_t n = static_cast<size_t>(std::max(0, Size()));
         if (!j.is_array() || j.size() != n) ctx.fail("expected an array of " + std::to_string(n));
-        v.resize(n);  // sized first: deferred references keep pointing at stable elements
-        for (size_t i = 0; i < n; ++i) {
-            LoadContext::Scope s(ctx, std::to_string(i));
-            FieldCodec<T>::read(j[i], ctx, v[i]);
-        }
+        FieldCodec<std::vector<T>>::read(j, ctx, v);
     }
-    static nlohmann::json write(const SizedList<T, Size>& v) {
-        nlohmann::json a = nlohmann::json::array();
-        for (auto& e : v) a.push_back(FieldCodec<T>::write(e));
-        return a;
-    }
-    static GameObject* referent(const SizedList<T, Size>&) { return nullptr; }
     static std::string typeName() {
         return "array<" + FieldCodec<T>::typeName() + "," + std::to_string(std::max(0, Size())) + ">";
     }
